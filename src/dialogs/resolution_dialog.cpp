@@ -1,0 +1,3 @@
+#include "resolution_dialog.h"
+
+int16_t SelectedResolution;

@@ -1,0 +1,6 @@
+// The resolution dialog.
+#pragma once
+
+#include <cstdint>
+
+extern int16_t SelectedResolution;

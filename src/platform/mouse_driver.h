@@ -1,0 +1,14 @@
+// The software mouse driver behind interrupt 0x33, and its one entry point
+// for the device: the host reports moves and button levels here, nothing else
+// touches the driver's state.
+#pragma once
+
+#include <cstdint>
+
+inline constexpr uint8_t kLeftButton = 1;
+inline constexpr uint8_t kRightButton = 2;
+
+// The device's pointer, in screen pixels of the 640x480 picture.
+void MouseDeviceMoved(int x, int y);
+// The buttons held now, kLeftButton | kRightButton.
+void MouseDeviceButtons(uint8_t held);

@@ -1,0 +1,4 @@
+// Ending the program.
+#pragma once
+
+[[noreturn]] void Halt(int exit_code);

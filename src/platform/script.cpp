@@ -1,0 +1,124 @@
+#include "script.h"
+
+#include <charconv>
+#include <sstream>
+
+namespace {
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    std::size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+bool Number(std::string_view word, int& value) {
+  auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  return error == std::errc() && end == word.data() + word.size();
+}
+
+// "12:30" or "12:30:15" as seconds of the day.
+bool TimeOfDay(std::string_view word, int& seconds) {
+  int h = 0, m = 0, s = 0;
+  const std::size_t c1 = word.find(':');
+  if (c1 == std::string_view::npos || !Number(word.substr(0, c1), h)) return false;
+  std::string_view rest = word.substr(c1 + 1);
+  const std::size_t c2 = rest.find(':');
+  if (!Number(rest.substr(0, c2), m)) return false;
+  if (c2 != std::string_view::npos && !Number(rest.substr(c2 + 1), s)) return false;
+  if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59) return false;
+  seconds = h * 3600 + m * 60 + s;
+  return true;
+}
+
+bool Date(std::string_view word, int& year, int& month, int& day) {
+  if (word.size() != 10 || word[4] != '-' || word[7] != '-') return false;
+  if (!Number(word.substr(0, 4), year) || !Number(word.substr(5, 2), month) ||
+      !Number(word.substr(8, 2), day))
+    return false;
+  return year >= 1980 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+}
+
+bool Button(std::string_view word, int& button) {
+  if (word == "left") button = 1;
+  else if (word == "right") button = 2;
+  else return false;
+  return true;
+}
+
+}  // namespace
+
+bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error) {
+  using Kind = ScriptEvent::Kind;
+  events.clear();
+  uint64_t at = 0;
+  int line_number = 0;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(start, end - start);
+    start = end + 1;
+    ++line_number;
+    if (const std::size_t hash = line.find('#'); hash != std::string_view::npos)
+      line = line.substr(0, hash);
+    const std::vector<std::string_view> w = Words(line);
+    if (w.empty()) continue;
+
+    auto fail = [&](std::string_view expected) {
+      std::ostringstream message;
+      message << "line " << line_number << ": expected " << expected;
+      error = message.str();
+      return false;
+    };
+    auto add = [&](Kind kind, int a = 0, int b = 0, int c = 0, std::string_view name = {}) {
+      events.push_back({kind, at, line_number, a, b, c, std::string(name)});
+    };
+    const std::string_view command = w[0];
+    int a = 0, b = 0, c = 0;
+    if (command == "time") {
+      if (w.size() != 2 || !TimeOfDay(w[1], a)) return fail("time HH:MM or HH:MM:SS");
+      add(Kind::kTime, a);
+    } else if (command == "date") {
+      if (w.size() != 2 || !Date(w[1], a, b, c)) return fail("date YYYY-MM-DD");
+      add(Kind::kDate, a, b, c);
+    } else if (command == "move") {
+      if (w.size() != 3 || !Number(w[1], a) || !Number(w[2], b)) return fail("move X Y");
+      add(Kind::kMove, a, b);
+    } else if (command == "down" || command == "up") {
+      if (w.size() != 2 || !Button(w[1], a)) return fail("down|up left|right");
+      add(command == "down" ? Kind::kDown : Kind::kUp, a);
+    } else if (command == "click") {
+      c = 1;
+      if (w.size() < 3 || w.size() > 4 || !Number(w[1], a) || !Number(w[2], b) ||
+          (w.size() == 4 && !Button(w[3], c)))
+        return fail("click X Y [left|right]");
+      add(Kind::kMove, a, b);
+      add(Kind::kDown, c);
+      at += kClickHoldMs * 1000ull;
+      add(Kind::kUp, c);
+    } else if (command == "wait") {
+      if (w.size() != 2 || !Number(w[1], a) || a < 0) return fail("wait MILLISECONDS");
+      at += static_cast<uint64_t>(a) * 1000;
+    } else if (command == "shot") {
+      if (w.size() != 2) return fail("shot NAME");
+      add(Kind::kShot, 0, 0, 0, w[1]);
+    } else if (command == "expect") {
+      if (w.size() != 5 || w[1] != "pixel" || !Number(w[2], a) || !Number(w[3], b) ||
+          !Number(w[4], c) || c < 0 || c > 15)
+        return fail("expect pixel X Y COLOUR (0 to 15)");
+      add(Kind::kExpectPixel, a, b, c);
+    } else if (command == "probe") {
+      if (w.size() != 2) return fail("probe NAME");
+      add(Kind::kProbe, 0, 0, 0, w[1]);
+    } else {
+      return fail("a command: time, date, move, down, up, click, wait, shot, expect or probe");
+    }
+  }
+  return true;
+}

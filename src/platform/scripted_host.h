@@ -1,0 +1,68 @@
+// A host with no window and no real time: the pointer, the buttons and the
+// clock follow an input script, and what is shown is handed to hooks. When
+// the shell only polls and nothing is due, virtual time jumps to the next
+// scripted moment, so seconds of script run in milliseconds.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host.h"
+#include "script.h"
+
+struct ScriptedHostHooks {
+  // picture: as shown, pointer included; screen: the framebuffer alone.
+  std::function<void(std::string_view name, const uint8_t* picture, const uint8_t* screen)> shot;
+  std::function<void(int line, const std::string& message)> failure;
+  std::function<void(std::string_view name)> probe;
+  std::function<void(std::string_view text)> console;
+  // Neither may return.
+  std::function<void(int code)> exit;
+  std::function<void()> script_ended;
+};
+
+struct ScriptedClockStart {
+  int year = 2026, month = 12, day = 21;
+  int seconds_of_day = 10 * 3600 + 30 * 60;
+};
+
+class ScriptedHost final : public Host {
+ public:
+  ScriptedHost(std::vector<ScriptEvent> events, ScriptedHostHooks hooks);
+
+  // With no display, InitGraph fails as on a machine without a VGA.
+  bool display_available = true;
+
+  bool OpenDisplay() override;
+  void CloseDisplay() override;
+  void PumpInput() override;
+  void WarpPointer(int x, int y) override;
+  void Present() override;
+  uint64_t FrameIntervalMicros() override { return 0; }
+  uint64_t NowMicros() override { return now_micros_; }
+  HostClock LocalClock() override;
+  void SleepUntil(uint64_t micros) override;
+  void WaitForInput(uint64_t micros) override;
+  bool ConsoleWrite(std::string_view text) override;
+  [[noreturn]] void Exit(int code) override;
+
+  uint64_t presented_frames() const { return presented_frames_; }
+
+ private:
+  bool Due(uint64_t micros) const;
+  void Apply(const ScriptEvent& event);
+
+  std::vector<ScriptEvent> events_;
+  std::size_t next_ = 0;
+  ScriptedHostHooks hooks_;
+  uint64_t now_micros_ = 0;
+  // Local time is this many seconds (since 1970, the local calendar) at virtual time 0.
+  int64_t clock_base_seconds_;
+  uint8_t held_ = 0;
+  bool started_ = false;
+  uint64_t presented_frames_ = 0;
+  std::vector<uint8_t> picture_;
+};

@@ -1,0 +1,20 @@
+// How the platform services give the host its turn. Every driver call and
+// every Delay passes through here; this is where input is taken, frames are
+// presented and an idle shell stops burning the processor.
+#pragma once
+
+#include <cstdint>
+
+// A driver call: take the input that arrived, present a due frame, and when
+// the shell has only polled for a while, wait for input instead of spinning.
+void ServicePoll();
+// Delay(ms): the time passes, input is taken and frames are presented meanwhile.
+void ServiceDelay(uint16_t ms);
+
+// Something the user can see changed: the framebuffer or the pointer.
+void NotePictureChanged();
+// Something the shell may react to happened (input, drawing).
+void NoteActivity();
+
+// Forgets the picture and idle state, for a display opened afresh.
+void ServiceReset();

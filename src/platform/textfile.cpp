@@ -1,0 +1,279 @@
+#include "textfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+
+#include "host.h"
+
+namespace {
+
+constexpr uint8_t kEndOfFileMark = 26;
+constexpr uint8_t kCarriageReturn = 13;
+constexpr uint8_t kLineFeed = 10;
+constexpr std::size_t kMaxTokenLength = 32;
+
+// The one pending error, as DOS keeps it: the next I/O check reports it.
+struct PendingError {
+  int code = 0;
+  IoOperation operation = IoOperation::kNone;
+  uint16_t detail = 0;
+} pending;
+
+bool Failed() { return pending.code != 0; }
+
+void Fail(IoOperation operation, int code, std::size_t detail) {
+  if (Failed()) return;
+  pending = {code, operation, static_cast<uint16_t>(std::min<std::size_t>(detail, 0xFFFF))};
+}
+
+void FailWithErrno(IoOperation operation) {
+  const int error = errno;
+  Fail(operation, DosErrorCode(error), static_cast<std::size_t>(error));
+}
+
+// A byte of the file, or -1 at its end. Reads the file a buffer at a time.
+int PeekByte(TextFile& file, IoOperation operation) {
+  if (file.position == file.length) {
+    file.file_offset += file.length;
+    file.position = file.length = 0;
+    const ssize_t got = read(file.fd, file.buffer, sizeof file.buffer);
+    if (got < 0) {
+      FailWithErrno(operation);
+      return -1;
+    }
+    file.length = static_cast<std::size_t>(got);
+    if (got == 0) return -1;
+  }
+  return file.buffer[file.position];
+}
+
+bool ReadyToRead(TextFile& file, IoOperation operation) {
+  if (Failed()) return false;
+  if (file.fd < 0 || file.writing) {
+    // DOS: file not open for input.
+    Fail(operation, 104, 0);
+    return false;
+  }
+  return true;
+}
+
+bool ReadyToWrite(TextFile& file, IoOperation operation) {
+  if (Failed()) return false;
+  if (file.fd < 0 || !file.writing) {
+    // DOS: file not open for output.
+    Fail(operation, 105, 0);
+    return false;
+  }
+  return true;
+}
+
+bool Flush(TextFile& file, IoOperation operation) {
+  std::size_t done = 0;
+  while (done < file.length) {
+    const ssize_t wrote = write(file.fd, file.buffer + done, file.length - done);
+    if (wrote < 0) {
+      if (errno == EINTR) continue;
+      FailWithErrno(operation);
+      return false;
+    }
+    if (wrote == 0) {
+      Fail(operation, kDiskFull, 0);
+      return false;
+    }
+    done += static_cast<std::size_t>(wrote);
+  }
+  file.length = 0;
+  return true;
+}
+
+void Append(TextFile& file, const char* bytes, std::size_t count, IoOperation operation) {
+  if (!ReadyToWrite(file, operation)) return;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (file.length == sizeof file.buffer && !Flush(file, operation)) return;
+    file.buffer[file.length++] = static_cast<uint8_t>(bytes[i]);
+  }
+}
+
+void Open(TextFile& file, const char* name, bool writing) {
+  const IoOperation operation = writing ? IoOperation::kOpenForWriting : IoOperation::kOpenForReading;
+  if (Failed()) return;
+  if (file.fd >= 0) close(file.fd);
+  file = TextFile{};
+  if (writing) {
+    DosNameForWriting(name, file.name);
+  } else if (!FindDosName(name, file.name)) {
+    Fail(operation, kFileNotFound, ENOENT);
+    return;
+  }
+  const int flags = writing ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
+  const int fd = open(file.name, flags | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    FailWithErrno(operation);
+    return;
+  }
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    Fail(operation, kAccessDenied, EISDIR);
+    return;
+  }
+  file.fd = fd;
+  file.writing = writing;
+}
+
+void ConsoleOut(std::string_view text, IoOperation operation) {
+  if (Failed()) return;
+  if (!CurrentHost().ConsoleWrite(text)) FailWithErrno(operation);
+}
+
+}  // namespace
+
+int DosErrorCode(int host_errno) {
+  switch (host_errno) {
+    case ENOENT:
+      return kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kTooManyOpenFiles;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDiskFull;
+    default:
+      // EACCES, EPERM, EROFS, EISDIR and whatever else refuses the file.
+      return kAccessDenied;
+  }
+}
+
+void OpenForReading(TextFile& file, const char* name) { Open(file, name, false); }
+void OpenForWriting(TextFile& file, const char* name) { Open(file, name, true); }
+
+bool ParseIntegerToken(std::string_view token, int32_t& value) {
+  value = 0;
+  if (token.empty()) return true;
+  bool negative = false;
+  if (token.front() == '+' || token.front() == '-') {
+    negative = token.front() == '-';
+    token.remove_prefix(1);
+  }
+  int base = 10;
+  if (!token.empty() && token.front() == '$') {
+    base = 16;
+    token.remove_prefix(1);
+  }
+  if (token.empty()) return false;
+  uint64_t magnitude = 0;
+  for (char c : token) {
+    int digit;
+    if (c >= '0' && c <= '9')
+      digit = c - '0';
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      digit = c - 'a' + 10;
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      digit = c - 'A' + 10;
+    else
+      return false;
+    magnitude = magnitude * base + digit;
+    if (magnitude > 0xFFFFFFFFull) return false;
+  }
+  if (base == 16) {
+    // Hexadecimal takes all 32 bits, read as a signed number: $FFFFFFFF is -1.
+    uint32_t bits = static_cast<uint32_t>(magnitude);
+    if (negative) bits = 0u - bits;
+    value = static_cast<int32_t>(bits);
+    return true;
+  }
+  if (magnitude > (negative ? 2147483648ull : 2147483647ull)) return false;
+  value = negative ? static_cast<int32_t>(-static_cast<int64_t>(magnitude))
+                   : static_cast<int32_t>(magnitude);
+  return true;
+}
+
+void ReadInteger(TextFile& file, int32_t& value) {
+  constexpr IoOperation operation = IoOperation::kReadInteger;
+  value = 0;
+  if (!ReadyToRead(file, operation)) return;
+  int byte;
+  while ((byte = PeekByte(file, operation)) >= 0 && byte <= ' ' && byte != kEndOfFileMark)
+    ++file.position;
+  if (Failed()) return;
+  const std::size_t token_offset = file.file_offset + file.position;
+  char token[kMaxTokenLength];
+  std::size_t length = 0;
+  while (length < kMaxTokenLength && (byte = PeekByte(file, operation)) > ' ') {
+    token[length++] = static_cast<char>(byte);
+    ++file.position;
+  }
+  if (Failed()) return;
+  if (!ParseIntegerToken(std::string_view(token, length), value)) {
+    value = 0;
+    Fail(operation, kBadNumber, token_offset);
+  }
+}
+
+void SkipToNextLine(TextFile& file) {
+  constexpr IoOperation operation = IoOperation::kSkipToNextLine;
+  if (!ReadyToRead(file, operation)) return;
+  int byte;
+  while ((byte = PeekByte(file, operation)) >= 0 && byte != kEndOfFileMark) {
+    ++file.position;
+    if (byte == kCarriageReturn) {
+      if (PeekByte(file, operation) == kLineFeed) ++file.position;
+      return;
+    }
+  }
+}
+
+void WriteInteger(TextFile& file, int32_t value) {
+  char digits[12];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  Append(file, digits, static_cast<std::size_t>(result.ptr - digits), IoOperation::kWriteInteger);
+}
+
+void WriteLineEnd(TextFile& file) {
+  constexpr char kLineEnd[] = {kCarriageReturn, kLineFeed};
+  Append(file, kLineEnd, sizeof kLineEnd, IoOperation::kWriteLineEnd);
+}
+
+void CloseFile(TextFile& file) {
+  constexpr IoOperation operation = IoOperation::kCloseFile;
+  if (Failed()) return;
+  if (file.fd < 0) {
+    // DOS: file not open.
+    Fail(operation, 103, 0);
+    return;
+  }
+  if (file.writing) Flush(file, operation);
+  if (close(file.fd) != 0) FailWithErrno(operation);
+  file.fd = -1;
+}
+
+void ConsoleWrite(std::string_view text) { ConsoleOut(text, IoOperation::kConsoleWrite); }
+
+void ConsoleWriteLine(std::string_view text) {
+  ConsoleOut(text, IoOperation::kConsoleWriteLine);
+  // The host's own line end: this console is a terminal of the host.
+  ConsoleOut("\n", IoOperation::kConsoleWriteLine);
+}
+
+void IOCheck() {
+  if (!Failed()) return;
+  const PendingError error = pending;
+  pending = PendingError{};
+  char message[48];
+  std::snprintf(message, sizeof message, "Runtime error %03d at %04X:%04X.\n", error.code,
+                static_cast<unsigned>(error.operation), static_cast<unsigned>(error.detail));
+  Host& host = CurrentHost();
+  host.ConsoleWrite(message);
+  host.Exit(error.code);
+}

@@ -1,0 +1,380 @@
+// The real window, through SDL2; the only file that knows SDL.
+#include "window_host.h"
+
+#include <SDL.h>
+#include <errno.h>
+#include <signal.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "display.h"
+#include "mouse_driver.h"
+
+namespace {
+
+constexpr char kTitle[] = "R.O.V. OS BETA1";
+// The mouse driver pumps on every call; the window is looked at this often.
+constexpr uint64_t kPumpIntervalMicros = 1000;
+// No blocking call lasts longer than this, so a signal is acted on promptly.
+constexpr uint64_t kLongestBlockMicros = 100'000;
+
+// Set by the signal handlers, acted on by the host's own calls.
+std::atomic<int> pending_signal{0};
+std::atomic<bool> display_open{false};
+
+void OnSignal(int sig) {
+  pending_signal.store(sig);
+  // Without a window nobody may be polling the host: end right here, with only
+  // async-signal-safe calls.
+  if (!display_open.load()) {
+    ssize_t ignored = write(STDOUT_FILENO, "\n", 1);
+    (void)ignored;
+    _exit(128 + sig);
+  }
+}
+
+uint64_t MonotonicMicros() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return uint64_t(ts.tv_sec) * 1'000'000 + uint64_t(ts.tv_nsec) / 1000;
+}
+
+// Where the picture goes in a drawable of w x h pixels: the largest whole
+// factor that fits, centred; a drawable smaller than the picture shrinks it
+// keeping the aspect.
+SDL_Rect PictureRect(int w, int h) {
+  int factor = std::min(w / kScreenWidth, h / kScreenHeight);
+  int pw = kScreenWidth * factor, ph = kScreenHeight * factor;
+  if (factor < 1) {
+    if (w * kScreenHeight <= h * kScreenWidth) {
+      pw = w;
+      ph = w * kScreenHeight / kScreenWidth;
+    } else {
+      ph = h;
+      pw = h * kScreenWidth / kScreenHeight;
+    }
+    pw = std::max(pw, 1);
+    ph = std::max(ph, 1);
+  }
+  return SDL_Rect{(w - pw) / 2, (h - ph) / 2, pw, ph};
+}
+
+class SdlHost final : public Host {
+ public:
+  SdlHost() {
+    struct sigaction sa = {};
+    sa.sa_handler = OnSignal;
+    sigemptyset(&sa.sa_mask);
+    // No SA_RESTART: a blocking sleep or wait returns early to look at the flag.
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+  }
+
+  bool OpenDisplay() override {
+    if (window_ != nullptr) return true;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kScreenWidth, kScreenHeight,
+                               SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window_ != nullptr) {
+      renderer_ = SDL_CreateRenderer(window_, -1, 0);
+      if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (renderer_ == nullptr || !CreateTexture()) {
+      Close();
+      return false;
+    }
+    FitWindowToScreen();
+    SDL_ShowWindow(window_);
+    SDL_ShowCursor(SDL_DISABLE);
+    SDL_StopTextInput();
+    UpdateFrameInterval();
+    held_ = 0;
+    last_pump_ = 0;
+    display_open.store(true);
+    Redraw();
+    return true;
+  }
+
+  void CloseDisplay() override {
+    Close();
+    // A signal that came while the window was going away.
+    if (pending_signal.load() != 0) Quit(128 + pending_signal.load());
+  }
+
+  void PumpInput() override {
+    if (pending_signal.load(std::memory_order_relaxed) != 0) Quit(128 + pending_signal.load());
+    if (window_ == nullptr) return;
+    uint64_t now = MonotonicMicros();
+    if (now - last_pump_ < kPumpIntervalMicros) return;
+    last_pump_ = now;
+    DrainEvents();
+  }
+
+  void WarpPointer(int x, int y) override {
+    if (window_ == nullptr || SDL_GetMouseFocus() != window_) return;
+    int ww, wh, dw, dh;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+    if (dw <= 0 || dh <= 0) return;
+    SDL_Rect r = PictureRect(dw, dh);
+    // The middle of the picture pixel, back in window coordinates.
+    double px = r.x + (x + 0.5) * r.w / kScreenWidth;
+    double py = r.y + (y + 0.5) * r.h / kScreenHeight;
+    SDL_WarpMouseInWindow(window_, int(px * ww / dw), int(py * wh / dh));
+  }
+
+  void Present() override {
+    if (window_ == nullptr) return;
+    ComposePicture(picture_.data());
+    for (size_t i = 0; i < picture_.size(); ++i) pixels_[i] = 0xFF000000u | Palette[picture_[i] & 15];
+    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 4);
+    Redraw();
+  }
+
+  uint64_t FrameIntervalMicros() override { return frame_interval_; }
+
+  uint64_t NowMicros() override { return MonotonicMicros(); }
+
+  HostClock LocalClock() override {
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    tm t = {};
+    localtime_r(&ts.tv_sec, &t);
+    return HostClock{uint16_t(t.tm_year + 1900), uint16_t(t.tm_mon + 1), uint16_t(t.tm_mday),
+                     uint16_t(t.tm_wday),        uint16_t(t.tm_hour),    uint16_t(t.tm_min),
+                     uint16_t(t.tm_sec),         uint16_t(ts.tv_nsec / 10'000'000)};
+  }
+
+  void SleepUntil(uint64_t micros) override {
+    for (;;) {
+      if (pending_signal.load() != 0) Quit(128 + pending_signal.load());
+      uint64_t now = MonotonicMicros();
+      if (now >= micros) return;
+      uint64_t until = std::min(micros, now + kLongestBlockMicros);
+      timespec ts{time_t(until / 1'000'000), long(until % 1'000'000) * 1000};
+      clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+    }
+  }
+
+  void WaitForInput(uint64_t micros) override {
+    if (window_ == nullptr) return SleepUntil(micros);
+    for (;;) {
+      if (pending_signal.load() != 0) Quit(128 + pending_signal.load());
+      uint64_t now = MonotonicMicros();
+      if (now >= micros) return;
+      uint64_t slice = std::min(micros - now, kLongestBlockMicros);
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, int((slice + 999) / 1000)) == 1) {
+        HandleEvent(event);
+        DrainEvents();
+        last_pump_ = MonotonicMicros();
+        return;
+      }
+    }
+  }
+
+  bool ConsoleWrite(std::string_view text) override {
+    while (!text.empty()) {
+      ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      if (n == 0) {
+        errno = ENOSPC;
+        return false;
+      }
+      text.remove_prefix(size_t(n));
+    }
+    if (pending_signal.load() != 0) Quit(128 + pending_signal.load());
+    return true;
+  }
+
+  [[noreturn]] void Exit(int code) override {
+    Close();
+    std::exit(code);
+  }
+
+ private:
+  bool CreateTexture() {
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 kScreenWidth, kScreenHeight);
+    if (texture_ == nullptr) return false;
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 4);
+    return true;
+  }
+
+  // Sizes the window to the largest whole factor of the picture that fits the
+  // usable screen area, counted in the screen's own pixels.
+  void FitWindowToScreen() {
+    int ww, wh, dw, dh;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+    double density = (ww > 0 && dw > 0) ? double(dw) / ww : 1.0;
+    SDL_Rect usable;
+    int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    int factor = std::min(int(usable.w * density) / kScreenWidth, int(usable.h * density) / kScreenHeight);
+    factor = std::max(factor, 1);
+    SDL_SetWindowSize(window_, int(std::ceil(kScreenWidth * factor / density)),
+                      int(std::ceil(kScreenHeight * factor / density)));
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+  }
+
+  void UpdateFrameInterval() {
+    SDL_DisplayMode mode;
+    int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
+    int hz = (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) ? mode.refresh_rate : 60;
+    frame_interval_ = 1'000'000 / uint64_t(hz);
+  }
+
+  // Shows the last picture again, letterboxed in black.
+  void Redraw() {
+    int dw, dh;
+    if (SDL_GetRendererOutputSize(renderer_, &dw, &dh) != 0 || dw <= 0 || dh <= 0) return;
+    SDL_Rect r = PictureRect(dw, dh);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &r);
+    SDL_RenderPresent(renderer_);
+  }
+
+  void DrainEvents() {
+    SDL_PumpEvents();
+    SDL_Event events[64];
+    int n;
+    while ((n = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
+      for (int i = 0; i < n; ++i) HandleEvent(events[i]);
+    }
+  }
+
+  // Window coordinates to a picture pixel, clamped to the picture.
+  void ReportPointer(int x, int y) {
+    int ww, wh, dw, dh;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+    if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0) return;
+    SDL_Rect r = PictureRect(dw, dh);
+    double px = double(x) * dw / ww, py = double(y) * dh / wh;
+    int sx = int(std::floor((px - r.x) * kScreenWidth / r.w));
+    int sy = int(std::floor((py - r.y) * kScreenHeight / r.h));
+    MouseDeviceMoved(std::clamp(sx, 0, kScreenWidth - 1), std::clamp(sy, 0, kScreenHeight - 1));
+  }
+
+  void SetButtons(uint8_t held) {
+    if (held == held_) return;
+    held_ = held;
+    MouseDeviceButtons(held_);
+  }
+
+  static uint8_t ButtonBit(uint8_t sdl_button) {
+    if (sdl_button == SDL_BUTTON_LEFT) return kLeftButton;
+    if (sdl_button == SDL_BUTTON_RIGHT) return kRightButton;
+    return 0;
+  }
+
+  void HandleEvent(const SDL_Event& e) {
+    switch (e.type) {
+      case SDL_QUIT:
+        Quit(0);
+      case SDL_MOUSEMOTION:
+        ReportPointer(e.motion.x, e.motion.y);
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+        ReportPointer(e.button.x, e.button.y);
+        SetButtons(held_ | ButtonBit(e.button.button));
+        break;
+      case SDL_MOUSEBUTTONUP:
+        ReportPointer(e.button.x, e.button.y);
+        SetButtons(held_ & ~ButtonBit(e.button.button));
+        break;
+      case SDL_KEYDOWN:
+        if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+            (e.key.keysym.mod & KMOD_ALT) && !e.key.repeat) {
+          bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          Redraw();
+        }
+        break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE:
+            Quit(0);
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            // No wait-for-release loop may hang on a button let go elsewhere.
+            SetButtons(0);
+            break;
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+            UpdateFrameInterval();
+            Redraw();
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Redraw();
+            break;
+        }
+        break;
+      case SDL_RENDER_TARGETS_RESET:
+      case SDL_RENDER_DEVICE_RESET:
+        CreateTexture();
+        Redraw();
+        break;
+    }
+  }
+
+  void Close() {
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+    display_open.store(false);
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    SDL_Quit();
+  }
+
+  // The window was closed or a signal came: the line end keeps a shell prompt
+  // off the start message.
+  [[noreturn]] void Quit(int code) {
+    Close();
+    ConsoleLineEnd();
+    std::exit(code);
+  }
+
+  static void ConsoleLineEnd() {
+    while (write(STDOUT_FILENO, "\n", 1) < 0 && errno == EINTR) {
+    }
+  }
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::vector<uint8_t> picture_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
+  std::vector<uint32_t> pixels_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight, 0xFF000000u);
+  uint8_t held_ = 0;
+  uint64_t last_pump_ = 0;
+  uint64_t frame_interval_ = 1'000'000 / 60;
+};
+
+}  // namespace
+
+Host& WindowHost() {
+  static SdlHost host;
+  return host;
+}

@@ -1,0 +1,4 @@
+// The shell's idle loop.
+#pragma once
+
+void MainLoop();

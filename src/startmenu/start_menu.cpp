@@ -1,0 +1,4 @@
+#include "start_menu.h"
+
+bool MenuOpen;
+bool ProgramsOpen;

@@ -1,0 +1,4 @@
+#include "tracking.h"
+
+int16_t HighlightedItem;
+bool QuitRequested;

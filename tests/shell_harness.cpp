@@ -1,0 +1,185 @@
+#include "shell_harness.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/display.h"
+#include "platform/host.h"
+#include "platform/script.h"
+#include "platform/scripted_host.h"
+#include "shell/startup.h"
+#include "tools/png_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A shell that never settles would never end; the child is stopped then.
+constexpr unsigned kChildSeconds = 60;
+constexpr std::size_t kPictureBytes = kScreenWidth * kScreenHeight;
+constexpr char kResults[] = ".results";
+
+std::vector<std::string>& Folders() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+
+void RemoveFolders() {
+  std::error_code ignored;
+  for (const std::string& folder : Folders()) fs::remove_all(folder, ignored);
+}
+
+std::string MakeFolder() {
+  // The list is made before the handler is registered, so it outlives it.
+  static bool registered = (Folders(), std::atexit(RemoveFolders), true);
+  (void)registered;
+  std::string pattern = (fs::temp_directory_path() / "rovos-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+  Folders().push_back(pattern);
+  return pattern;
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::optional<std::string> ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+void Append(const fs::path& path, std::string_view bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
+}
+
+// Names a file after a shot or probe name without letting it leave the folder.
+std::string Safe(std::string_view name) {
+  std::string safe(name);
+  for (char& c : safe)
+    if (c == '/' || c == '\0') c = '_';
+  return safe;
+}
+
+[[noreturn]] void RunChild(const ShellSetup& setup, const std::vector<ScriptEvent>& events,
+                           const std::string& folder) {
+  if (chdir(folder.c_str()) != 0) _exit(127);
+  alarm(kChildSeconds);
+  const fs::path results = kResults;
+  ScriptedHostHooks hooks;
+  hooks.console = [&](std::string_view text) { Append(results / "console", text); };
+  hooks.shot = [&](std::string_view name, const uint8_t* picture, const uint8_t* screen) {
+    WriteFile(results / ("shot-" + Safe(name)),
+              std::string(reinterpret_cast<const char*>(picture), kPictureBytes));
+    WriteFile(results / ("screen-" + Safe(name)),
+              std::string(reinterpret_cast<const char*>(screen), kPictureBytes));
+    Append(results / "shots", std::string(name) + "\n");
+  };
+  hooks.failure = [&](int line, const std::string& message) {
+    Append(results / "failures", "script line " + std::to_string(line) + ": " + message + "\n");
+  };
+  hooks.probe = [&](std::string_view name) {
+    auto probe = setup.probes.find(std::string(name));
+    if (probe == setup.probes.end()) {
+      Append(results / "failures", "no probe named " + std::string(name) + "\n");
+      return;
+    }
+    // One record a call: the name, a tab, the text with its line ends escaped.
+    std::string text = probe->second();
+    std::string escaped;
+    for (char c : text) escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+    Append(results / "probes", std::string(name) + "\t" + escaped + "\n");
+  };
+  hooks.exit = [&](int code) {
+    WriteFile(results / "end", "exit " + std::to_string(code));
+    _exit(code);
+  };
+  hooks.script_ended = [&] {
+    WriteFile(results / "end", "ended");
+    _exit(0);
+  };
+  ScriptedHost host(events, hooks);
+  host.display_available = setup.display;
+  UseHost(host);
+  ShellMain();
+}
+
+}  // namespace
+
+const Picture& ShellRun::Shot(const std::string& name) const { return shots.at(name); }
+const Picture& ShellRun::Screen(const std::string& name) const { return screens.at(name); }
+
+std::optional<std::string> ShellRun::File(const std::string& name) const {
+  return ReadFile(fs::path(folder) / name);
+}
+
+ShellRun RunShell(const ShellSetup& setup) {
+  std::vector<ScriptEvent> events;
+  std::string error;
+  if (!ParseScript(setup.script, events, error)) throw std::invalid_argument("script " + error);
+
+  ShellRun run;
+  run.folder = MakeFolder();
+  const fs::path folder = run.folder;
+  fs::create_directory(folder / kResults);
+  if (setup.config) WriteFile(folder / setup.config_name, *setup.config);
+  if (setup.small_font) fs::copy_file(ROVOS_LITT_CHR, folder / "LITT.CHR");
+
+  const pid_t child = fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) RunChild(setup, events, run.folder);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+
+  const fs::path results = folder / kResults;
+  run.console = ReadFile(results / "console").value_or("");
+  const std::string end = ReadFile(results / "end").value_or("");
+  if (end == "ended") {
+    run.script_ended = true;
+  } else if (end.rfind("exit ", 0) == 0) {
+    run.exit_code = std::stoi(end.substr(5));
+  } else if (WIFSIGNALED(status)) {
+    run.failures.push_back("the shell died of signal " + std::to_string(WTERMSIG(status)));
+  } else {
+    run.failures.push_back("the shell ended without a word, status " + std::to_string(status));
+  }
+  std::istringstream failures(ReadFile(results / "failures").value_or(""));
+  for (std::string line; std::getline(failures, line);) run.failures.push_back(line);
+  std::istringstream shots(ReadFile(results / "shots").value_or(""));
+  for (std::string name; std::getline(shots, name);) {
+    const std::string pic = ReadFile(results / ("shot-" + Safe(name))).value_or("");
+    const std::string scr = ReadFile(results / ("screen-" + Safe(name))).value_or("");
+    run.shots[name] = Picture(pic.begin(), pic.end());
+    run.screens[name] = Picture(scr.begin(), scr.end());
+  }
+  std::istringstream probes(ReadFile(results / "probes").value_or(""));
+  for (std::string line; std::getline(probes, line);) {
+    const std::size_t tab = line.find('\t');
+    std::string text;
+    for (std::size_t i = tab + 1; i < line.size(); ++i) {
+      if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 'n') {
+        text += '\n';
+        ++i;
+      } else {
+        text += line[i];
+      }
+    }
+    run.probes[line.substr(0, tab)].push_back(text);
+  }
+  fs::remove_all(results);
+  return run;
+}
+
+void SavePicturePng(const Picture& picture, const std::string& path) {
+  WriteIndexedPng(path, picture.data(), kScreenWidth, kScreenHeight);
+}

@@ -1,0 +1,48 @@
+// Runs the whole shell as a fresh program would: in a child process of its
+// own (every global zero), in a temporary folder of its own, on the
+// scripted host, and hands back what it showed, wrote and returned.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+using Picture = std::vector<uint8_t>;  // 640x480 colour indices
+
+struct ShellSetup {
+  std::string script;
+  // The contents of config.cfg; none: no such file.
+  std::optional<std::string> config = std::string("3\r\n");
+  std::string config_name = "config.cfg";
+  bool small_font = true;
+  bool display = true;
+  // Probes run inside the shell's process when the script says "probe NAME";
+  // what they return is collected under that name.
+  std::map<std::string, std::function<std::string()>> probes;
+};
+
+struct ShellRun {
+  std::optional<int> exit_code;  // none: the script ended first, or the shell died
+  bool script_ended = false;
+  std::string console;
+  std::vector<std::string> failures;
+  std::map<std::string, Picture> shots;    // as shown, pointer included
+  std::map<std::string, Picture> screens;  // the framebuffer at the same moment
+  std::map<std::string, std::vector<std::string>> probes;
+  std::string folder;  // where the shell ran; kept until the test ends
+
+  const Picture& Shot(const std::string& name) const;
+  const Picture& Screen(const std::string& name) const;
+  // A file the shell left in its folder; none when missing.
+  std::optional<std::string> File(const std::string& name) const;
+};
+
+ShellRun RunShell(const ShellSetup& setup);
+
+inline uint8_t PixelAt(const Picture& picture, int x, int y) { return picture.at(y * 640 + x); }
+
+// Writes a picture as an indexed PNG, for a person to look at.
+void SavePicturePng(const Picture& picture, const std::string& path);
