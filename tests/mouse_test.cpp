@@ -1,3 +1,5 @@
+#include "platform/mouse.h"
+
 #include <gtest/gtest.h>
 
 #include <string_view>
@@ -6,7 +8,6 @@
 #include "platform/display.h"
 #include "platform/far_memory.h"
 #include "platform/graph.h"
-#include "platform/mouse.h"
 #include "platform/mouse_driver.h"
 #include "platform/pointer_overlay.h"
 #include "test_host.h"
@@ -38,8 +39,8 @@ TEST_F(Mouse, InRectIsInclusiveAndTestsTheLastPositionRead) {
   const struct {
     int16_t x, y;
     bool inside;
-  } cases[] = {{10, 10, true},  {20, 20, true},  {10, 20, true},  {20, 10, true}, {15, 15, true},
-               {9, 15, false},  {21, 15, false}, {15, 9, false},  {15, 21, false}};
+  } cases[] = {{10, 10, true}, {20, 20, true},  {10, 20, true}, {20, 10, true}, {15, 15, true},
+               {9, 15, false}, {21, 15, false}, {15, 9, false}, {15, 21, false}};
   for (const auto& c : cases) {
     MouseDeviceMoved(c.x, c.y);
     MouseGetPos(MouseX, MouseY);
@@ -70,7 +71,9 @@ TEST_F(Mouse, ButtonsReportLevels) {
   const struct {
     uint8_t held;
     bool left, right;
-  } cases[] = {{0, false, false}, {kLeftButton, true, false}, {kRightButton, false, true},
+  } cases[] = {{0, false, false},
+               {kLeftButton, true, false},
+               {kRightButton, false, true},
                {kLeftButton | kRightButton, true, true}};
   for (const auto& c : cases) {
     MouseDeviceButtons(c.held);
@@ -112,7 +115,8 @@ TEST_F(Mouse, ShapeZeroIsDrawnOverThePictureWithItsHotSpot) {
     for (int col = 0; col < 16; ++col) {
       const char c = kArrow[row][col];
       const int expected = c == 'F' ? 15 : c == '0' ? 0 : 3;
-      EXPECT_EQ(picture[(237 + row) * 640 + 318 + col], expected) << "row " << row << " col " << col;
+      EXPECT_EQ(picture[(237 + row) * 640 + 318 + col], expected)
+          << "row " << row << " col " << col;
     }
   EXPECT_EQ(GetPixel(319, 239), 3) << "the framebuffer never holds the pointer";
 }
@@ -127,10 +131,10 @@ TEST_F(Mouse, PointerIsClippedAtTheScreenEdge) {
 
 TEST_F(Mouse, SetShapeReadsTheMasksItsFarAddressNames) {
   // A solid 2x2 white block with its hot spot at its top-left pixel.
-  static const uint16_t masks[32] = {
-      0x3FFF, 0x3FFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
-      0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xC000, 0xC000, 0,      0,      0,      0,
-      0,      0,      0,      0,      0,      0,      0,      0,      0,      0};
+  static const uint16_t masks[32] = {0x3FFF, 0x3FFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                                     0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
+                                     0xC000, 0xC000, 0,      0,      0,      0,      0,      0,
+                                     0,      0,      0,      0,      0,      0,      0,      0};
   MouseShow();
   MouseSetPos(50, 60);
   Registers regs{};

@@ -115,8 +115,12 @@ std::string Safe(std::string_view name) {
 
 }  // namespace
 
-const Picture& ShellRun::Shot(const std::string& name) const { return shots.at(name); }
-const Picture& ShellRun::Screen(const std::string& name) const { return screens.at(name); }
+const Picture& ShellRun::Shot(const std::string& name) const {
+  return shots.at(name);
+}
+const Picture& ShellRun::Screen(const std::string& name) const {
+  return screens.at(name);
+}
 
 std::optional<std::string> ShellRun::File(const std::string& name) const {
   return ReadFile(fs::path(folder) / name);

@@ -42,7 +42,9 @@ struct ShellRun {
 
 ShellRun RunShell(const ShellSetup& setup);
 
-inline uint8_t PixelAt(const Picture& picture, int x, int y) { return picture.at(y * 640 + x); }
+inline uint8_t PixelAt(const Picture& picture, int x, int y) {
+  return picture.at(y * 640 + x);
+}
 
 // Writes a picture as an indexed PNG, for a person to look at.
 void SavePicturePng(const Picture& picture, const std::string& path);

@@ -37,7 +37,9 @@ class Canvas {
     current_->pixels_[static_cast<std::size_t>(y * kWidth + x)] = 1;
   }
 
-  void Draw(int x, int y, std::string_view text, int size) { SmallFontDraw(x, y, text, size, &Canvas::Plot); }
+  void Draw(int x, int y, std::string_view text, int size) {
+    SmallFontDraw(x, y, text, size, &Canvas::Plot);
+  }
 
   bool At(int x, int y) const { return pixels_[static_cast<std::size_t>(y * kWidth + x)] != 0; }
   const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
@@ -76,11 +78,14 @@ Bytes ReadAll(const char* path) {
 std::string WriteTemp(const std::string& name, const Bytes& bytes) {
   const std::string path = ::testing::TempDir() + "small_font_test_" + name;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   return path;
 }
 
-bool LoadBytes(const Bytes& bytes) { return SmallFontLoad(WriteTemp("font.chr", bytes).c_str()); }
+bool LoadBytes(const Bytes& bytes) {
+  return SmallFontLoad(WriteTemp("font.chr", bytes).c_str());
+}
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
   std::uint32_t crc = 0xFFFFFFFFu;
@@ -95,14 +100,17 @@ std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
 void Reseal(Bytes& b) {
   if (b.size() < 4) return;
   const std::uint32_t crc = Crc32(b.data(), b.size() - 4);
-  for (int k = 0; k < 4; ++k) b[b.size() - 4 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(crc >> (8 * k));
+  for (int k = 0; k < 4; ++k)
+    b[b.size() - 4 + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(crc >> (8 * k));
 }
 
 // Offsets in the shipped file: a 12-byte header, then two table bytes per
 // character 32..126, then three bytes per point.
 constexpr std::size_t kTable = 12;
 constexpr std::size_t kPoints = kTable + 2 * 95;
-constexpr std::size_t TableEntry(char c) { return kTable + 2 * static_cast<std::size_t>(c - 32); }
+constexpr std::size_t TableEntry(char c) {
+  return kTable + 2 * static_cast<std::size_t>(c - 32);
+}
 
 class SmallFontTest : public ::testing::Test {
  protected:
@@ -150,7 +158,8 @@ TEST_F(SmallFontTest, RejectsMissingTruncatedAndDamagedFiles) {
   cases.push_back({"empty", {}});
   for (std::size_t len : {std::size_t{1}, std::size_t{4}, std::size_t{11}, std::size_t{12}, kPoints,
                           good_.size() / 2, good_.size() - 4, good_.size() - 1}) {
-    cases.push_back({"truncated to " + std::to_string(len), Bytes(good_.begin(), good_.begin() + static_cast<long>(len))});
+    cases.push_back({"truncated to " + std::to_string(len),
+                     Bytes(good_.begin(), good_.begin() + static_cast<long>(len))});
   }
   Bytes longer = good_;
   longer.push_back(0);
@@ -274,19 +283,15 @@ TEST_F(SmallFontDrawTest, LabelsFitTheirBoxes) {
     const char* text;
     int size;
     int x;
-    int last_x;     // rightmost column the text may set
-    int rows;       // rows from y the text may use
+    int last_x;  // rightmost column the text may set
+    int rows;    // rows from y the text may use
   };
   constexpr int kButton = 200;  // left edge of a 46-wide button, label at +5
   const Case cases[] = {
-      {"Vypnut R.O.V. OS", 4, 8, 121, 14},
-      {"Hlavna ponuka", 4, 42, 119, 14},
-      {"21.12.2026", 4, 575, 630, 14},
-      {"Nastavit datum", 4, 544, 625, 14},
-      {"tyrkysova", 4, 259, 318, 14},
-      {"Zrusit", 4, kButton + 5, kButton + 44, 14},
-      {"Farba plochy", 4, 300, 300 + 79, 14},
-      {"R.O.V.", 3, 24, 45, 12},
+      {"Vypnut R.O.V. OS", 4, 8, 121, 14},    {"Hlavna ponuka", 4, 42, 119, 14},
+      {"21.12.2026", 4, 575, 630, 14},        {"Nastavit datum", 4, 544, 625, 14},
+      {"tyrkysova", 4, 259, 318, 14},         {"Zrusit", 4, kButton + 5, kButton + 44, 14},
+      {"Farba plochy", 4, 300, 300 + 79, 14}, {"R.O.V.", 3, 24, 45, 12},
   };
   constexpr int y = 100;
   for (const Case& c : cases) {
@@ -355,13 +360,12 @@ TEST_F(SmallFontDrawTest, StrokesAreSinglePixelLinesWithBothEnds) {
     int height;  // rows set
   };
   const Case cases[] = {
-      {"l", 4, 7, 1, 7},     // rows 2..8
-      {"-", 4, 3, 3, 1},     // columns 0..2
-      {"x", 4, 9, 5, 5},     // two crossing diagonals share the centre
-      {"l", 8, 13, 1, 13},   // scaled up, still one pixel thick
-      {"-", 8, 5, 5, 1},
-      {"l", 3, 6, 1, 6},     // rows 2..8 become 1..6
-      {".", 4, 1, 1, 1},     // a lone point is a dot
+      {"l", 4, 7, 1, 7},                       // rows 2..8
+      {"-", 4, 3, 3, 1},                       // columns 0..2
+      {"x", 4, 9, 5, 5},                       // two crossing diagonals share the centre
+      {"l", 8, 13, 1, 13},                     // scaled up, still one pixel thick
+      {"-", 8, 5, 5, 1},   {"l", 3, 6, 1, 6},  // rows 2..8 become 1..6
+      {".", 4, 1, 1, 1},                       // a lone point is a dot
   };
   for (const Case& c : cases) {
     Canvas canvas;

@@ -1,21 +1,22 @@
+#include "shell/startup.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 
+#include "dialogs/resolution_dialog.h"
 #include "platform/mouse.h"
-#include "shell/startup.h"
 #include "shell_harness.h"
 #include "startmenu/start_menu.h"
 #include "startmenu/tracking.h"
-#include "dialogs/resolution_dialog.h"
 
 namespace {
 
 constexpr char kStartMessage[] = "Spusta sa system R.O.V. OS BETA1, cakajte prosim...";
 constexpr char kClosingLine[] = "Normalne ukoncenie R.O.V. OS BETA1...\n";
-// Until the start menu can, a right click in the top-left corner shuts down.
-constexpr char kShutDown[] = "wait 100\nclick 2 2 right\nwait 100\n";
+// The start button, then "Vypnut R.O.V. OS".
+constexpr char kShutDown[] = "wait 100\nclick 20 470\nwait 500\nclick 20 445\nwait 100\n";
 
 TEST(StartUp, DesktopColourComesFromConfigCfg) {
   const struct {
@@ -33,8 +34,8 @@ TEST(StartUp, DesktopColourComesFromConfigCfg) {
       {"minus one", "-1\r\n", 15},
   };
   for (const auto& c : cases) {
-    const ShellRun run = RunShell({.script = std::string("wait 100\nshot desktop\n") + kShutDown,
-                                   .config = c.config});
+    const ShellRun run = RunShell(
+        {.script = std::string("wait 100\nshot desktop\n") + kShutDown, .config = c.config});
     ASSERT_EQ(run.exit_code, 0) << c.what << "\n" << run.console;
     EXPECT_TRUE(run.failures.empty()) << c.what;
     EXPECT_EQ(PixelAt(run.Screen("desktop"), 100, 100), c.shown) << c.what;
@@ -111,13 +112,13 @@ TEST(StartUp, TheTaskbarAndRaisedStartButtonAreDrawn) {
     int x, y, color;
     const char* what;
   } cases[] = {
-      {300, 460, 15, "taskbar top edge"},   {300, 470, 7, "taskbar body"},
-      {0, 479, 7, "bottom-left corner"},   {50, 470, 8, "separator, dark"},
-      {51, 470, 15, "separator, light"},   {589, 463, 8, "tray top-left"},
-      {636, 463, 8, "tray top-right"},     {589, 477, 8, "tray bottom-left"},
-      {636, 477, 15, "tray bottom-right"}, {4, 463, 15, "start button top-left"},
+      {300, 460, 15, "taskbar top edge"},      {300, 470, 7, "taskbar body"},
+      {0, 479, 7, "bottom-left corner"},       {50, 470, 8, "separator, dark"},
+      {51, 470, 15, "separator, light"},       {589, 463, 8, "tray top-left"},
+      {636, 463, 8, "tray top-right"},         {589, 477, 8, "tray bottom-left"},
+      {636, 477, 15, "tray bottom-right"},     {4, 463, 15, "start button top-left"},
       {46, 463, 15, "start button top-right"}, {46, 477, 0, "start button bottom-right"},
-      {6, 465, 9, "logo, light blue"},     {32, 472, 0, "logo, black tip"},
+      {6, 465, 9, "logo, light blue"},         {32, 472, 0, "logo, black tip"},
   };
   for (const auto& c : cases) EXPECT_EQ(PixelAt(screen, c.x, c.y), c.color) << c.what;
 }

@@ -31,7 +31,9 @@ class TestHost final : public Host {
   uint64_t FrameIntervalMicros() override { return 0; }
   uint64_t NowMicros() override { return now_micros; }
   HostClock LocalClock() override { return clock; }
-  void SleepUntil(uint64_t micros) override { now_micros = micros > now_micros ? micros : now_micros; }
+  void SleepUntil(uint64_t micros) override {
+    now_micros = micros > now_micros ? micros : now_micros;
+  }
   void WaitForInput(uint64_t) override {}
   bool ConsoleWrite(std::string_view text) override;
   [[noreturn]] void Exit(int code) override { throw ProgramExit{code}; }

@@ -1,3 +1,5 @@
+#include "platform/textfile.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -6,7 +8,6 @@
 #include <sstream>
 #include <string>
 
-#include "platform/textfile.h"
 #include "test_host.h"
 
 namespace fs = std::filesystem;
@@ -19,7 +20,8 @@ class TextFiles : public ::testing::Test {
   void SetUp() override {
     UseHost(host);
     folder = fs::temp_directory_path() /
-             ("rovos-textfile-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+             ("rovos-textfile-" +
+              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     previous = fs::current_path();
@@ -111,9 +113,18 @@ TEST_F(TextFiles, ReadIntegerSkipsBlanksAndStopsAtTheTokenEnd) {
       {"number then text on the line", "12 abc\r\nxyz", 12, 0},
       {"digits then letters", "12ab\r\n", 0, 106},
       {"a letter alone", "a", 0, 106},
-      {"end-of-file mark first", "\x1a" "15", 0, 0},
-      {"end-of-file mark ends the token", "15\x1a" "99", 15, 0},
-      {"a control byte ends the token", "15\x01" "9", 15, 0},
+      {"end-of-file mark first",
+       "\x1a"
+       "15",
+       0, 0},
+      {"end-of-file mark ends the token",
+       "15\x1a"
+       "99",
+       15, 0},
+      {"a control byte ends the token",
+       "15\x01"
+       "9",
+       15, 0},
       {"CR without LF", "4\r5", 4, 0},
       {"32 digits are one token", std::string(31, '0') + "7", 7, 0},
       {"the 33rd character is cut off", std::string(32, '0') + "7", 0, 0},
@@ -234,7 +245,7 @@ TEST(DosErrors, HostErrorsBecomeDosCodes) {
   const struct {
     int host;
     int dos;
-  } cases[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4}, {ENFILE, 4}, {EACCES, 5},
+  } cases[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4},   {ENFILE, 4},  {EACCES, 5},
                {EPERM, 5},  {EROFS, 5},   {ENOSPC, 101}, {EDQUOT, 101}};
   for (const auto& c : cases) EXPECT_EQ(DosErrorCode(c.host), c.dos) << c.host;
 }

@@ -210,7 +210,8 @@ bool Build(std::vector<std::uint8_t>& out) {
     const int code = static_cast<unsigned char>(g.ch);
     if (code < kFirst || code > kLast) return Fail("glyph outside 32..126");
     if (by_code[code - kFirst] != nullptr) return Fail(std::string("glyph '") + g.ch + "' twice");
-    if (g.advance < 0 || g.advance > 32) return Fail(std::string("glyph '") + g.ch + "': bad advance");
+    if (g.advance < 0 || g.advance > 32)
+      return Fail(std::string("glyph '") + g.ch + "': bad advance");
     by_code[code - kFirst] = &g;
   }
 

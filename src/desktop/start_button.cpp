@@ -28,7 +28,9 @@ constexpr std::string_view kLogo[] = {
 };
 constexpr int kLogoColumns = 27;
 
-constexpr int16_t HexDigit(char c) { return static_cast<int16_t>(c <= '9' ? c - '0' : c - 'A' + 10); }
+constexpr int16_t HexDigit(char c) {
+  return static_cast<int16_t>(c <= '9' ? c - '0' : c - 'A' + 10);
+}
 
 }  // namespace
 
@@ -37,8 +39,7 @@ void DrawLogo() {
   const int16_t top = GetMaxY() - kLogoTopFromBottom;
   for (int col = 0; col < kLogoColumns; ++col)
     for (int row = 0; row < static_cast<int>(std::size(kLogo)); ++row)
-      if (kLogo[row][col] != '.')
-        PutPixel(kLogoLeft + col, top + row, HexDigit(kLogo[row][col]));
+      if (kLogo[row][col] != '.') PutPixel(kLogoLeft + col, top + row, HexDigit(kLogo[row][col]));
 }
 
 void DrawStartButton(int16_t state) {

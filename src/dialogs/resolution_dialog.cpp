@@ -1,3 +1,5 @@
 #include "resolution_dialog.h"
 
 int16_t SelectedResolution;
+
+void ResolutionDialog() {}

@@ -1,6 +1,8 @@
-// The resolution dialog.
+// The resolution dialog, "Rozlisenie".
 #pragma once
 
 #include <cstdint>
 
 extern int16_t SelectedResolution;
+
+void ResolutionDialog();

@@ -3,7 +3,9 @@
 #include "host.h"
 #include "service.h"
 
-void Delay(uint16_t ms) { ServiceDelay(ms); }
+void Delay(uint16_t ms) {
+  ServiceDelay(ms);
+}
 
 void GetTime(uint16_t& hour, uint16_t& minute, uint16_t& second, uint16_t& hundredths) {
   const HostClock now = CurrentHost().LocalClock();

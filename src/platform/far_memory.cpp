@@ -30,14 +30,19 @@ uint32_t LinearAddress(const void* data) {
 }  // namespace
 
 // Segment and offset come normalised: the offset is below 16.
-uint16_t Seg(const void* data) { return static_cast<uint16_t>(LinearAddress(data) >> 4); }
-uint16_t Ofs(const void* data) { return static_cast<uint16_t>(LinearAddress(data) & 0xF); }
+uint16_t Seg(const void* data) {
+  return static_cast<uint16_t>(LinearAddress(data) >> 4);
+}
+uint16_t Ofs(const void* data) {
+  return static_cast<uint16_t>(LinearAddress(data) & 0xF);
+}
 
 const void* FarPointer(uint16_t segment, uint16_t offset, std::size_t bytes) {
   const uint32_t linear = (uint32_t{segment} << 4) + offset;
   for (int i = 0; i < block_count; ++i) {
     const uint32_t start = blocks[i].linear;
-    if (linear >= start && linear + bytes <= start + kBlockBytes) return blocks[i].start + (linear - start);
+    if (linear >= start && linear + bytes <= start + kBlockBytes)
+      return blocks[i].start + (linear - start);
   }
   return nullptr;
 }

@@ -29,7 +29,9 @@ struct GraphState {
 uint8_t screen[kScreenHeight][kScreenWidth];
 
 // The plane hardware keeps the low four bits of a colour.
-uint8_t ColorIndex(int16_t color) { return static_cast<uint8_t>(color & 0x0F); }
+uint8_t ColorIndex(int16_t color) {
+  return static_cast<uint8_t>(color & 0x0F);
+}
 
 // Every operation that draws or sets a colour or style needs graphics first.
 void RequireGraphics() {
@@ -60,7 +62,9 @@ void Plot(int x, int y, uint8_t color) {
   screen[y][x] = color;
 }
 
-void PlotInColor(int x, int y) { Plot(x, y, graph.color); }
+void PlotInColor(int x, int y) {
+  Plot(x, y, graph.color);
+}
 
 void DrawLine(int x1, int y1, int x2, int y2, uint8_t color) {
   if (y1 == y2 || x1 == x2) {
@@ -99,7 +103,9 @@ void DrawDefaultFontText(int x, int y, std::string_view text, int scale) {
 
 }  // namespace
 
-const uint8_t* Framebuffer() { return &screen[0][0]; }
+const uint8_t* Framebuffer() {
+  return &screen[0][0];
+}
 
 void InitGraph(int16_t& driver, int16_t /*mode*/, std::string_view /*path*/) {
   // The VGA driver is built in: there is no driver file to look for.
@@ -122,8 +128,12 @@ void CloseGraph() {
   CurrentHost().CloseDisplay();
 }
 
-int16_t GetMaxX() { return kMaxX; }
-int16_t GetMaxY() { return kMaxY; }
+int16_t GetMaxX() {
+  return kMaxX;
+}
+int16_t GetMaxY() {
+  return kMaxY;
+}
 
 void SetColor(int16_t color) {
   RequireGraphics();

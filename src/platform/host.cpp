@@ -6,7 +6,9 @@ namespace {
 Host* current = nullptr;
 }
 
-void UseHost(Host& host) { current = &host; }
+void UseHost(Host& host) {
+  current = &host;
+}
 
 Host& CurrentHost() {
   // A service used before any host was chosen is a fault of the program itself.

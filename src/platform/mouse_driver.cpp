@@ -71,7 +71,9 @@ void Reset(Registers& regs) {
 
 }  // namespace
 
-void MouseDeviceMoved(int x, int y) { SetPosition(x, y); }
+void MouseDeviceMoved(int x, int y) {
+  SetPosition(x, y);
+}
 
 void MouseDeviceButtons(uint8_t held) {
   held &= kLeftButton | kRightButton;
@@ -152,4 +154,6 @@ void DrawPointerOver(uint8_t* picture) {
   }
 }
 
-bool PointerVisible() { return driver.visibility == 0; }
+bool PointerVisible() {
+  return driver.visibility == 0;
+}

@@ -45,9 +45,12 @@ bool Date(std::string_view word, int& year, int& month, int& day) {
 }
 
 bool Button(std::string_view word, int& button) {
-  if (word == "left") button = 1;
-  else if (word == "right") button = 2;
-  else return false;
+  if (word == "left")
+    button = 1;
+  else if (word == "right")
+    button = 2;
+  else
+    return false;
   return true;
 }
 

@@ -27,10 +27,14 @@ ScriptedHost::ScriptedHost(std::vector<ScriptEvent> events, ScriptedHostHooks ho
       DaysFromCivil(start.year, start.month, start.day) * kSecondsPerDay + start.seconds_of_day;
 }
 
-bool ScriptedHost::OpenDisplay() { return display_available; }
+bool ScriptedHost::OpenDisplay() {
+  return display_available;
+}
 void ScriptedHost::CloseDisplay() {}
 void ScriptedHost::WarpPointer(int, int) {}
-void ScriptedHost::Present() { ++presented_frames_; }
+void ScriptedHost::Present() {
+  ++presented_frames_;
+}
 
 HostClock ScriptedHost::LocalClock() {
   using namespace std::chrono;
@@ -61,7 +65,8 @@ void ScriptedHost::Apply(const ScriptEvent& event) {
   const int64_t now_seconds = clock_base_seconds_ + static_cast<int64_t>(now_micros_ / 1'000'000);
   switch (event.kind) {
     case Kind::kTime:
-      clock_base_seconds_ += (now_seconds / kSecondsPerDay * kSecondsPerDay + event.a) - now_seconds;
+      clock_base_seconds_ +=
+          (now_seconds / kSecondsPerDay * kSecondsPerDay + event.a) - now_seconds;
       break;
     case Kind::kDate:
       clock_base_seconds_ += DaysFromCivil(event.a, event.b, event.c) * kSecondsPerDay +
@@ -84,12 +89,13 @@ void ScriptedHost::Apply(const ScriptEvent& event) {
       break;
     case Kind::kExpectPixel: {
       ComposePicture(picture_.data());
-      const bool inside = event.a >= 0 && event.a < kScreenWidth && event.b >= 0 && event.b < kScreenHeight;
+      const bool inside =
+          event.a >= 0 && event.a < kScreenWidth && event.b >= 0 && event.b < kScreenHeight;
       const int shown = inside ? picture_[event.b * kScreenWidth + event.a] : -1;
       if (shown != event.c && hooks_.failure)
-        hooks_.failure(event.line, "pixel (" + std::to_string(event.a) + ", " + std::to_string(event.b) +
-                                       ") is " + std::to_string(shown) + ", expected " +
-                                       std::to_string(event.c));
+        hooks_.failure(event.line, "pixel (" + std::to_string(event.a) + ", " +
+                                       std::to_string(event.b) + ") is " + std::to_string(shown) +
+                                       ", expected " + std::to_string(event.c));
       break;
     }
     case Kind::kProbe:

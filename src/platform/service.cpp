@@ -37,9 +37,13 @@ void NotePictureChanged() {
   state.activity = true;
 }
 
-void NoteActivity() { state.activity = true; }
+void NoteActivity() {
+  state.activity = true;
+}
 
-void ServiceReset() { state = ServiceState{}; }
+void ServiceReset() {
+  state = ServiceState{};
+}
 
 void ServicePoll() {
   Host& host = CurrentHost();

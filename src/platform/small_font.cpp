@@ -60,7 +60,8 @@ int ReadFile(const char* path) {
   if (f == nullptr) return -1;
   int total = 0;
   while (total < static_cast<int>(sizeof g_file)) {
-    const std::size_t got = std::fread(g_file + total, 1, sizeof g_file - static_cast<std::size_t>(total), f);
+    const std::size_t got =
+        std::fread(g_file + total, 1, sizeof g_file - static_cast<std::size_t>(total), f);
     if (got == 0) break;
     total += static_cast<int>(got);
   }
@@ -87,7 +88,8 @@ bool Parse(int size) {
   const int points_at = kHeaderSize + 2 * glyph_count;
   const int crc_at = points_at + 3 * total_points;
   if (size != crc_at + 4) return false;
-  const std::uint32_t stored = static_cast<std::uint32_t>(b[crc_at]) | (static_cast<std::uint32_t>(b[crc_at + 1]) << 8) |
+  const std::uint32_t stored = static_cast<std::uint32_t>(b[crc_at]) |
+                               (static_cast<std::uint32_t>(b[crc_at + 1]) << 8) |
                                (static_cast<std::uint32_t>(b[crc_at + 2]) << 16) |
                                (static_cast<std::uint32_t>(b[crc_at + 3]) << 24);
   if (Crc32(b, crc_at) != stored) return false;
@@ -122,7 +124,9 @@ const Glyph* Find(char c) {
   return &g_font.glyphs[code - g_font.first];
 }
 
-int ClampSize(int size) { return size < 1 ? 0 : (size > kMaxSize ? kMaxSize : size); }
+int ClampSize(int size) {
+  return size < 1 ? 0 : (size > kMaxSize ? kMaxSize : size);
+}
 
 // floor((v * size + bias) / 4), exact for negatives too.
 int ScaleBy(int v, int size, int bias) {
@@ -132,10 +136,14 @@ int ScaleBy(int v, int size, int bias) {
 
 // Points round halves down: at size 3 that keeps a glyph's outer columns
 // apart, which matters more to its shape than the centre column.
-int ScalePoint(int v, int size) { return ScaleBy(v, size, 1); }
+int ScalePoint(int v, int size) {
+  return ScaleBy(v, size, 1);
+}
 
 // Advances round halves up, so the one-unit gap after each glyph survives.
-int ScaleAdvance(int v, int size) { return ScaleBy(v, size, 2); }
+int ScaleAdvance(int v, int size) {
+  return ScaleBy(v, size, 2);
+}
 
 // Bresenham's line, both ends included; skip_first leaves out (x0, y0) so a
 // polyline does not plot its joints twice.
@@ -173,9 +181,13 @@ bool SmallFontLoad(const char* path) {
   return true;
 }
 
-bool SmallFontLoaded() { return g_font.loaded; }
+bool SmallFontLoaded() {
+  return g_font.loaded;
+}
 
-void SmallFontUnload() { g_font.loaded = false; }
+void SmallFontUnload() {
+  g_font.loaded = false;
+}
 
 void SmallFontDraw(int x, int y, std::string_view text, int size, void (*plot)(int x, int y)) {
   size = ClampSize(size);

@@ -25,7 +25,9 @@ struct PendingError {
   uint16_t detail = 0;
 } pending;
 
-bool Failed() { return pending.code != 0; }
+bool Failed() {
+  return pending.code != 0;
+}
 
 void Fail(IoOperation operation, int code, std::size_t detail) {
   if (Failed()) return;
@@ -101,7 +103,8 @@ void Append(TextFile& file, const char* bytes, std::size_t count, IoOperation op
 }
 
 void Open(TextFile& file, const char* name, bool writing) {
-  const IoOperation operation = writing ? IoOperation::kOpenForWriting : IoOperation::kOpenForReading;
+  const IoOperation operation =
+      writing ? IoOperation::kOpenForWriting : IoOperation::kOpenForReading;
   if (Failed()) return;
   if (file.fd >= 0) close(file.fd);
   file = TextFile{};
@@ -155,8 +158,12 @@ int DosErrorCode(int host_errno) {
   }
 }
 
-void OpenForReading(TextFile& file, const char* name) { Open(file, name, false); }
-void OpenForWriting(TextFile& file, const char* name) { Open(file, name, true); }
+void OpenForReading(TextFile& file, const char* name) {
+  Open(file, name, false);
+}
+void OpenForWriting(TextFile& file, const char* name) {
+  Open(file, name, true);
+}
 
 bool ParseIntegerToken(std::string_view token, int32_t& value) {
   value = 0;
@@ -258,7 +265,9 @@ void CloseFile(TextFile& file) {
   file.fd = -1;
 }
 
-void ConsoleWrite(std::string_view text) { ConsoleOut(text, IoOperation::kConsoleWrite); }
+void ConsoleWrite(std::string_view text) {
+  ConsoleOut(text, IoOperation::kConsoleWrite);
+}
 
 void ConsoleWriteLine(std::string_view text) {
   ConsoleOut(text, IoOperation::kConsoleWriteLine);

@@ -84,8 +84,8 @@ class SdlHost final : public Host {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kScreenWidth, kScreenHeight,
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
+                               kScreenHeight,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ != nullptr) {
       renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -138,7 +138,8 @@ class SdlHost final : public Host {
   void Present() override {
     if (window_ == nullptr) return;
     ComposePicture(picture_.data());
-    for (size_t i = 0; i < picture_.size(); ++i) pixels_[i] = 0xFF000000u | Palette[picture_[i] & 15];
+    for (size_t i = 0; i < picture_.size(); ++i)
+      pixels_[i] = 0xFF000000u | Palette[picture_[i] & 15];
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 4);
     Redraw();
   }
@@ -152,8 +153,9 @@ class SdlHost final : public Host {
     clock_gettime(CLOCK_REALTIME, &ts);
     tm t = {};
     localtime_r(&ts.tv_sec, &t);
-    return HostClock{uint16_t(t.tm_year + 1900), uint16_t(t.tm_mon + 1), uint16_t(t.tm_mday),
-                     uint16_t(t.tm_wday),        uint16_t(t.tm_hour),    uint16_t(t.tm_min),
+    return HostClock{uint16_t(t.tm_year + 1900), uint16_t(t.tm_mon + 1),
+                     uint16_t(t.tm_mday),        uint16_t(t.tm_wday),
+                     uint16_t(t.tm_hour),        uint16_t(t.tm_min),
                      uint16_t(t.tm_sec),         uint16_t(ts.tv_nsec / 10'000'000)};
   }
 
@@ -228,7 +230,8 @@ class SdlHost final : public Host {
     SDL_Rect usable;
     int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
-    int factor = std::min(int(usable.w * density) / kScreenWidth, int(usable.h * density) / kScreenHeight);
+    int factor =
+        std::min(int(usable.w * density) / kScreenWidth, int(usable.h * density) / kScreenHeight);
     factor = std::max(factor, 1);
     SDL_SetWindowSize(window_, int(std::ceil(kScreenWidth * factor / density)),
                       int(std::ceil(kScreenHeight * factor / density)));
@@ -239,7 +242,9 @@ class SdlHost final : public Host {
   void UpdateFrameInterval() {
     SDL_DisplayMode mode;
     int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
-    int hz = (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) ? mode.refresh_rate : 60;
+    int hz = (SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0)
+                 ? mode.refresh_rate
+                 : 60;
     frame_interval_ = 1'000'000 / uint64_t(hz);
   }
 

@@ -3,3 +3,8 @@
 
 extern bool MenuOpen;
 extern bool ProgramsOpen;
+
+// Opens the menu when the click lies on the start button.
+void OpenStartMenu();
+// Closes the menu when the click lies outside it.
+void CheckMenuDismiss();

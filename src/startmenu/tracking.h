@@ -5,3 +5,6 @@
 
 extern int16_t HighlightedItem;
 extern bool QuitRequested;
+
+// One look at the pointer over the open menu; holds while it rests on an entry.
+void TrackStartMenu();

@@ -1,0 +1,3 @@
+#include "about_dialog.h"
+
+void AboutDialog() {}

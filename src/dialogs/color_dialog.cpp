@@ -1,0 +1,3 @@
+#include "color_dialog.h"
+
+void ColorDialog() {}

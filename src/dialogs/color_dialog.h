@@ -1,0 +1,4 @@
+// The background colour dialog, "Farba pozadia".
+#pragma once
+
+void ColorDialog();

@@ -1,0 +1,12 @@
+// The desktop's context menu: "Farba plochy" and "Rozlisenie".
+#pragma once
+
+#include <cstdint>
+
+// An item of a context menu was chosen; shared with the clock menu.
+extern bool PopupDone;
+extern int16_t PopupX;
+extern int16_t PopupY;
+
+// Opens only when the pointer last read lies in the desktop's opening area.
+void DesktopMenu();

@@ -1,0 +1,4 @@
+#include "dialog_buttons.h"
+
+bool OkPressed;
+bool CancelPressed;

@@ -1,0 +1,5 @@
+// Which button closed the open dialog; shared by the three dialogs.
+#pragma once
+
+extern bool OkPressed;
+extern bool CancelPressed;
