@@ -1,6 +1,7 @@
 #include "main_loop.h"
 
 #include "desktop/clock.h"
+#include "desktop/geometry.h"
 #include "dialogs/clock_menu.h"
 #include "dialogs/desktop_menu.h"
 #include "platform/clock.h"
@@ -11,10 +12,6 @@
 uint8_t SaveUnder[ImageSize(81, 15)];
 
 namespace {
-
-struct Rect {
-  int16_t x1, y1, x2, y2;
-};
 
 // Relative to the screen's bottom and right edges, as the taskbar is.
 Rect ClockFace() {
