@@ -18,6 +18,11 @@ std::string TwoDigits(uint16_t value) {
   return digits;
 }
 
+Rect ClockFaceRect() {
+  return {static_cast<int16_t>(GetMaxX() - 49), static_cast<int16_t>(GetMaxY() - 15),
+          static_cast<int16_t>(GetMaxX() - 4), static_cast<int16_t>(GetMaxY() - 3)};
+}
+
 void DrawClockTime() {
   SetColor(0);
   SetTextStyle(DefaultFont, HorizDir, 1);
@@ -33,7 +38,8 @@ void UpdateClock() {
   MouseHide();
   GetTime(ClockHour, ClockMinute, ClockSecond, ClockHundredths);
   SetFillStyle(SolidFill, 7);
-  Bar(GetMaxX() - 49, GetMaxY() - 15, GetMaxX() - 4, GetMaxY() - 3);
+  const Rect face = ClockFaceRect();
+  Bar(face.x1, face.y1, face.x2, face.y2);
   DrawClockTime();
   LastMinute = ClockMinute;
   MouseShow();

@@ -10,4 +10,6 @@ struct Rect {
 };
 
 // The pointer as last read lies in r.
-inline bool MouseIn(const Rect& r) { return MouseInRect(r.x1, r.y1, r.x2, r.y2); }
+inline bool MouseIn(const Rect& r) {
+  return MouseInRect(r.x1, r.y1, r.x2, r.y2);
+}

@@ -34,6 +34,10 @@ constexpr int16_t HexDigit(char c) {
 
 }  // namespace
 
+Rect StartButtonRect() {
+  return {4, static_cast<int16_t>(GetMaxY() - 16), 46, static_cast<int16_t>(GetMaxY() - 2)};
+}
+
 void DrawLogo() {
   // Column by column from the left, each top to bottom, each pixel once.
   const int16_t top = GetMaxY() - kLogoTopFromBottom;

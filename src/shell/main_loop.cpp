@@ -2,6 +2,7 @@
 
 #include "desktop/clock.h"
 #include "desktop/geometry.h"
+#include "desktop/start_button.h"
 #include "dialogs/clock_menu.h"
 #include "dialogs/desktop_menu.h"
 #include "platform/clock.h"
@@ -14,23 +15,12 @@ uint8_t SaveUnder[ImageSize(81, 15)];
 namespace {
 
 // Relative to the screen's bottom and right edges, as the taskbar is.
-Rect ClockFace() {
-  return {int16_t(GetMaxX() - 49), int16_t(GetMaxY() - 15), int16_t(GetMaxX() - 4),
-          int16_t(GetMaxY() - 3)};
-}
 Rect DateTipBox() {
   return {int16_t(GetMaxX() - 67), int16_t(GetMaxY() - 30), int16_t(GetMaxX() - 8),
           int16_t(GetMaxY() - 16)};
 }
-Rect StartButtonArea() {
-  return {4, int16_t(GetMaxY() - 16), 46, int16_t(GetMaxY() - 2)};
-}
 Rect StartTipBox() {
   return {40, int16_t(GetMaxY() - 24), 120, int16_t(GetMaxY() - 10)};
-}
-
-bool MouseIn(const Rect& r) {
-  return MouseInRect(r.x1, r.y1, r.x2, r.y2);
 }
 
 // Saves what lies under the tip's box and draws the box with its text.
@@ -54,7 +44,7 @@ void RemoveTip(const Rect& box) {
 }
 
 void DateTip() {
-  const Rect face = ClockFace(), box = DateTipBox();
+  const Rect face = ClockFaceRect(), box = DateTipBox();
   if (!MouseIn(face)) return;
   // The date is read afresh each time the tip opens.
   uint16_t year, month, day, weekday;
@@ -67,7 +57,7 @@ void DateTip() {
 }
 
 void StartTip() {
-  const Rect area = StartButtonArea(), box = StartTipBox();
+  const Rect area = StartButtonRect(), box = StartTipBox();
   if (!MouseIn(area) || MenuOpen) return;
   ShowTip(box, 42, GetMaxY() - 23, "Hlavna ponuka");
   do MouseGetPos(MouseX, MouseY);
