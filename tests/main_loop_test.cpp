@@ -1,1 +1,153 @@
+#include "shell/main_loop.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "desktop/clock.h"
+#include "platform/graph.h"
+#include "shell_harness.h"
+#include "test_host.h"
+
+namespace {
+
+struct Area {
+  int x1, y1, x2, y2;
+};
+constexpr Area kTrayFace = {590, 464, 635, 476};
+constexpr Area kDateTip = {572, 449, 631, 463};
+constexpr Area kStartTip = {40, 455, 120, 469};
+
+std::vector<uint8_t> Cut(const Picture& picture, const Area& a) {
+  std::vector<uint8_t> pixels;
+  for (int y = a.y1; y <= a.y2; ++y)
+    for (int x = a.x1; x <= a.x2; ++x) pixels.push_back(PixelAt(picture, x, y));
+  return pixels;
+}
+
+// What the tray's face shows with a time in it (empty: none), drawn here
+// with the graphics service alone.
+std::vector<uint8_t> ExpectedFace(const std::string& hours, const std::string& minutes) {
+  TestHost host;
+  UseHost(host);
+  int16_t driver = Detect;
+  InitGraph(driver, 0, "");
+  SetFillStyle(SolidFill, 7);
+  Bar(kTrayFace.x1, kTrayFace.y1, kTrayFace.x2, kTrayFace.y2);
+  if (!hours.empty()) {
+    SetColor(0);
+    OutTextXY(594, 467, hours);
+    OutTextXY(609, 467, ":");
+    OutTextXY(616, 467, minutes);
+  }
+  std::vector<uint8_t> pixels;
+  for (int y = kTrayFace.y1; y <= kTrayFace.y2; ++y)
+    for (int x = kTrayFace.x1; x <= kTrayFace.x2; ++x) pixels.push_back(GetPixel(x, y));
+  CloseGraph();
+  return pixels;
+}
+
+TEST(TaskbarClock, ShowsTheTimeAndFollowsTheMinute) {
+  const struct {
+    const char* what;
+    const char* start;
+    int wait_ms;
+    std::string hours, minutes;  // empty hours: an empty tray
+  } cases[] = {
+      {"09:05", "09:05:00", 100, "09", "05"},
+      {"midnight is shown at the first change", "23:59:58", 100, "23", "59"},
+      {"23:59 to 00:00", "23:59:58", 3000, "00", "00"},
+      {"10:59 to 11:00", "10:59:59", 2000, "11", "00"},
+      {"started in minute 00 the tray stays empty", "10:00:05", 100, "", ""},
+      {"until the minute changes", "10:00:05", 60000, "10", "01"},
+      {"started at 00:00 as well", "00:00:00", 100, "", ""},
+  };
+  for (const auto& c : cases) {
+    const ShellRun run = RunShell({.script = std::string("time ") + c.start + "\nwait " +
+                                             std::to_string(c.wait_ms) + "\nshot tray\n"});
+    ASSERT_TRUE(run.failures.empty()) << c.what;
+    EXPECT_EQ(Cut(run.Screen("tray"), kTrayFace), ExpectedFace(c.hours, c.minutes)) << c.what;
+  }
+}
+
+TEST(TaskbarClock, TwoDigitsPadsSingleDigits) {
+  const struct {
+    uint16_t value;
+    const char* text;
+  } cases[] = {{0, "00"}, {7, "07"}, {23, "23"}, {59, "59"}, {100, "100"}, {65535, "65535"}};
+  for (const auto& c : cases) EXPECT_EQ(TwoDigits(c.value), c.text);
+}
+
+TEST(DateTip, DateTexts) {
+  const struct {
+    uint16_t day, month, year;
+    const char* text;
+  } cases[] = {{5, 3, 2026, "05.03.2026"},
+               {12, 5, 1998, "12.05.1998"},
+               {1, 10, 2000, "01.10.2000"},
+               {21, 12, 2026, "21.12.2026"}};
+  for (const auto& c : cases) EXPECT_EQ(DateText(c.day, c.month, c.year), c.text);
+}
+
+TEST(HoverTips, ShowOnceAndRestoreEveryPixelOnLeaving) {
+  const struct {
+    const char* what;
+    int x, y;                // on the tip's area
+    int inside_x, inside_y;  // elsewhere on the same area
+    Area box;
+  } cases[] = {
+      {"date tip over the clock", 600, 470, 634, 476, kDateTip},
+      {"start tip over the start button", 20, 470, 45, 464, kStartTip},
+  };
+  for (const auto& c : cases) {
+    const std::string script = "time 10:30\nwait 100\nshot before\nmove " + std::to_string(c.x) +
+                               " " + std::to_string(c.y) + "\nwait 100\nshot tip\nmove " +
+                               std::to_string(c.inside_x) + " " + std::to_string(c.inside_y) +
+                               "\nwait 100\nshot moved\nmove 300 200\nwait 100\nshot after\n";
+    const ShellRun run = RunShell({.script = script});
+    ASSERT_TRUE(run.failures.empty()) << c.what;
+    const Picture& tip = run.Screen("tip");
+    // A white box with a black frame and black text.
+    EXPECT_EQ(PixelAt(tip, c.box.x1, c.box.y1), 0) << c.what;
+    EXPECT_EQ(PixelAt(tip, c.box.x2, c.box.y2), 0) << c.what;
+    EXPECT_EQ(PixelAt(tip, c.box.x1 + 1, c.box.y1 + 1), 15) << c.what;
+    int black_inside = 0;
+    for (int y = c.box.y1 + 1; y < c.box.y2; ++y)
+      for (int x = c.box.x1 + 1; x < c.box.x2; ++x) black_inside += PixelAt(tip, x, y) == 0;
+    EXPECT_GT(black_inside, 20) << c.what << ": its text";
+    EXPECT_EQ(Cut(run.Screen("moved"), c.box), Cut(tip, c.box))
+        << c.what << ": kept while moving inside";
+    EXPECT_EQ(run.Screen("after"), run.Screen("before")) << c.what << ": every pixel restored";
+  }
+}
+
+TEST(HoverTips, DateTipShowsTodaysDate) {
+  const ShellRun run =
+      RunShell({.script = "date 2026-03-05\nwait 100\nmove 600 470\nwait 100\nshot tip\n"});
+  const ShellRun other =
+      RunShell({.script = "date 2026-12-21\nwait 100\nmove 600 470\nwait 100\nshot tip\n"});
+  EXPECT_NE(Cut(run.Screen("tip"), kDateTip), Cut(other.Screen("tip"), kDateTip));
+  // The text begins at (575, 451): nothing of it lies left of that.
+  for (int y = 450; y < 463; ++y) {
+    EXPECT_EQ(PixelAt(run.Screen("tip"), 573, y), 15);
+    EXPECT_EQ(PixelAt(run.Screen("tip"), 574, y), 15);
+  }
+}
+
+TEST(HoverTips, TheClockStandsStillWhileATipIsShownAndCatchesUpAfter) {
+  const ShellRun run =
+      RunShell({.script = "time 10:59:50\nwait 100\nmove 20 470\nwait 20000\nshot during\n"
+                          "move 300 200\nwait 100\nshot after\n"});
+  EXPECT_EQ(Cut(run.Screen("during"), kTrayFace), ExpectedFace("10", "59"));
+  EXPECT_EQ(Cut(run.Screen("after"), kTrayFace), ExpectedFace("11", "00"));
+}
+
+TEST(MainLoop, AnIdleShellDrawsNothing) {
+  // Minutes of rest with no change of minute leave the picture as it was.
+  const ShellRun run =
+      RunShell({.script = "time 10:30:00\nwait 100\nshot first\nwait 50000\nshot second\n"});
+  EXPECT_EQ(run.Shot("first"), run.Shot("second"));
+}
+
+}  // namespace
