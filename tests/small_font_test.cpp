@@ -3,6 +3,7 @@
 #include "platform/small_font.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -76,7 +77,9 @@ Bytes ReadAll(const char* path) {
 }
 
 std::string WriteTemp(const std::string& name, const Bytes& bytes) {
-  const std::string path = ::testing::TempDir() + "small_font_test_" + name;
+  // CTest runs tests side by side, each in a process of its own.
+  const std::string path =
+      ::testing::TempDir() + "small_font_test_" + std::to_string(getpid()) + "_" + name;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
             static_cast<std::streamsize>(bytes.size()));

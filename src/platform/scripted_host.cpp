@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int64_t kSecondsPerDay = 86400;
+// What one look at the device costs in virtual time.
+constexpr uint64_t kPollMicros = 1;
 
 int64_t DaysFromCivil(int year, int month, int day) {
   using namespace std::chrono;
@@ -34,6 +36,9 @@ void ScriptedHost::CloseDisplay() {}
 void ScriptedHost::WarpPointer(int, int) {}
 void ScriptedHost::Present() {
   ++presented_frames_;
+  if (!hooks_.present) return;
+  ComposePicture(picture_.data());
+  hooks_.present(picture_.data(), now_micros_);
 }
 
 HostClock ScriptedHost::LocalClock() {
@@ -109,6 +114,9 @@ void ScriptedHost::PumpInput() {
   // settle. The pointer and buttons begin once the shell has first settled,
   // so that the mouse reset of start-up does not undo a script's first move.
   using Kind = ScriptEvent::Kind;
+  // Busy work takes time too: a loop that draws on every pass while a button
+  // is held must still come to the button's release.
+  now_micros_ += kPollMicros;
   while (Due(now_micros_) && !events_[next_].Observes() &&
          (started_ || events_[next_].kind == Kind::kTime || events_[next_].kind == Kind::kDate))
     Apply(events_[next_++]);
