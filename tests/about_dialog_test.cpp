@@ -1,1 +1,172 @@
+#include "dialogs/about_dialog.h"
+
 #include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dialogs/dialog_buttons.h"
+#include "shell_harness.h"
+#include "startmenu/start_menu.h"
+
+namespace {
+
+constexpr int kDesktop = 3;  // the harness's config.cfg
+
+// The start menu opened and "O firme R.O.V." clicked; the pointer is left
+// on the desktop below the dialog.
+constexpr char kOpenAbout[] =
+    "wait 100\nclick 20 470\nwait 300\nmove 50 355\nwait 50\nclick 50 355\nmove 300 400\n"
+    "wait 100\n";
+
+struct Area {
+  int x1, y1, x2, y2;
+};
+constexpr Area kBox = {119, 139, 519, 339};
+constexpr Area kTaskButton = {50, 463, 150, 477};
+
+std::string DialogState() {
+  std::ostringstream s;
+  s << "ok " << OkPressed << " menu " << MenuOpen;
+  return s.str();
+}
+
+ShellSetup WithState(const std::string& script) {
+  ShellSetup setup{.script = script};
+  setup.probes["state"] = DialogState;
+  return setup;
+}
+
+int Count(const Picture& p, const Area& a, int color) {
+  int n = 0;
+  for (int y = a.y1; y <= a.y2; ++y)
+    for (int x = a.x1; x <= a.x2; ++x) n += PixelAt(p, x, y) == color;
+  return n;
+}
+bool All(const Picture& p, const Area& a, int color) {
+  return Count(p, a, color) == (a.x2 - a.x1 + 1) * (a.y2 - a.y1 + 1);
+}
+
+// The leftmost column with a pixel of that colour in the area, or -1.
+int Leftmost(const Picture& p, const Area& a, int color) {
+  for (int x = a.x1; x <= a.x2; ++x)
+    for (int y = a.y1; y <= a.y2; ++y)
+      if (PixelAt(p, x, y) == color) return x;
+  return -1;
+}
+
+TEST(AboutDialog, OpensFromTheStartMenuWithItsTitleContactsGrooveAndOk) {
+  ShellRun run = RunShell(WithState(std::string(kOpenAbout) + "shot open\nprobe state\n"));
+  ASSERT_TRUE(run.failures.empty());
+  const Picture& p = run.Screen("open");
+  const struct {
+    int x, y, color;
+    const char* what;
+  } cases[] = {
+      {119, 139, 15, "box top-left"},
+      {519, 139, 15, "box top-right corner, white"},
+      {519, 339, 0, "box bottom-right"},
+      {120, 338, 7, "face"},
+      {120, 140, 4, "title strip, red"},
+      {518, 151, 4, "title strip's far corner"},
+      {120, 152, 7, "below the strip"},
+      {139, 289, 0, "groove, black above"},
+      {139, 290, 15, "white below"},
+      {497, 289, 0, "groove's right end"},
+      {498, 289, 7, "beyond the groove"},
+      {138, 290, 7, "before the groove"},
+      {149, 309, 15, "OK raised"},
+      {194, 326, 0, "OK raised"},
+      {50, 463, 0, "task button, pressed"},
+      {150, 477, 15, "task button, pressed"},
+      {60, 400, kDesktop, "the start menu has gone"},
+      {4, 463, 15, "the start button is raised"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PixelAt(p, c.x, c.y), c.color) << c.what;
+  EXPECT_GT(Count(p, {121, 140, 517, 151}, 15), 50) << "the white title";
+  EXPECT_GT(Count(p, {52, 465, 148, 475}, 8), 20) << "the task button's dark grey title";
+  // Each contact line starts at its place; lines 2 and 3 line up.
+  const struct { int x, y; } lines[] = {{139, 169}, {206, 189}, {206, 219}, {232, 259}};
+  for (const auto& l : lines) {
+    const Area band = {121, l.y + 1, 517, l.y + 12};
+    const int left = Leftmost(p, band, 0);
+    EXPECT_GE(left, l.x) << "line at " << l.y;
+    EXPECT_LE(left, l.x + 2) << "line at " << l.y;
+    EXPECT_GT(Count(p, band, 0), 100) << "line at " << l.y;
+  }
+  EXPECT_EQ(run.probes["state"].at(0), "ok 0 menu 0");
+}
+
+TEST(AboutDialog, OkAnswersOnlyWithinItsButton) {
+  const struct {
+    int x, y;
+    bool closes;
+  } cases[] = {{149, 309, true},  {194, 326, true},  {148, 309, false}, {195, 326, false},
+               {149, 308, false}, {194, 327, false}, {300, 250, false}};
+  for (const auto& c : cases) {
+    ShellRun run = RunShell(WithState(std::string(kOpenAbout) + "shot open\nmove " +
+                                      std::to_string(c.x) + " " + std::to_string(c.y) +
+                                      "\ndown left\nwait 50\nshot held\nup left\nwait 100\n" +
+                                      "shot after\nprobe state\n"));
+    const std::string where = std::to_string(c.x) + "," + std::to_string(c.y);
+    EXPECT_EQ(PixelAt(run.Screen("held"), 149, 309), c.closes ? 0 : 15) << where << ": pressed";
+    EXPECT_EQ(run.probes["state"].at(0), c.closes ? "ok 1 menu 0" : "ok 0 menu 0") << where;
+    if (!c.closes) {
+      EXPECT_EQ(run.Screen("after"), run.Screen("open")) << where;
+    }
+  }
+}
+
+TEST(AboutDialog, ThePressChoosesAndAnyReleaseCloses) {
+  const struct {
+    const char* what;
+    const char* input;
+  } cases[] = {
+      {"released on OK", "move 170 318\ndown left\nwait 50\nup left\n"},
+      {"released far away", "move 170 318\ndown left\nwait 50\nmove 600 20\nwait 50\nup left\n"},
+      {"pressed beside, slid onto OK",
+       "move 300 318\ndown left\nwait 50\nmove 170 318\nwait 50\n"
+       "up left\n"},
+  };
+  for (const auto& c : cases) {
+    ShellRun run =
+        RunShell(WithState("wait 100\nshot desktop\n" + std::string(kOpenAbout) + c.input +
+                           "wait 100\nshot after\nprobe state\n" +
+                           "click 20 470\nwait 300\nclick 400 100\nwait 100\n" + "shot later\n"));
+    EXPECT_EQ(run.probes["state"].at(0), "ok 1 menu 0") << c.what;
+    const Picture& after = run.Screen("after");
+    EXPECT_TRUE(All(after, kBox, kDesktop)) << c.what << ": nothing restored under the box";
+    EXPECT_TRUE(All(after, kTaskButton, 7)) << c.what << ": the separator has gone as well";
+    EXPECT_EQ(PixelAt(run.Screen("desktop"), 50, 470), 8) << c.what << ": it was there before";
+    EXPECT_TRUE(All(run.Screen("later"), kTaskButton, 7)) << c.what << ": and stays gone";
+  }
+}
+
+TEST(AboutDialog, TheRightButtonDoesNothing) {
+  ShellRun run = RunShell(WithState(std::string(kOpenAbout) +
+                                    "shot open\nmove 170 318\nwait 50\ndown right\nwait 50\n" +
+                                    "shot held\nup right\nwait 100\nshot after\nprobe state\n"));
+  EXPECT_EQ(run.Screen("held"), run.Screen("open"));
+  EXPECT_EQ(run.Screen("after"), run.Screen("open"));
+  EXPECT_EQ(run.probes["state"].at(0), "ok 0 menu 0");
+}
+
+TEST(AboutDialog, TheMainLoopResumesWithTheMenuClosed) {
+  // The clock stands still while the dialog is open and catches up after.
+  ShellRun run =
+      RunShell(WithState("time 10:59:30\n" + std::string(kOpenAbout) +
+                         "shot first\nwait 40000\nshot open\nclick 170 318\n" +
+                         "wait 100\nshot closed\nclick 20 470\nwait 300\nprobe state\n"));
+  const auto tray = [](const Picture& p) {
+    std::vector<uint8_t> face;
+    for (int y = 464; y <= 476; ++y)
+      for (int x = 590; x <= 635; ++x) face.push_back(PixelAt(p, x, y));
+    return face;
+  };
+  EXPECT_EQ(tray(run.Screen("open")), tray(run.Screen("first"))) << "10:59 for 40 s";
+  EXPECT_NE(tray(run.Screen("closed")), tray(run.Screen("open"))) << "11:00 once closed";
+  EXPECT_EQ(run.probes["state"].at(0), "ok 1 menu 1") << "the menu opens again";
+}
+
+}  // namespace

@@ -1,4 +1,5 @@
-// Following the pointer over the open start menu, and the Programs submenu.
+// Following the pointer over the open start menu, the entries' choices and
+// the Programs submenu.
 #pragma once
 
 #include <cstdint>
@@ -6,5 +7,8 @@
 extern int16_t HighlightedItem;
 extern bool QuitRequested;
 
-// One look at the pointer over the open menu; holds while it rests on an entry.
+// One look at the pointer over the open menu; holds while it rests on an
+// entry, and carries out the entry clicked.
 void TrackStartMenu();
+// Redraws the entry highlighted last as normal, if there is one.
+void UnhighlightItem();
