@@ -97,10 +97,12 @@ void ScriptedHost::Apply(const ScriptEvent& event) {
       const bool inside =
           event.a >= 0 && event.a < kScreenWidth && event.b >= 0 && event.b < kScreenHeight;
       const int shown = inside ? picture_[event.b * kScreenWidth + event.a] : -1;
+      const std::string pixel =
+          "pixel (" + std::to_string(event.a) + ", " + std::to_string(event.b) + ")";
       if (shown != event.c && hooks_.failure)
-        hooks_.failure(event.line, "pixel (" + std::to_string(event.a) + ", " +
-                                       std::to_string(event.b) + ") is " + std::to_string(shown) +
-                                       ", expected " + std::to_string(event.c));
+        hooks_.failure(event.line, inside ? pixel + " is " + std::to_string(shown) + ", expected " +
+                                                std::to_string(event.c)
+                                          : pixel + " lies off the 640x480 picture");
       break;
     }
     case Kind::kProbe:

@@ -16,6 +16,8 @@
 struct ScriptedHostHooks {
   // picture: as shown, pointer included; screen: the framebuffer alone.
   std::function<void(std::string_view name, const uint8_t* picture, const uint8_t* screen)> shot;
+  // Every presented picture, pointer included, with the virtual time it shows from.
+  std::function<void(const uint8_t* picture, uint64_t micros)> present;
   std::function<void(int line, const std::string& message)> failure;
   std::function<void(std::string_view name)> probe;
   std::function<void(std::string_view text)> console;
