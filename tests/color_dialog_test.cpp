@@ -1,1 +1,303 @@
+#include "dialogs/color_dialog.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dialogs/dialog_buttons.h"
+#include "platform/file_faults.h"
+#include "shell/startup.h"
+#include "shell_harness.h"
+
+namespace {
+
+constexpr int kDesktop = 3;  // the colour of the default config.cfg
+
+// The pointer is moved and rests before a button goes down: the main loop
+// reads the position before it asks for the buttons.
+std::string At(int x, int y) {
+  return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 20\n";
+}
+std::string Click(int x, int y, const char* button = "left") {
+  return At(x, y) + "click " + std::to_string(x) + " " + std::to_string(y) + " " + button +
+         "\nwait 20\n";
+}
+// The desktop menu at (50, 50), then "Farba plochy".
+const std::string kOpen =
+    "time 10:30\nwait 100\n" + Click(50, 50, "right") + "wait 300\n" + Click(60, 60) + "wait 100\n";
+
+// 640x480: the centre is (319, 239). Colour c's swatch and mark, by column and row.
+struct Box {
+  int x1, y1, x2, y2;
+};
+Box SwatchOf(int c) {
+  const int x = c < 8 ? 219 : 339, y = 149 + 20 * (c % 8);
+  return {x, y, x + 30, y + 13};
+}
+Box MarkOf(int c) {
+  const int y = 147 + 20 * (c % 8);
+  return c < 8 ? Box{214, y, 319, y + 17} : Box{334, y, 439, y + 17};
+}
+constexpr Box kDialog = {179, 119, 459, 359};
+const std::string kOk = Click(270, 330), kCancel = Click(340, 330);
+
+// Which marks are drawn, as a string of sixteen: 'x' marked, '.' grey.
+std::string Marks(const Picture& p) {
+  std::string marks;
+  for (int c = 0; c < 16; ++c) {
+    const Box m = MarkOf(c);
+    const int corners[4] = {PixelAt(p, m.x1, m.y1), PixelAt(p, m.x2, m.y1), PixelAt(p, m.x1, m.y2),
+                            PixelAt(p, m.x2, m.y2)};
+    const bool black = std::all_of(corners, corners + 4, [](int v) { return v == 0; });
+    const bool grey = std::all_of(corners, corners + 4, [](int v) { return v == 7; });
+    marks += black ? 'x' : grey ? '.' : '?';
+  }
+  return marks;
+}
+std::string MarkedOnly(int c) {
+  std::string marks(16, '.');
+  if (c >= 0) marks[c] = 'x';
+  return marks;
+}
+
+int CountColour(const Picture& picture, const Box& b, int colour) {
+  int count = 0;
+  for (int y = b.y1; y <= b.y2; ++y)
+    for (int x = b.x1; x <= b.x2; ++x) count += PixelAt(picture, x, y) == colour;
+  return count;
+}
+int Area(const Box& b) {
+  return (b.x2 - b.x1 + 1) * (b.y2 - b.y1 + 1);
+}
+
+std::string DialogState() {
+  std::ostringstream s;
+  s << DesktopColor << " " << OkPressed << CancelPressed;
+  return s.str();
+}
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(ColorDialog, ShowsTheSixteenSwatchesAndMarksTheCurrentColour) {
+  const ShellRun run = RunShell({.script = kOpen + "shot open\n"});
+  ASSERT_TRUE(run.failures.empty());
+  const Picture& open = run.Screen("open");
+  for (int c = 0; c < 16; ++c) {
+    const Box s = SwatchOf(c), m = MarkOf(c);
+    EXPECT_EQ(CountColour(open, {s.x1 + 1, s.y1 + 1, s.x2 - 1, s.y2 - 1}, c), 29 * 12) << c;
+    EXPECT_EQ(CountColour(open, s, 0), c == 0 ? Area(s) : 2 * 31 + 2 * 12) << c << ": outline";
+    EXPECT_GT(CountColour(open, {s.x2 + 10, m.y1 + 1, m.x2 - 1, m.y2 - 1}, 0), 15)
+        << c << ": its name";
+  }
+  EXPECT_EQ(Marks(open), MarkedOnly(kDesktop));
+  EXPECT_EQ(
+      CountColour(open, {180, 120, 458, 131}, 4) + CountColour(open, {180, 120, 458, 131}, 15),
+      279 * 12)
+      << "red title strip with white text";
+  EXPECT_EQ(PixelAt(open, kDialog.x1, kDialog.y1), 15);
+  EXPECT_EQ(PixelAt(open, kDialog.x2, kDialog.y2), 0);
+  EXPECT_EQ(CountColour(open, {219, 309, 409, 309}, 0), 191) << "separator, black";
+  EXPECT_EQ(CountColour(open, {219, 310, 409, 310}, 15), 191) << "separator, white";
+  EXPECT_EQ(PixelAt(open, 50, 463), 0) << "the task button";
+  EXPECT_GT(CountColour(open, {51, 464, 149, 477}, 8), 20) << "its title";
+}
+
+// One press after another; each line says what DesktopColor is afterwards.
+TEST(ColorDialog, EachSwatchAnswersInItsMarkRectangleOnly) {
+  const struct {
+    const char* what;
+    int x, y;
+    int colour;
+  } presses[] = {
+      {"black's mark, top-left corner", 214, 147, 0},
+      {"the first gap row under it", 250, 165, 0},
+      {"the second gap row", 250, 166, 0},
+      {"blue's mark, top row", 250, 167, 1},
+      {"just right of the left column", 320, 150, 1},
+      {"just left of the right column", 333, 150, 1},
+      {"dark grey's mark, left edge", 334, 150, 8},
+      {"white's mark, bottom-right corner", 439, 304, 15},
+      {"one right of it", 440, 304, 15},
+      {"one below it", 439, 305, 15},
+      {"the empty face above the swatches", 300, 140, 15},
+      {"outside the dialog", 100, 100, 15},
+      {"the margin left of black's swatch", 215, 155, 0},
+      {"light red's name", 400, 232, 12},
+      {"the marked swatch again", 345, 230, 12},
+  };
+  ShellSetup setup{.script = kOpen};
+  for (const auto& p : presses) setup.script += Click(p.x, p.y) + "probe state\n";
+  setup.script += "shot after\n";
+  setup.probes["state"] = DialogState;
+  const ShellRun run = RunShell(setup);
+  ASSERT_TRUE(run.failures.empty());
+  const auto& states = run.probes.at("state");
+  ASSERT_EQ(states.size(), std::size(presses));
+  for (std::size_t i = 0; i < states.size(); ++i)
+    EXPECT_EQ(states[i], std::to_string(presses[i].colour) + " 00") << presses[i].what;
+  EXPECT_EQ(Marks(run.Screen("after")), MarkedOnly(12)) << "the mark moved with every choice";
+  EXPECT_EQ(PixelAt(run.Screen("after"), 10, 10), kDesktop) << "the desktop waits for OK";
+}
+
+TEST(ColorDialog, TheButtonsAnswerOnlyInTheirTopLeft41By13Pixels) {
+  const struct {
+    const char* button;
+    std::vector<std::pair<int, int>> misses;  // on the button, outside its hit rectangle
+    std::pair<int, int> hit;
+    const char* closed;
+  } cases[] = {
+      {"OK", {{300, 330}, {304, 341}, {280, 337}, {258, 330}}, {299, 336}, "3 10"},
+      {"Zrusit", {{368, 330}, {372, 341}, {350, 337}, {326, 330}}, {367, 336}, "3 01"},
+  };
+  for (const auto& c : cases) {
+    ShellSetup setup{.script = kOpen};
+    for (const auto& [x, y] : c.misses) setup.script += Click(x, y) + "probe state\n";
+    setup.script += Click(c.hit.first, c.hit.second) + "probe state\n";
+    setup.probes["state"] = DialogState;
+    const ShellRun run = RunShell(setup);
+    ASSERT_TRUE(run.failures.empty()) << c.button;
+    const auto& states = run.probes.at("state");
+    ASSERT_EQ(states.size(), c.misses.size() + 1) << c.button;
+    for (std::size_t i = 0; i < c.misses.size(); ++i)
+      EXPECT_EQ(states[i], "3 00") << c.button << " miss " << i;
+    EXPECT_EQ(states.back(), c.closed) << c.button;
+  }
+}
+
+TEST(ColorDialog, OkWithANewColourRepaintsTheDesktopAndTheNextStartUsesIt) {
+  for (const char* name : {"config.cfg", "CONFIG.CFG"}) {
+    const ShellRun run =
+        RunShell({.script = kOpen + Click(250, 170) + "shot chosen\n" + At(270, 330) +
+                            "down left\nwait 20\nshot pressed\nup left\nwait 100\nshot after\n",
+                  .config_name = name});
+    ASSERT_TRUE(run.failures.empty()) << name;
+    EXPECT_EQ(PixelAt(run.Screen("chosen"), 10, 10), kDesktop) << name << ": not yet";
+    EXPECT_EQ(PixelAt(run.Screen("pressed"), 259, 324), 0) << name << ": OK pressed";
+    EXPECT_EQ(PixelAt(run.Screen("pressed"), 304, 341), 15) << name;
+    const Picture& after = run.Screen("after");
+    EXPECT_EQ(CountColour(after, {0, 0, 639, 459}, 1), 640 * 460) << name << ": all blue";
+    EXPECT_EQ(CountColour(after, {0, 460, 639, 460}, 15), 640) << name << ": taskbar untouched";
+    EXPECT_EQ(CountColour(after, {50, 463, 150, 477}, 7), 101 * 15) << name << ": no task button";
+    EXPECT_EQ(run.File(name), "1\r\n") << name;
+    std::vector<std::string> expected = {"LITT.CHR", name};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FilesIn(run.folder), expected) << name << ": no other file";
+
+    const ShellRun next = RunShell(
+        {.script = "wait 100\nshot desktop\n", .config = run.File(name), .config_name = name});
+    EXPECT_EQ(PixelAt(next.Screen("desktop"), 100, 100), 1) << name << ": the next start";
+  }
+}
+
+TEST(ColorDialog, WithoutANewColourNothingIsWrittenAndZrusitBringsTheOldOneBack) {
+  const struct {
+    const char* what;
+    std::string clicks;
+    const char* state;
+  } cases[] = {
+      {"OK straight away", kOk, "3 10"},
+      {"another colour, the opening one again, OK", Click(250, 170) + Click(250, 210) + kOk,
+       "3 10"},
+      {"several colours, then Zrusit", Click(250, 170) + Click(400, 232) + kCancel, "3 01"},
+  };
+  for (const auto& c : cases) {
+    ShellSetup setup{.script = kOpen + c.clicks + "wait 100\nshot after\nprobe state\n",
+                     .config = "3 as written by hand\r\n"};
+    setup.probes["state"] = DialogState;
+    const ShellRun run = RunShell(setup);
+    ASSERT_TRUE(run.failures.empty()) << c.what;
+    EXPECT_EQ(run.probes.at("state")[0], c.state) << c.what;
+    EXPECT_EQ(CountColour(run.Screen("after"), kDialog, kDesktop), Area(kDialog)) << c.what;
+    EXPECT_EQ(run.File("config.cfg"), "3 as written by hand\r\n") << c.what;
+  }
+}
+
+TEST(ColorDialog, AColourBeyondFifteenHasNoMarkAndStaysUnlessASwatchIsChosen) {
+  const struct {
+    const char* what;
+    std::string swatches, button;
+    std::string marks;  // just before the button
+    const char* state;
+    int dialog_area;  // 20 draws with its low four bits
+    const char* file;
+  } cases[] = {
+      {"Zrusit", "", kCancel, MarkedOnly(-1), "20 01", 4, "20\r\n"},
+      {"OK without a swatch", "", kOk, MarkedOnly(-1), "20 10", 4, "20\r\n"},
+      {"a swatch, then OK", Click(250, 190), kOk, MarkedOnly(2), "2 10", 2, "2\r\n"},
+  };
+  for (const auto& c : cases) {
+    ShellSetup setup{.script = kOpen + c.swatches + "shot before\n" + c.button +
+                               "wait 100\nshot after\nprobe state\n",
+                     .config = "20\r\n"};
+    setup.probes["state"] = DialogState;
+    const ShellRun run = RunShell(setup);
+    ASSERT_TRUE(run.failures.empty()) << c.what;
+    EXPECT_EQ(Marks(run.Screen("before")), c.marks) << c.what;
+    EXPECT_EQ(run.probes.at("state")[0], c.state) << c.what;
+    EXPECT_EQ(PixelAt(run.Screen("after"), 300, 200), c.dialog_area) << c.what;
+    EXPECT_EQ(run.File("config.cfg"), c.file) << c.what;
+  }
+}
+
+TEST(ColorDialog, AHeldButtonActsOnWhatItIsReadOnAndThenOnlyOnTheRelease) {
+  ShellSetup setup{.script = kOpen +
+                             // Pressed on blue, dragged over green: only blue.
+                             At(250, 170) + "down left\nwait 20\n" + At(250, 190) +
+                             "up left\nwait 20\nprobe state\n" +
+                             // Pressed on the face, dragged onto magenta, then red.
+                             At(300, 140) + "down left\nwait 20\n" + At(250, 250) + At(250, 230) +
+                             "up left\nwait 20\nprobe state\nshot marks\n" +
+                             // Pressed on the face, dragged onto OK.
+                             At(300, 140) + "down left\nwait 20\n" + At(270, 330) +
+                             "up left\nwait 100\nprobe state\n"};
+  setup.probes["state"] = DialogState;
+  const ShellRun run = RunShell(setup);
+  ASSERT_TRUE(run.failures.empty());
+  EXPECT_EQ(run.probes.at("state"), (std::vector<std::string>{"1 00", "5 00", "5 10"}));
+  EXPECT_EQ(Marks(run.Screen("marks")), MarkedOnly(5));
+}
+
+// The whole program ends with the host's code; config.cfg is as it was and
+// no temporary file lies beside it.
+TEST(ColorDialog, AFailedWriteEndsTheProgramAndLeavesTheOldFileWhole) {
+  const struct {
+    const char* what;
+    FileStep step;
+    int host_errno;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"a folder the user may not write", FileStep::kOpen, EACCES, 5,
+       "Runtime error 005 at 0011:000D.\n"},
+      {"a full disk", FileStep::kWrite, ENOSPC, 101, "Runtime error 101 at 0016:001C.\n"},
+      {"the flush to the disk fails", FileStep::kSync, EIO, 5, "Runtime error 005 at 0016:0005.\n"},
+      {"the rename is refused", FileStep::kRename, EPERM, 5, "Runtime error 005 at 0016:0001.\n"},
+  };
+  for (const auto& c : cases) {
+    ShellSetup setup{.script = kOpen + Click(250, 170) + "probe fault\n" + kOk + "wait 100\n"};
+    setup.probes["fault"] = [&c] {
+      InjectFileFault(c.step, c.host_errno);
+      return std::string();
+    };
+    const ShellRun run = RunShell(setup);
+    EXPECT_EQ(run.exit_code, c.code) << c.what;
+    EXPECT_EQ(run.console,
+              "Spusta sa system R.O.V. OS BETA1, cakajte prosim..." + std::string(c.message))
+        << c.what;
+    EXPECT_EQ(run.File("config.cfg"), "3\r\n") << c.what;
+    EXPECT_EQ(FilesIn(run.folder), (std::vector<std::string>{"LITT.CHR", "config.cfg"})) << c.what;
+  }
+}
+
+}  // namespace

@@ -1,5 +1,6 @@
 #include "shell_harness.h"
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -70,11 +71,26 @@ std::string Safe(std::string_view name) {
   return safe;
 }
 
+bool BecomeNobody() {
+  return setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
+         setresuid(kNobody, kNobody, kNobody) == 0;
+}
+
+bool AsNobody(const ShellSetup& setup) {
+  return setup.unprivileged && geteuid() == 0;
+}
+
 [[noreturn]] void RunChild(const ShellSetup& setup, const std::vector<ScriptEvent>& events,
                            const std::string& folder) {
-  if (chdir(folder.c_str()) != 0) _exit(127);
+  // Results go to the run's folder whatever the shell's own folder is.
+  const fs::path results = fs::path(folder) / kResults;
+  if (AsNobody(setup) && !BecomeNobody()) {
+    Append(results / "failures", "could not become the user nobody\n");
+    _exit(126);
+  }
+  const fs::path start = setup.start_in.empty() ? fs::path(folder) : fs::path(folder) / setup.start_in;
+  if (chdir(start.c_str()) != 0) _exit(127);
   alarm(kChildSeconds);
-  const fs::path results = kResults;
   ScriptedHostHooks hooks;
   hooks.console = [&](std::string_view text) { Append(results / "console", text); };
   hooks.shot = [&](std::string_view name, const uint8_t* picture, const uint8_t* screen) {
@@ -137,6 +153,14 @@ ShellRun RunShell(const ShellSetup& setup) {
   fs::create_directory(folder / kResults);
   if (setup.config) WriteFile(folder / setup.config_name, *setup.config);
   if (setup.small_font) fs::copy_file(ROVOS_LITT_CHR, folder / "LITT.CHR");
+  if (AsNobody(setup)) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+      if (lchown(entry.path().c_str(), kNobody, kNobody) != 0)
+        throw std::runtime_error("could not hand " + entry.path().string() + " to nobody");
+    if (chown(folder.c_str(), kNobody, kNobody) != 0)
+      throw std::runtime_error("could not hand the folder to nobody");
+  }
+  if (setup.prepare) setup.prepare(run.folder);
 
   const pid_t child = fork();
   if (child < 0) throw std::runtime_error("fork failed");
@@ -180,8 +204,21 @@ ShellRun RunShell(const ShellSetup& setup) {
     }
     run.probes[line.substr(0, tab)].push_back(text);
   }
-  fs::remove_all(results);
+  // A folder a test took the rights away from may keep it; it goes at the end.
+  std::error_code ignored;
+  fs::remove_all(results, ignored);
   return run;
+}
+
+bool UnprivilegedShellPossible() {
+  if (geteuid() != 0) return true;
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) _exit(BecomeNobody() && geteuid() == kNobody ? 0 : 1);
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void SavePicturePng(const Picture& picture, const std::string& path) {

@@ -22,6 +22,15 @@ struct ShellSetup {
   // Probes run inside the shell's process when the script says "probe NAME";
   // what they return is collected under that name.
   std::map<std::string, std::function<std::string()>> probes;
+  // Root passes every permission check; with this set, a shell started by
+  // root runs as the user nobody instead, its folder handed over to it.
+  bool unprivileged = false;
+  // Runs in the test's process once the folder holds its files, just before
+  // the shell starts: to take rights away, mount a small disk, and so on.
+  std::function<void(const std::string& folder)> prepare;
+  // A folder inside the run's folder, made by prepare, to start the shell in
+  // instead of the run's folder itself.
+  std::string start_in;
 };
 
 struct ShellRun {
@@ -41,6 +50,12 @@ struct ShellRun {
 };
 
 ShellRun RunShell(const ShellSetup& setup);
+
+// The user an unprivileged shell runs as when the tests run as root.
+inline constexpr unsigned kNobody = 65534;
+// Whether an unprivileged shell meets the permissions a user meets: false
+// when the tests run as root and cannot become nobody.
+bool UnprivilegedShellPossible();
 
 inline uint8_t PixelAt(const Picture& picture, int x, int y) {
   return picture.at(y * 640 + x);

@@ -1,13 +1,17 @@
 #include "platform/textfile.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
+#include "platform/file_faults.h"
 #include "test_host.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +32,7 @@ class TextFiles : public ::testing::Test {
     fs::current_path(folder);
   }
   void TearDown() override {
+    ClearFileFaults();
     fs::current_path(previous);
     fs::remove_all(folder);
   }
@@ -50,6 +55,28 @@ class TextFiles : public ::testing::Test {
       return exit.code;
     }
     return 0;
+  }
+
+  // What a folder holds, names sorted: a temporary file left over shows here.
+  static std::vector<std::string> Entries(const fs::path& where = ".") {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(where))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // What the colour dialog does: open, check, number and line end, check, close, check.
+  // The exit code of the first check that ends the program, or 0.
+  int RewriteWith(int32_t value) {
+    TextFile file;
+    OpenForWriting(file, "config.cfg");
+    if (const int code = Check()) return code;
+    WriteInteger(file, value);
+    WriteLineEnd(file);
+    if (const int code = Check()) return code;
+    CloseFile(file);
+    return Check();
   }
 
   TestHost host;
@@ -209,6 +236,165 @@ TEST_F(TextFiles, WritingToAFullDiskEndsWithError101) {
   CloseFile(file);
   EXPECT_EQ(Check(), 101);
   EXPECT_EQ(host.console, "Runtime error 101 at 0016:001C.\n") << "the close wrote out the buffer";
+}
+
+TEST_F(TextFiles, TheOldFileStaysWholeUntilTheRewriteIsClosed) {
+  Write("config.cfg", "7\r\n");
+  TextFile file;
+  OpenForWriting(file, "config.cfg");
+  WriteInteger(file, 12);
+  WriteLineEnd(file);
+  ASSERT_EQ(Check(), 0);
+  EXPECT_EQ(Read("config.cfg"), "7\r\n") << "written, not yet closed";
+  CloseFile(file);
+  ASSERT_EQ(Check(), 0);
+  EXPECT_EQ(Read("config.cfg"), "12\r\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"config.cfg"}) << "no temporary file left";
+}
+
+TEST_F(TextFiles, ARewriteKeepsTheFilesPermissionsAndANewFileGetsTheUsualOnes) {
+  Write("config.cfg", "7\r\n");
+  fs::permissions("config.cfg",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_EQ(RewriteWith(2), 0);
+  EXPECT_EQ(fs::status("config.cfg").permissions() & fs::perms::mask,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::remove("config.cfg");
+  const mode_t mask = umask(022);
+  ASSERT_EQ(RewriteWith(2), 0);
+  umask(mask);
+  EXPECT_EQ(fs::status("config.cfg").permissions() & fs::perms::mask,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                fs::perms::others_read)
+      << "0666 less the umask, as a file made by open would have";
+}
+
+TEST_F(TextFiles, ThroughASymbolicLinkTheFileItNamesIsReplacedAndTheLinkStays) {
+  const struct {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> links;  // link, what it names
+    std::string target;                                      // the file rewritten
+    bool target_exists;
+  } cases[] = {
+      {"relative link into a folder", {{"config.cfg", "store/real.cfg"}}, "store/real.cfg", true},
+      {"absolute link", {{"config.cfg", "@/store/real.cfg"}}, "store/real.cfg", true},
+      {"link to a link, the second relative to its own folder",
+       {{"config.cfg", "store/link.cfg"}, {"store/link.cfg", "real.cfg"}},
+       "store/real.cfg",
+       true},
+      {"dangling link: the file it names is created",
+       {{"config.cfg", "store/new.cfg"}},
+       "store/new.cfg",
+       false},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all("store");
+    fs::remove("config.cfg");
+    fs::create_directory("store");
+    if (c.target_exists) Write(c.target, "7\r\n");
+    for (const auto& [link, names] : c.links) {
+      const std::string to = names.front() == '@' ? (folder / names.substr(2)).string() : names;
+      fs::create_symlink(to, link);
+    }
+    ASSERT_EQ(RewriteWith(9), 0) << c.what;
+    EXPECT_EQ(Read(c.target), "9\r\n") << c.what;
+    for (const auto& link : c.links) {
+      EXPECT_TRUE(fs::is_symlink(link.first)) << c.what << ": " << link.first;
+    }
+    EXPECT_EQ(Read("config.cfg"), "9\r\n") << c.what;
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"config.cfg", "store"})) << c.what;
+    std::vector<std::string> in_store = Entries("store");
+    EXPECT_EQ(std::count_if(in_store.begin(), in_store.end(),
+                            [](const std::string& n) { return n.front() == '.'; }),
+              0)
+        << c.what << ": a temporary file left in the link's target folder";
+  }
+}
+
+// Every step of a rewrite that can fail, failed: the program ends with the
+// host's code, the old file is whole and no temporary file is left.
+TEST_F(TextFiles, AFailedRewriteLeavesTheOldFileWholeAndNoTemporaryFile) {
+  const struct {
+    const char* what;
+    FileStep step;
+    int host_errno;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"folder not writable: the temporary file is refused", FileStep::kOpen, EACCES, 5,
+       "Runtime error 005 at 0011:000D.\n"},
+      {"too many open files", FileStep::kOpen, EMFILE, 4, "Runtime error 004 at 0011:0018.\n"},
+      {"disk full while writing", FileStep::kWrite, ENOSPC, 101,
+       "Runtime error 101 at 0016:001C.\n"},
+      {"no byte could be written", FileStep::kWrite, 0, 101, "Runtime error 101 at 0016:0000.\n"},
+      {"the flush to the disk fails", FileStep::kSync, EIO, 5, "Runtime error 005 at 0016:0005.\n"},
+      {"the disk fills up at the flush", FileStep::kSync, ENOSPC, 101,
+       "Runtime error 101 at 0016:001C.\n"},
+      {"the close fails", FileStep::kClose, EIO, 5, "Runtime error 005 at 0016:0005.\n"},
+      {"the rename is refused", FileStep::kRename, EACCES, 5, "Runtime error 005 at 0016:000D.\n"},
+      {"the rename finds the disk full", FileStep::kRename, ENOSPC, 101,
+       "Runtime error 101 at 0016:001C.\n"},
+  };
+  for (const auto& c : cases) {
+    for (const bool through_link : {false, true}) {
+      fs::remove_all("store");
+      fs::remove("config.cfg");
+      const std::string old_file = through_link ? "store/real.cfg" : "config.cfg";
+      if (through_link) {
+        fs::create_directory("store");
+        fs::create_symlink(old_file, "config.cfg");
+      }
+      Write(old_file, "7\r\n");
+      host.console.clear();
+      InjectFileFault(c.step, c.host_errno);
+      EXPECT_EQ(RewriteWith(12), c.code) << c.what << (through_link ? ", through a link" : "");
+      EXPECT_EQ(host.console, c.message) << c.what;
+      EXPECT_EQ(Read(old_file), "7\r\n") << c.what << (through_link ? ", through a link" : "");
+      const std::vector<std::string> expected =
+          through_link ? std::vector<std::string>{"config.cfg", "store"}
+                       : std::vector<std::string>{"config.cfg"};
+      EXPECT_EQ(Entries(), expected) << c.what;
+      if (through_link) {
+        EXPECT_EQ(Entries("store"), std::vector<std::string>{"real.cfg"}) << c.what;
+        EXPECT_TRUE(fs::is_symlink("config.cfg")) << c.what;
+      }
+      ClearFileFaults();
+    }
+  }
+}
+
+TEST_F(TextFiles, AWriteThatFailsBeforeTheCloseRemovesTheTemporaryFileAtOnce) {
+  // More than the buffer holds, so that a write itself goes to the disk.
+  Write("config.cfg", "7\r\n");
+  TextFile file;
+  OpenForWriting(file, "config.cfg");
+  ASSERT_EQ(Check(), 0);
+  InjectFileFault(FileStep::kWrite, ENOSPC);
+  for (int i = 0; i < 200; ++i) WriteInteger(file, 1234);
+  EXPECT_EQ(Check(), 101);
+  EXPECT_EQ(host.console, "Runtime error 101 at 0014:001C.\n");
+  EXPECT_EQ(Entries(), std::vector<std::string>{"config.cfg"});
+  EXPECT_EQ(Read("config.cfg"), "7\r\n");
+}
+
+TEST_F(TextFiles, RewritesTheHostRefusesLeaveNothingBehind) {
+  const struct {
+    const char* what;
+    void (*make)();
+    int code;
+  } cases[] = {
+      {"config.cfg is a folder", [] { fs::create_directory("config.cfg"); }, 5},
+      {"a link into a folder that does not exist",
+       [] { fs::create_symlink("missing/real.cfg", "config.cfg"); }, 2},
+      {"a link that names itself", [] { fs::create_symlink("config.cfg", "config.cfg"); }, 3},
+  };
+  for (const auto& c : cases) {
+    fs::remove_all("config.cfg");
+    c.make();
+    const std::vector<std::string> before = Entries();
+    EXPECT_EQ(RewriteWith(12), c.code) << c.what;
+    EXPECT_EQ(Entries(), before) << c.what;
+  }
 }
 
 TEST_F(TextFiles, NamesAreFoundWhateverTheirCaseExactMatchFirst) {

@@ -1,8 +1,139 @@
 #include "desktop_menu.h"
 
+#include <string_view>
+
+#include "desktop/bevel.h"
+#include "desktop/geometry.h"
+#include "desktop/menu_entry.h"
+#include "dialogs/color_dialog.h"
+#include "dialogs/resolution_dialog.h"
+#include "platform/clock.h"
+#include "platform/graph.h"
+#include "platform/mouse.h"
+#include "shell/startup.h"
+
 bool PopupDone;
 int16_t PopupX;
 int16_t PopupY;
 
-// A stand-in until the desktop menu lands: it returns at once.
-void DesktopMenu() {}
+namespace {
+
+// Relative to the panel's top-left corner, PopupX and PopupY.
+struct Item {
+  std::string_view label;
+  Rect area;  // hit test and highlight
+  int16_t text_x, text_y;
+};
+
+enum ItemIndex { kColourItem, kResolutionItem, kItemCount };
+
+constexpr Item kItems[kItemCount] = {
+    {"Farba plochy", {3, 5, 85, 18}, 5, 5},
+    {"Rozlisenie", {3, 30, 85, 43}, 5, 30},
+};
+
+constexpr Rect kPanel = {0, 0, 90, 50};
+constexpr Rect kSeparatorWhite = {5, 22, 85, 22};
+constexpr Rect kSeparatorBlack = {5, 23, 85, 23};
+// The panel opens only this far from the right edge and the bottom, so that
+// it stays whole on the screen and above the taskbar.
+constexpr int16_t kOpeningRightMargin = 90;
+constexpr int16_t kOpeningBottomMargin = 70;
+constexpr uint16_t kSlideStepMs = 3;
+
+Rect AtPopup(const Rect& r) {
+  return {static_cast<int16_t>(PopupX + r.x1), static_cast<int16_t>(PopupY + r.y1),
+          static_cast<int16_t>(PopupX + r.x2), static_cast<int16_t>(PopupY + r.y2)};
+}
+
+void DrawItem(int item, EntryState state) {
+  const Item& it = kItems[item];
+  DrawMenuEntry(AtPopup(it.area), it.label, PopupX + it.text_x, PopupY + it.text_y, state);
+}
+
+void ErasePanel() {
+  const Rect panel = AtPopup(kPanel);
+  MouseHide();
+  SetFillStyle(SolidFill, DesktopColor);
+  Bar(panel.x1, panel.y1, panel.x2, panel.y2);
+  MouseShow();
+}
+
+// The grey bar grows down from the pointer one row a step, then gets its
+// frame, separator and labels.
+void SlideOpen(int16_t x, int16_t y) {
+  SetFillStyle(SolidFill, 7);
+  for (int16_t row = y; row <= y + kPanel.y2; ++row) {
+    MouseHide();
+    Bar(x, y, x + kPanel.x2, row);
+    MouseShow();
+    Delay(kSlideStepMs);
+  }
+  PopupX = x;
+  PopupY = y;
+  const Rect panel = AtPopup(kPanel), white = AtPopup(kSeparatorWhite),
+             black = AtPopup(kSeparatorBlack);
+  MouseHide();
+  Bevel(panel.x1, panel.y1, panel.x2, panel.y2, 15, 0, 7);
+  SetColor(15);
+  Line(white.x1, white.y1, white.x2, white.y2);
+  SetColor(0);
+  Line(black.x1, black.y1, black.x2, black.y2);
+  SetTextStyle(SmallFont, HorizDir, 4);
+  SetColor(0);
+  for (const Item& it : kItems) OutTextXY(PopupX + it.text_x, PopupY + it.text_y, it.label);
+  MouseShow();
+}
+
+// Chosen by the press; the release may come anywhere.
+void ChooseItem(int item, bool (&chosen)[kItemCount]) {
+  MouseHide();
+  DrawItem(item, EntryState::kPressed);
+  MouseShow();
+  while (LeftButtonDown()) {
+  }
+  ErasePanel();
+  PopupDone = true;
+  chosen[item] = true;
+}
+
+// Highlights the item and follows the pointer while it stays on it.
+void TrackItem(int item, bool (&chosen)[kItemCount]) {
+  MouseHide();
+  DrawItem(1 - item, EntryState::kNormal);
+  DrawItem(item, EntryState::kHighlighted);
+  MouseShow();
+  const Rect area = AtPopup(kItems[item].area);
+  do {
+    MouseGetPos(MouseX, MouseY);
+    if (LeftButtonDown() && !PopupDone) ChooseItem(item, chosen);
+  } while (MouseIn(area) && !PopupDone);
+}
+
+// A press of either button outside the panel closes it, without waiting for
+// the release; a press inside it, off the items, does nothing.
+bool MenuEnds() {
+  const bool outside = !MouseIn(AtPopup(kPanel));
+  if (outside && LeftButtonDown()) return true;
+  if (outside && RightButtonDown()) return true;
+  return PopupDone;
+}
+
+}  // namespace
+
+void DesktopMenu() {
+  if (!MouseInRect(0, 0, GetMaxX() - kOpeningRightMargin, GetMaxY() - kOpeningBottomMargin)) return;
+  bool chosen[kItemCount] = {};
+  PopupDone = false;
+  SlideOpen(MouseX, MouseY);
+  do {
+    MouseGetPos(MouseX, MouseY);
+    for (int item = 0; item < kItemCount; ++item)
+      if (MouseIn(AtPopup(kItems[item].area))) TrackItem(item, chosen);
+  } while (!MenuEnds());
+
+  // After a choice this fills once more what the choice already cleared.
+  ErasePanel();
+  if (chosen[kColourItem]) ColorDialog();
+  if (chosen[kResolutionItem]) ResolutionDialog();
+}

@@ -5,8 +5,11 @@
 
 // An item of a context menu was chosen; shared with the clock menu.
 extern bool PopupDone;
+// The top-left corner of the desktop menu, where the pointer was when it
+// opened; kept after it closes.
 extern int16_t PopupX;
 extern int16_t PopupY;
 
-// Opens only when the pointer last read lies in the desktop's opening area.
+// Opens only when the pointer last read lies in the desktop's opening area;
+// returns once the menu and the dialog it opened have closed.
 void DesktopMenu();

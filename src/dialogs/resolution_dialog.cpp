@@ -1,5 +1,167 @@
 #include "resolution_dialog.h"
 
+#include <string_view>
+
+#include "desktop/bevel.h"
+#include "desktop/geometry.h"
+#include "desktop/push_buttons.h"
+#include "desktop/task_button.h"
+#include "dialogs/dialog_buttons.h"
+#include "platform/graph.h"
+#include "platform/mouse.h"
+#include "shell/startup.h"
+
 int16_t SelectedResolution;
 
-void ResolutionDialog() {}
+namespace {
+
+struct Point {
+  int16_t x, y;
+};
+
+// Everything lies relative to the screen centre.
+struct Mode {
+  std::string_view text;
+  Point text_at;
+  Rect mark;  // also where a press picks the mode
+};
+
+// Entry n is kModes[n - 1].
+constexpr Mode kModes[4] = {
+    {"640x480 - 16 farieb", {-110, -50}, {-115, -52, 110, -37}},
+    {"640x480 - 256 farieb", {-110, -30}, {-115, -32, 110, -17}},
+    {"800x600 - 256 farieb", {-110, -10}, {-115, -12, 110, 3}},
+    {"1024x768 - 256 farieb", {-110, 10}, {-115, 8, 110, 23}},
+};
+
+constexpr std::string_view kTitle = "Rozlisenie";
+// The frame is also the area the closing fills.
+constexpr Rect kFrame = {-140, -90, 140, 90};
+constexpr Rect kTitleStrip = {-139, -89, 139, -78};
+constexpr Point kTitleAt = {-135, -90};
+constexpr Rect kSeparatorBlack = {-110, 50, 110, 50};
+constexpr Rect kSeparatorWhite = {-110, 51, 110, 51};
+constexpr Point kOkAt = {-60, 60};
+constexpr Point kCancelAt = {5, 60};
+// Here the whole button answers.
+constexpr Rect kOkHit = {-60, 60, -15, 77};
+constexpr Rect kCancelHit = {5, 60, 50, 77};
+
+constexpr int16_t kTitleColor = 4;
+constexpr int16_t kFaceColor = 7;
+
+Rect AtCentre(const Rect& r) {
+  return {static_cast<int16_t>(CenterX + r.x1), static_cast<int16_t>(CenterY + r.y1),
+          static_cast<int16_t>(CenterX + r.x2), static_cast<int16_t>(CenterY + r.y2)};
+}
+Point AtCentre(const Point& p) {
+  return {static_cast<int16_t>(CenterX + p.x), static_cast<int16_t>(CenterY + p.y)};
+}
+
+void Fill(const Rect& r, int16_t color) {
+  SetFillStyle(SolidFill, color);
+  Bar(r.x1, r.y1, r.x2, r.y2);
+}
+
+void DrawLine(const Rect& r, int16_t color) {
+  SetColor(color);
+  Line(r.x1, r.y1, r.x2, r.y2);
+}
+
+void WaitForRelease() {
+  while (LeftButtonDown()) {
+  }
+}
+
+void OutlineMark(int16_t color) {
+  SetColor(color);
+  MouseHide();
+  if (SelectedResolution >= 1 && SelectedResolution <= 4) {
+    const Rect mark = AtCentre(kModes[SelectedResolution - 1].mark);
+    Rectangle(mark.x1, mark.y1, mark.x2, mark.y2);
+  }
+  MouseShow();
+}
+
+void DrawDialog() {
+  MouseHide();
+  ShowTaskButton(kTitle);
+  const Rect frame = AtCentre(kFrame);
+  Bevel(frame.x1, frame.y1, frame.x2, frame.y2, 15, 0, kFaceColor);
+  Fill(AtCentre(kTitleStrip), kTitleColor);
+  const Point title = AtCentre(kTitleAt);
+  SetTextStyle(SmallFont, HorizDir, 4);
+  SetColor(15);
+  OutTextXY(title.x, title.y, kTitle);
+  DrawLine(AtCentre(kSeparatorBlack), 0);
+  DrawLine(AtCentre(kSeparatorWhite), 15);
+  SetTextStyle(SmallFont, HorizDir, 4);
+  SetColor(0);
+  for (const Mode& mode : kModes) {
+    const Point at = AtCentre(mode.text_at);
+    OutTextXY(at.x, at.y, mode.text);
+  }
+  DrawResolutionMark();
+  const Point ok = AtCentre(kOkAt), cancel = AtCentre(kCancelAt);
+  DrawOkButton(ok.x, ok.y, 1);
+  DrawCancelButton(cancel.x, cancel.y, 1);
+  MouseShow();
+}
+
+// One look at a press; the buttons first, then the entries, none overlapping.
+void ActOnPress() {
+  MouseGetPos(MouseX, MouseY);
+  if (MouseIn(AtCentre(kOkHit))) {
+    const Point ok = AtCentre(kOkAt);
+    MouseHide();
+    DrawOkButton(ok.x, ok.y, 2);
+    MouseShow();
+    WaitForRelease();
+    OkPressed = true;
+  }
+  if (MouseIn(AtCentre(kCancelHit))) {
+    const Point cancel = AtCentre(kCancelAt);
+    MouseHide();
+    DrawCancelButton(cancel.x, cancel.y, 2);
+    MouseShow();
+    WaitForRelease();
+    CancelPressed = true;
+  }
+  for (int16_t n = 1; n <= 4; ++n) {
+    if (!MouseIn(AtCentre(kModes[n - 1].mark))) continue;
+    EraseResolutionMark();
+    SelectedResolution = n;
+    DrawResolutionMark();
+  }
+}
+
+}  // namespace
+
+void EraseResolutionMark() {
+  OutlineMark(kFaceColor);
+}
+
+void DrawResolutionMark() {
+  OutlineMark(0);
+  WaitForRelease();
+}
+
+// No other mode is offered by this release's graphics.
+void ApplyResolution() {}
+
+void ResolutionDialog() {
+  OkPressed = false;
+  CancelPressed = false;
+  DrawDialog();
+  do {
+    // The pointer is read only while the button is down.
+    if (LeftButtonDown()) ActOnPress();
+  } while (!OkPressed && !CancelPressed);
+
+  // The pressed button stays until the dialog is gone.
+  MouseHide();
+  RemoveTaskButton();
+  Fill(AtCentre(kFrame), DesktopColor);
+  MouseShow();
+  if (OkPressed) ApplyResolution();
+}

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <sstream>
+#include <utility>
 
 namespace {
 
@@ -56,9 +57,10 @@ bool Button(std::string_view word, int& button) {
 
 }  // namespace
 
-bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error) {
+bool ParseScript(std::string_view text, Script& script, ScriptError& error) {
   using Kind = ScriptEvent::Kind;
-  events.clear();
+  script = Script{};
+  std::vector<ScriptEvent>& events = script.events;
   uint64_t at = 0;
   int line_number = 0;
   std::size_t start = 0;
@@ -74,9 +76,7 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
     if (w.empty()) continue;
 
     auto fail = [&](std::string_view expected) {
-      std::ostringstream message;
-      message << "line " << line_number << ": expected " << expected;
-      error = message.str();
+      error = {line_number, std::string(expected)};
       return false;
     };
     auto add = [&](Kind kind, int a = 0, int b = 0, int c = 0, std::string_view name = {}) {
@@ -111,10 +111,16 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
     } else if (command == "shot") {
       if (w.size() != 2) return fail("shot NAME");
       add(Kind::kShot, 0, 0, 0, w[1]);
+    } else if (command == "expect" && w.size() >= 2 && w[1] == "exit") {
+      if (w.size() != 3 || !Number(w[2], a) || a < 0 || a > 255)
+        return fail("expect exit CODE (0 to 255)");
+      if (script.expected_exit) return fail("at most one expect exit in a script");
+      script.expected_exit = a;
+      script.expected_exit_line = line_number;
     } else if (command == "expect") {
       if (w.size() != 5 || w[1] != "pixel" || !Number(w[2], a) || !Number(w[3], b) ||
           !Number(w[4], c) || c < 0 || c > 15)
-        return fail("expect pixel X Y COLOUR (0 to 15)");
+        return fail("expect pixel X Y COLOUR (0 to 15) or expect exit CODE");
       add(Kind::kExpectPixel, a, b, c);
     } else if (command == "probe") {
       if (w.size() != 2) return fail("probe NAME");
@@ -123,5 +129,20 @@ bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::s
       return fail("a command: time, date, move, down, up, click, wait, shot, expect or probe");
     }
   }
+  script.end_micros = at;
+  return true;
+}
+
+bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error) {
+  Script script;
+  ScriptError problem;
+  if (!ParseScript(text, script, problem)) {
+    events.clear();
+    std::ostringstream message;
+    message << "line " << problem.line << ": expected " << problem.expected;
+    error = message.str();
+    return false;
+  }
+  events = std::move(script.events);
   return true;
 }

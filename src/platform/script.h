@@ -10,13 +10,16 @@
 //   wait MS                     let MS milliseconds of virtual time pass
 //   shot NAME                   save the picture as it is shown, pointer included
 //   expect pixel X Y COLOUR     the shown pixel must have that colour index
+//   expect exit CODE            the shell must end, with that exit code
 //   probe NAME                  call the tool's or test's probe of that name
 //
-// Input takes effect at its moment. shot, expect and probe look once the
-// shell has settled into polling, or at their moment within a Delay.
+// Input takes effect at its moment. shot, expect pixel and probe look once
+// the shell has settled into polling, or at their moment within a Delay.
+// expect exit is no event: it holds for the whole run, wherever it stands.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,5 +40,21 @@ struct ScriptEvent {
 // A click holds the button this long.
 inline constexpr int kClickHoldMs = 50;
 
+struct Script {
+  std::vector<ScriptEvent> events;
+  // The moment the last line reaches, a trailing wait included.
+  uint64_t end_micros = 0;
+  std::optional<int> expected_exit;
+  int expected_exit_line = 0;
+};
+
+struct ScriptError {
+  int line = 0;
+  std::string expected;  // what the line should have been, e.g. "move X Y"
+};
+
 // On a bad line: false, and error names the line and what was expected.
+bool ParseScript(std::string_view text, Script& script, ScriptError& error);
+// The same, with the error as "line N: expected ..." and without the end and
+// the exit expectation.
 bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error);

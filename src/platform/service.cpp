@@ -1,7 +1,15 @@
 #include "service.h"
 
-#include <algorithm>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "display.h"
+#include "framebuffer.h"
 #include "host.h"
 
 namespace {
@@ -10,24 +18,114 @@ namespace {
 // well above the longest loop that counts its polls (the 1000 polls of the
 // Programs hover delay and the 51 of its wipe), so such a loop never waits.
 constexpr int kIdlePolls = 5000;
-// Longest single wait of an idle shell; the clock and the window's own
-// events are looked at again after it.
-constexpr uint64_t kIdleWaitMicros = 100'000;
+// Polls in a row that changed nothing before a changed picture counts as
+// complete: by then the shell has drawn its answer to the input that came,
+// so the frame shows the highlight and not only the pointer that caused it.
+constexpr int kSettlePolls = 16;
+// Longest single wait of an idle shell. It also wakes at the next minute of
+// the clock, the finest unit of time the shell shows.
+constexpr uint64_t kLongestIdleWaitMicros = 1'000'000;
+// A Delay begun this soon after the last one returned belongs to the same
+// animation: the frames presented during its Delays come out of the
+// animation's own time.
+constexpr uint64_t kChainGapMicros = 2'000;
 
 struct ServiceState {
   bool picture_changed = false;
   bool activity = false;
-  int idle_polls = 0;
-  uint64_t next_frame_micros = 0;
+  int quiet_polls = 0;
+  // Since when the changed picture waits to be presented; 0: not yet seen.
+  uint64_t pending_since = 0;
+  // Frame pacing: when the next frame is due in steady motion, and the
+  // spacing kept, which leaves room for what a present itself costs.
+  uint64_t frame_due = 0;
+  uint64_t frame_spacing = 0;
+  // A run of Delays: when the last one returned, and how long frames
+  // presented during them kept them beyond their time, not made up yet.
+  uint64_t delay_returned = 0;
+  uint64_t delay_debt = 0;
+  uint64_t frames = 0;
+  bool shown_valid = false;
 } state;
 
-void PresentIfDue(Host& host) {
-  if (!state.picture_changed) return;
-  uint64_t now = host.NowMicros();
-  if (now < state.next_frame_micros) return;
+// The picture last presented, and the one about to be.
+uint8_t shown[kScreenWidth * kScreenHeight];
+uint8_t next_picture[kScreenWidth * kScreenHeight];
+
+// The timing trace, opened once when ROVOS_TRACE names a file; -1: off.
+int trace_fd = -2;
+
+// One line a presented frame, Delay and idle wait: a letter, when it began
+// and ended in NowMicros, and a number (a Delay's milliseconds) or two (where
+// a frame shows the pointer, -1 -1 for none).
+void Trace(char kind, uint64_t from, uint64_t to, int a, int b = 0) {
+  if (trace_fd < 0) return;
+  char line[80];
+  const int n = std::snprintf(line, sizeof line, "%c %llu %llu %d %d\n", kind,
+                              static_cast<unsigned long long>(from),
+                              static_cast<unsigned long long>(to), a, b);
+  if (write(trace_fd, line, static_cast<size_t>(n)) < 0) trace_fd = -1;
+}
+
+// Where the picture shows the pointer: its tip is the first pixel where the
+// picture differs from the screen, one left of and two above the position.
+void TraceFrame(uint64_t from, uint64_t to, const uint8_t* picture) {
+  if (trace_fd < 0) return;
+  const uint8_t* screen = Framebuffer();
+  std::size_t i = 0;
+  while (i < sizeof shown && picture[i] == screen[i]) ++i;
+  if (i == sizeof shown) return Trace('F', from, to, -1, -1);
+  Trace('F', from, to, int(i % kScreenWidth) + 1, int(i / kScreenWidth) + 2);
+}
+
+// One frame may follow another at once (the answer to input right after
+// the input itself); beyond that frames keep the spacing.
+uint64_t FrameAllowedAt() {
+  return state.frame_due > state.frame_spacing ? state.frame_due - state.frame_spacing : 0;
+}
+
+void Present(Host& host, uint64_t now) {
   state.picture_changed = false;
-  state.next_frame_micros = now + host.FrameIntervalMicros();
+  state.pending_since = 0;
+  // A pointer hidden and shown again over an unchanged screen is no change.
+  ComposePicture(next_picture);
+  if (state.shown_valid && std::memcmp(next_picture, shown, sizeof shown) == 0) return;
+  std::memcpy(shown, next_picture, sizeof shown);
+  state.shown_valid = true;
   host.Present();
+  ++state.frames;
+  const uint64_t done = host.NowMicros();
+  TraceFrame(now, done, shown);
+  // Frames start one refresh apart less the present's own cost, so that a
+  // change arriving just after a frame began is out within one refresh; but
+  // never closer than half a refresh, however slow the present.
+  const uint64_t interval = host.FrameIntervalMicros();
+  const uint64_t cost = done - now;
+  state.frame_spacing = std::max(interval > cost ? interval - cost : 0, interval / 2);
+  state.frame_due = std::max(state.frame_due, now) + state.frame_spacing;
+}
+
+// settled: the shell has had its turn to answer what changed the picture.
+void PresentIfDue(Host& host, bool settled) {
+  if (!state.picture_changed) return;
+  const uint64_t now = host.NowMicros();
+  if (state.pending_since == 0) state.pending_since = now;
+  // A shell that keeps drawing without pause is still shown, a frame a refresh.
+  if (!settled && now - state.pending_since < host.FrameIntervalMicros()) return;
+  if (now < FrameAllowedAt()) return;
+  Present(host, now);
+}
+
+// An idle shell is woken by input, by the clock's next minute, or by the
+// frame it has waiting.
+uint64_t IdleWakeTime(Host& host) {
+  const uint64_t now = host.NowMicros();
+  const HostClock clock = host.LocalClock();
+  const uint64_t to_next_minute =
+      uint64_t(60 - clock.second) * 1'000'000 - uint64_t(clock.hundredths) * 10'000;
+  uint64_t wake = now + std::min(kLongestIdleWaitMicros, to_next_minute + 1'000);
+  if (state.picture_changed) wake = std::min(wake, std::max(FrameAllowedAt(), now));
+  return wake;
 }
 
 }  // namespace
@@ -43,6 +141,10 @@ void NoteActivity() {
 
 void ServiceReset() {
   state = ServiceState{};
+  if (trace_fd == -2) {
+    const char* path = std::getenv("ROVOS_TRACE");
+    trace_fd = path == nullptr ? -1 : open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  }
 }
 
 void ServicePoll() {
@@ -50,29 +152,46 @@ void ServicePoll() {
   host.PumpInput();
   if (state.activity) {
     state.activity = false;
-    state.idle_polls = 0;
+    state.quiet_polls = 0;
   } else {
-    ++state.idle_polls;
+    ++state.quiet_polls;
   }
-  PresentIfDue(host);
-  if (state.idle_polls < kIdlePolls) return;
-  uint64_t wake = host.NowMicros() + kIdleWaitMicros;
-  if (state.picture_changed) wake = std::min(wake, state.next_frame_micros);
-  host.WaitForInput(wake);
+  PresentIfDue(host, state.quiet_polls >= kSettlePolls);
+  if (state.quiet_polls < kIdlePolls) return;
+  const uint64_t waited = host.NowMicros();
+  host.WaitForInput(IdleWakeTime(host));
+  Trace('W', waited, host.NowMicros(), 0);
   // Let the shell take a whole look at what the wait brought before the next one.
-  state.idle_polls = 0;
+  state.quiet_polls = 0;
 }
 
 void ServiceDelay(uint16_t ms) {
   Host& host = CurrentHost();
-  const uint64_t deadline = host.NowMicros() + uint64_t{ms} * 1000;
+  const uint64_t begun = host.NowMicros();
+  // An animation keeps the pace of its stated delays: a frame presented
+  // during one of its Delays is made up for by shortening the next ones, so
+  // the whole never ends before the sum of its delays, and is not stretched by
+  // the frames that show it either.
+  const bool continues = state.delay_returned != 0 && begun - state.delay_returned <= kChainGapMicros;
+  if (!continues) state.delay_debt = 0;
+  const uint64_t asked = uint64_t{ms} * 1000;
+  const uint64_t made_up = std::min(state.delay_debt, asked);
+  state.delay_debt -= made_up;
+  const uint64_t deadline = begun + asked - made_up;
+  const uint64_t frames_before = state.frames;
   state.activity = true;
   for (;;) {
     host.PumpInput();
-    PresentIfDue(host);
-    if (host.NowMicros() >= deadline) return;
+    // The shell is waiting on purpose: whatever it drew is complete.
+    PresentIfDue(host, true);
+    const uint64_t now = host.NowMicros();
+    if (now >= deadline) {
+      if (state.frames != frames_before) state.delay_debt += now - deadline;
+      state.delay_returned = now;
+      return Trace('D', begun, now, ms);
+    }
     uint64_t wake = deadline;
-    if (state.picture_changed) wake = std::min(wake, state.next_frame_micros);
+    if (state.picture_changed) wake = std::min(wake, std::max(FrameAllowedAt(), now));
     host.SleepUntil(wake);
   }
 }

@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 
+#include "file_faults.h"
 #include "host.h"
 
 namespace {
@@ -17,6 +20,10 @@ constexpr uint8_t kEndOfFileMark = 26;
 constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kLineFeed = 10;
 constexpr std::size_t kMaxTokenLength = 32;
+// As many links as the host itself follows before it gives up with ELOOP.
+constexpr int kMaxLinkHops = 40;
+constexpr char kTempSuffix[] = ".XXXXXX";
+constexpr mode_t kNewFileMode = 0666;
 
 // The one pending error, as DOS keeps it: the next I/O check reports it.
 struct PendingError {
@@ -65,8 +72,25 @@ bool ReadyToRead(TextFile& file, IoOperation operation) {
   return true;
 }
 
+// Closes the file and throws away an unfinished rewrite; the old file stays.
+void Discard(TextFile& file) {
+  if (file.fd >= 0) close(file.fd);
+  file.fd = -1;
+  if (file.temp[0] != '\0') unlink(file.temp);
+  file.temp[0] = '\0';
+}
+
+// An error already pending ends the program at its check, and a rewrite
+// then in progress is lost anyway: its temporary file goes at once.
+void DropRewriteOnPendingError(TextFile& file) {
+  if (file.temp[0] != '\0') Discard(file);
+}
+
 bool ReadyToWrite(TextFile& file, IoOperation operation) {
-  if (Failed()) return false;
+  if (Failed()) {
+    DropRewriteOnPendingError(file);
+    return false;
+  }
   if (file.fd < 0 || !file.writing) {
     // DOS: file not open for output.
     Fail(operation, 105, 0);
@@ -78,14 +102,20 @@ bool ReadyToWrite(TextFile& file, IoOperation operation) {
 bool Flush(TextFile& file, IoOperation operation) {
   std::size_t done = 0;
   while (done < file.length) {
-    const ssize_t wrote = write(file.fd, file.buffer + done, file.length - done);
+    ssize_t wrote;
+    if (FileFaultAt(FileStep::kWrite))
+      wrote = errno == 0 ? 0 : -1;
+    else
+      wrote = write(file.fd, file.buffer + done, file.length - done);
     if (wrote < 0) {
       if (errno == EINTR) continue;
       FailWithErrno(operation);
+      Discard(file);
       return false;
     }
     if (wrote == 0) {
       Fail(operation, kDiskFull, 0);
+      Discard(file);
       return false;
     }
     done += static_cast<std::size_t>(wrote);
@@ -102,20 +132,144 @@ void Append(TextFile& file, const char* bytes, std::size_t count, IoOperation op
   }
 }
 
+// Joins the parts into out; false, with errno set, when that is too long.
+bool JoinPath(char* out, std::initializer_list<std::string_view> parts) {
+  std::size_t length = 0;
+  for (std::string_view part : parts) length += part.size();
+  if (length >= kPathMax) {
+    errno = ENAMETOOLONG;
+    return false;
+  }
+  for (std::string_view part : parts) {
+    std::memmove(out, part.data(), part.size());
+    out += part.size();
+  }
+  *out = '\0';
+  return true;
+}
+
+// The directory part of a path, with its slash; empty for the current directory.
+std::string_view DirectoryOf(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+}
+
+// Follows symbolic links from name to the file a rewrite replaces, which need
+// not exist yet: the link stays, and what it names is replaced. False, with
+// errno set, when the chain cannot be followed.
+bool ResolveLinks(const char* name, char* out) {
+  if (!JoinPath(out, {name})) return false;
+  for (int hops = 0;; ++hops) {
+    struct stat info;
+    if (lstat(out, &info) != 0) return errno == ENOENT;
+    if (!S_ISLNK(info.st_mode)) return true;
+    if (hops == kMaxLinkHops) {
+      errno = ELOOP;
+      return false;
+    }
+    char link[kPathMax];
+    const ssize_t length = readlink(out, link, sizeof link);
+    if (length < 0) return false;
+    if (length == 0) {
+      errno = ENOENT;
+      return false;
+    }
+    if (static_cast<std::size_t>(length) == sizeof link) {
+      errno = ENAMETOOLONG;
+      return false;
+    }
+    const std::string_view next(link, static_cast<std::size_t>(length));
+    char joined[kPathMax];
+    // A relative link is read from the directory the link lies in.
+    if (!JoinPath(joined, {next.front() == '/' ? std::string_view() : DirectoryOf(out), next}))
+      return false;
+    std::memcpy(out, joined, std::strlen(joined) + 1);
+  }
+}
+
+int OpenFile(const char* path, int flags) {
+  if (FileFaultAt(FileStep::kOpen)) return -1;
+  return open(path, flags | O_CLOEXEC, kNewFileMode);
+}
+
+void OpenForRewrite(TextFile& file, IoOperation operation) {
+  if (!ResolveLinks(file.name, file.target)) {
+    FailWithErrno(operation);
+    return;
+  }
+  struct stat info;
+  const bool exists = stat(file.target, &info) == 0;
+  if (exists && S_ISDIR(info.st_mode)) {
+    Fail(operation, kAccessDenied, EISDIR);
+    return;
+  }
+  if (exists && !S_ISREG(info.st_mode)) {
+    // A device or a pipe has nothing to replace; it is written in place.
+    const int fd = OpenFile(file.target, O_WRONLY | O_TRUNC);
+    if (fd < 0) {
+      FailWithErrno(operation);
+      return;
+    }
+    file.fd = fd;
+    file.writing = true;
+    return;
+  }
+  // A file its owner made read-only stays so, as a direct rewrite would find it.
+  if (exists && faccessat(AT_FDCWD, file.target, W_OK, AT_EACCESS) != 0) {
+    FailWithErrno(operation);
+    return;
+  }
+  // Beside the target, so that the rename stays within one file system.
+  const std::string_view target = file.target;
+  const std::string_view directory = DirectoryOf(target);
+  if (!JoinPath(file.temp, {directory, ".", target.substr(directory.size()), kTempSuffix})) {
+    file.temp[0] = '\0';
+    FailWithErrno(operation);
+    return;
+  }
+  const int fd = FileFaultAt(FileStep::kOpen) ? -1 : mkostemp(file.temp, O_CLOEXEC);
+  if (fd < 0) {
+    file.temp[0] = '\0';
+    FailWithErrno(operation);
+    return;
+  }
+  file.fd = fd;
+  file.writing = true;
+  // The new file takes the old one's owner and permissions, or those a newly
+  // created file would have.
+  mode_t mode;
+  if (exists) {
+    if (fchown(fd, info.st_uid, info.st_gid) != 0) {
+      // Only root may hand a file to another owner; the writer keeps it then.
+    }
+    mode = info.st_mode & 07777;
+  } else {
+    const mode_t mask = umask(0);
+    umask(mask);
+    mode = kNewFileMode & ~mask;
+  }
+  if (fchmod(fd, mode) != 0) {
+    FailWithErrno(operation);
+    Discard(file);
+  }
+}
+
 void Open(TextFile& file, const char* name, bool writing) {
   const IoOperation operation =
       writing ? IoOperation::kOpenForWriting : IoOperation::kOpenForReading;
   if (Failed()) return;
-  if (file.fd >= 0) close(file.fd);
+  Discard(file);
   file = TextFile{};
   if (writing) {
     DosNameForWriting(name, file.name);
-  } else if (!FindDosName(name, file.name)) {
+    OpenForRewrite(file, operation);
+    return;
+  }
+  if (!FindDosName(name, file.name)) {
     Fail(operation, kFileNotFound, ENOENT);
     return;
   }
-  const int flags = writing ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
-  const int fd = open(file.name, flags | O_CLOEXEC, 0666);
+  const int fd = OpenFile(file.name, O_RDONLY);
   if (fd < 0) {
     FailWithErrno(operation);
     return;
@@ -127,7 +281,19 @@ void Open(TextFile& file, const char* name, bool writing) {
     return;
   }
   file.fd = fd;
-  file.writing = writing;
+  file.writing = false;
+}
+
+// After the rename, the directory entry itself is put on the disk. The new
+// file is in place by then whatever happens, so a failure here is not one.
+void SyncDirectoryOf(const char* path) {
+  char directory[kPathMax];
+  const std::string_view part = DirectoryOf(path);
+  if (!JoinPath(directory, {part.empty() ? std::string_view(".") : part})) return;
+  const int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
 }
 
 void ConsoleOut(std::string_view text, IoOperation operation) {
@@ -254,15 +420,40 @@ void WriteLineEnd(TextFile& file) {
 
 void CloseFile(TextFile& file) {
   constexpr IoOperation operation = IoOperation::kCloseFile;
-  if (Failed()) return;
+  if (Failed()) {
+    DropRewriteOnPendingError(file);
+    return;
+  }
   if (file.fd < 0) {
     // DOS: file not open.
     Fail(operation, 103, 0);
     return;
   }
-  if (file.writing) Flush(file, operation);
-  if (close(file.fd) != 0) FailWithErrno(operation);
+  if (file.writing && !Flush(file, operation)) return;
+  const bool rewrite = file.temp[0] != '\0';
+  if (rewrite && (FileFaultAt(FileStep::kSync) || fsync(file.fd) != 0)) {
+    FailWithErrno(operation);
+    Discard(file);
+    return;
+  }
+  // The descriptor is gone after close even when it reports a failure.
+  int close_errno = close(file.fd) == 0 ? 0 : errno;
   file.fd = -1;
+  if (FileFaultAt(FileStep::kClose)) close_errno = errno;
+  if (close_errno != 0) {
+    errno = close_errno;
+    FailWithErrno(operation);
+    Discard(file);
+    return;
+  }
+  if (!rewrite) return;
+  if (FileFaultAt(FileStep::kRename) || rename(file.temp, file.target) != 0) {
+    FailWithErrno(operation);
+    Discard(file);
+    return;
+  }
+  file.temp[0] = '\0';
+  SyncDirectoryOf(file.target);
 }
 
 void ConsoleWrite(std::string_view text) {

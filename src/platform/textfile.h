@@ -4,6 +4,12 @@
 // "Runtime error NNN at SSSS:OOOO." where SSSS names the operation that
 // failed (see IoOperation) and OOOO is the host's errno, or for a bad number
 // the offset in the file where the number began.
+//
+// Rewriting a file never leaves it half written: OpenForWriting creates a
+// temporary file beside it, CloseFile puts that on the disk and renames it
+// over the old one (through a symbolic link, over the file the link names).
+// Until then the old file stays whole, and a failure at any step removes the
+// temporary file before its error is reported.
 #pragma once
 
 #include <cstddef>
@@ -36,6 +42,9 @@ inline constexpr int kBadNumber = 106;
 // The host's errno as the DOS error code of a failed open, read, write or close.
 int DosErrorCode(int host_errno);
 
+// The longest path a rewrite follows a symbolic link to.
+inline constexpr std::size_t kPathMax = 4096;
+
 struct TextFile {
   int fd = -1;
   bool writing = false;
@@ -45,6 +54,10 @@ struct TextFile {
   std::size_t position = 0;
   std::size_t file_offset = 0;  // of buffer[0] in the file
   char name[kDosNameMax] = {};
+  // A rewrite: the file it replaces, and the temporary file written meanwhile;
+  // no temporary file when the target is a device, which is written in place.
+  char target[kPathMax] = {};
+  char temp[kPathMax] = {};
 };
 
 void OpenForReading(TextFile& file, const char* name);

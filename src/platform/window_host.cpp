@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <time.h>
 #include <unistd.h>
@@ -10,11 +11,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "display.h"
 #include "mouse_driver.h"
+#include "tools/png_writer.h"
 
 namespace {
 
@@ -63,6 +67,26 @@ SDL_Rect PictureRect(int w, int h) {
     ph = std::max(ph, 1);
   }
   return SDL_Rect{(w - pw) / 2, (h - ph) / 2, pw, ph};
+}
+
+// Ctrl+F5: the picture as shown goes to rovos-0001.png in the current
+// directory, or the first number not taken yet; an earlier one is never
+// overwritten. Only a failure is told, on stderr: stdout is the shell's console.
+void SaveNumberedPicture(const uint8_t* picture) {
+  for (int n = 1; n <= 9999; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "rovos-%04d.png", n);
+    // Creating the name first claims it, even against another program.
+    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd >= 0) close(fd);
+    if (fd < 0 || !WriteIndexedPng(name, picture, kScreenWidth, kScreenHeight)) {
+      std::fprintf(stderr, "rovos: cannot save %s: %s\n", name, std::strerror(errno));
+      if (fd >= 0) unlink(name);
+    }
+    return;
+  }
+  std::fprintf(stderr, "rovos: no free name for a picture, rovos-0001.png to rovos-9999.png\n");
 }
 
 class SdlHost final : public Host {
@@ -315,6 +339,8 @@ class SdlHost final : public Host {
           SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
           Redraw();
         }
+        if (e.key.keysym.sym == SDLK_F5 && (e.key.keysym.mod & KMOD_CTRL) && !e.key.repeat)
+          SaveNumberedPicture(picture_.data());
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {

@@ -1,0 +1,139 @@
+#include "drawing.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/graph.h"
+#include "platform/host.h"
+#include "platform/mouse.h"
+
+namespace {
+
+// A display that is always there and a clock that stands still.
+class NullHost final : public Host {
+ public:
+  bool OpenDisplay() override { return true; }
+  void CloseDisplay() override {}
+  void PumpInput() override {}
+  void WarpPointer(int, int) override {}
+  void Present() override {}
+  uint64_t FrameIntervalMicros() override { return 0; }
+  uint64_t NowMicros() override { return 0; }
+  HostClock LocalClock() override { return HostClock{2026, 12, 21, 1, 10, 30, 0, 0}; }
+  void SleepUntil(uint64_t) override {}
+  void WaitForInput(uint64_t) override {}
+  bool ConsoleWrite(std::string_view) override { return true; }
+  [[noreturn]] void Exit(int) override { std::abort(); }
+};
+
+NullHost host;
+
+void OpenScreen() {
+  static bool open = false;
+  if (open) return;
+  open = true;
+  UseHost(host);
+  int16_t driver = Detect;
+  InitGraph(driver, 0, "");
+  SetFillStyle(SolidFill, 3);
+  Bar(0, 0, GetMaxX(), GetMaxY());
+  MouseReset();
+  MouseShow();
+  MouseSetPos(320, 240);
+}
+
+// The framebuffer becomes the presented picture with the pointer on it.
+void ComposeFrame(benchmark::State& state) {
+  OpenScreen();
+  std::vector<uint8_t> picture(kScreenWidth * kScreenHeight);
+  for (auto _ : state) {
+    ComposePicture(picture.data());
+    benchmark::DoNotOptimize(picture.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// The same and on to the window's 32-bit pixels, as the window host does it.
+void ComposeFrameToPixels(benchmark::State& state) {
+  OpenScreen();
+  std::vector<uint8_t> picture(kScreenWidth * kScreenHeight);
+  std::vector<uint32_t> pixels(kScreenWidth * kScreenHeight);
+  for (auto _ : state) {
+    ComposePicture(picture.data());
+    for (size_t i = 0; i < picture.size(); ++i) pixels[i] = 0xFF000000u | Palette[picture[i] & 15];
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+void FullScreenBar(benchmark::State& state) {
+  OpenScreen();
+  int color = 0;
+  for (auto _ : state) {
+    SetFillStyle(SolidFill, int16_t(color++ & 15));
+    Bar(0, 0, GetMaxX(), GetMaxY());
+    benchmark::ClobberMemory();
+  }
+}
+
+void MenuLabel(benchmark::State& state) {
+  OpenScreen();
+  SetTextStyle(SmallFont, HorizDir, 4);
+  SetColor(0);
+  for (auto _ : state) {
+    OutTextXY(8, int16_t(GetMaxY() - 40), "Vypnut R.O.V. OS");
+    benchmark::ClobberMemory();
+  }
+}
+
+uint8_t tip_buffer[ImageSize(81, 15)];
+
+void TipSaveAndRestore(benchmark::State& state) {
+  OpenScreen();
+  for (auto _ : state) {
+    GetImage(40, int16_t(GetMaxY() - 24), 120, int16_t(GetMaxY() - 10), tip_buffer);
+    PutImage(40, int16_t(GetMaxY() - 24), tip_buffer, NormalPut);
+    benchmark::ClobberMemory();
+  }
+}
+
+// Keeps the median of each benchmark as well as showing the usual report.
+class Collector : public benchmark::ConsoleReporter {
+ public:
+  explicit Collector(Samples& samples) : ConsoleReporter(OO_Tabular), samples_(samples) {}
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs)
+      if (run.aggregate_name == "median")
+        samples_[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+ private:
+  Samples& samples_;
+};
+
+}  // namespace
+
+void RunDrawingBench(int& argc, char** argv, int repetitions, Samples& samples) {
+  const struct {
+    const char* name;
+    void (*run)(benchmark::State&);
+  } benches[] = {{"compose", ComposeFrame},
+                 {"compose_pixels", ComposeFrameToPixels},
+                 {"bar", FullScreenBar},
+                 {"label", MenuLabel},
+                 {"tip", TipSaveAndRestore}};
+  for (const auto& b : benches)
+    benchmark::RegisterBenchmark(b.name, b.run)
+        ->Unit(benchmark::kMicrosecond)
+        ->Repetitions(repetitions)
+        ->ReportAggregatesOnly(true);
+  benchmark::Initialize(&argc, argv);
+  Collector collector(samples);
+  benchmark::RunSpecifiedBenchmarks(&collector);
+  benchmark::Shutdown();
+}

@@ -1,0 +1,180 @@
+// The performance benchmark: every figure of the performance goals in one
+// run, as medians over several repetitions, each beside its goal.
+//
+//   rovos_bench [--reps N] [--idle SECONDS] [--program ROVOS] [--verbose]
+//               [Google Benchmark options]
+//
+// Needs Xvfb for the real window; without it those rows say so.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+#include "drawing.h"
+#include "real_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr double kRefreshMs = 1000.0 / 60;
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return NAN;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double Max(const std::vector<double>& v) {
+  return v.empty() ? NAN : *std::max_element(v.begin(), v.end());
+}
+
+// How many heap allocations the allocation test counted; -1 when it did not run.
+long CountedAllocations(const std::string& test) {
+  const std::string command = test + " 2>&1";
+  std::FILE* out = popen(command.c_str(), "r");
+  if (out == nullptr) return -1;
+  long count = -1;
+  char line[512];
+  while (std::fgets(line, sizeof line, out))
+    if (const char* at = std::strstr(line, "allocations after start-up: "))
+      count = std::atol(at + std::strlen("allocations after start-up: "));
+  return pclose(out) == 0 ? count : -1;
+}
+
+struct Row {
+  const char* goal;
+  std::string measure;
+  double value;  // NaN: not measured
+  const char* unit;
+  std::string target;
+  bool met;
+  bool judged = true;  // false: only reported
+};
+
+void Print(const std::vector<Row>& rows, int reps) {
+  std::printf("\n| Goal | Measure (median of %d) | Figure | Target | |\n", reps);
+  std::printf("|---|---|---:|---|---|\n");
+  for (const Row& r : rows) {
+    char figure[64];
+    if (std::isnan(r.value))
+      std::snprintf(figure, sizeof figure, "n/a");
+    else if (std::fabs(r.value) >= 100 || r.value == std::floor(r.value))
+      std::snprintf(figure, sizeof figure, "%.0f %s", r.value, r.unit);
+    else
+      std::snprintf(figure, sizeof figure, "%.*f %s", std::fabs(r.value) < 1 ? 3 : 1, r.value,
+                    r.unit);
+    const char* verdict =
+        std::isnan(r.value) ? "not measured" : !r.judged ? "reported" : r.met ? "met" : "MISSED";
+    std::printf("| %s | %s | %s | %s | %s |\n", r.goal, r.measure.c_str(), figure,
+                r.target.c_str(), verdict);
+  }
+}
+
+std::string Range(double stated_ms) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.0f to %.0f ms", stated_ms, stated_ms * 1.2);
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  WindowBenchSetup setup;
+  setup.rovos = ROVOS_PROGRAM;
+  setup.font = ROVOS_LITT_CHR;
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--reps") && i + 1 < argc)
+      setup.repetitions = std::max(1, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--idle") && i + 1 < argc)
+      setup.idle_seconds = std::max(1, std::atoi(argv[++i]));
+    else if (!std::strcmp(argv[i], "--program") && i + 1 < argc)
+      setup.rovos = argv[++i];
+    else if (!std::strcmp(argv[i], "--verbose"))
+      setup.verbose = true;
+    else
+      argv[kept++] = argv[i];
+  }
+  argc = kept;
+
+  Samples samples;
+  // The drawing benchmarks read the small font from the current directory.
+  const fs::path here = fs::current_path();
+  const fs::path folder = fs::temp_directory_path() / ("rovos-bench-draw-" + std::to_string(getpid()));
+  fs::create_directories(folder);
+  fs::copy_file(setup.font, folder / "LITT.CHR", fs::copy_options::overwrite_existing);
+  fs::current_path(folder);
+  RunDrawingBench(argc, argv, std::max(setup.repetitions, 5), samples);
+  fs::current_path(here);
+  fs::remove_all(folder);
+
+  std::string error;
+  std::fprintf(stderr, "The real window under Xvfb, %d runs of about %d s...\n", setup.repetitions,
+               2 * setup.idle_seconds + 10);
+  if (!RunWindowBench(setup, samples, error)) std::fprintf(stderr, "real window: %s\n", error.c_str());
+  const long allocations = CountedAllocations(ROVOS_ALLOCATION_TEST);
+
+  auto m = [&](const char* name) { return Median(samples[name]); };
+  const double startup = m("startup"), idle_desktop = m("idle_desktop"), idle_menu = m("idle_menu");
+  const double leave = m("leave_programs"), move_median = m("move_latency"),
+               move_max = Max(samples["move_latency"]), press = Max(samples["press_latency"]);
+  const double idle_frames = Max(samples["idle_frames"]),
+               unchanged = Max(samples["unchanged_frames"]);
+  char refresh[32];
+  std::snprintf(refresh, sizeof refresh, "at most %.1f ms", kRefreshMs);
+  std::vector<Row> rows = {
+      {"1 idle", "CPU, desktop open, no input", idle_desktop, "%", "at most 2 %", idle_desktop <= 2},
+      {"1 idle", "CPU, start menu open, pointer on \"Programy\"", idle_menu, "%", "at most 2 %",
+       idle_menu <= 2},
+      {"1 idle", "leaving \"Programy\" in its hover delay: submenu shown after", leave, "ms",
+       refresh, leave <= kRefreshMs},
+      {"2 latency", "pointer move to frame, median", move_median, "ms", refresh,
+       move_median <= kRefreshMs},
+      {"2 latency", "pointer move to frame, worst", move_max, "ms", refresh, move_max <= kRefreshMs},
+      {"2 latency", "steady drag, a move every 2 ms, to frame, median", m("drag_latency"), "ms",
+       refresh, m("drag_latency") <= kRefreshMs},
+      {"2 latency", "steady drag, to frame, worst", Max(samples["drag_latency"]), "ms", refresh,
+       Max(samples["drag_latency"]) <= kRefreshMs},
+      {"2 latency", "button press to frame, worst", press, "ms", refresh, press <= kRefreshMs},
+      {"2 latency", "frames while idle, beyond clock minutes", idle_frames, "", "0",
+       idle_frames == 0},
+      {"2 latency", "frames after a click that changes nothing", unchanged, "", "0", unchanged == 0},
+      {"3 speed", "start menu wipe, 119 x Delay(1)", m("start_wipe"), "ms", Range(119),
+       m("start_wipe") >= 119 && m("start_wipe") <= 119 * 1.2},
+      {"3 speed", "Programs hover delay, 1000 x Delay(1)", m("hover_delay"), "ms", Range(1000),
+       m("hover_delay") >= 1000 && m("hover_delay") <= 1200},
+      {"3 speed", "Programs wipe, 51 x Delay(1)", m("programs_wipe"), "ms", Range(51),
+       m("programs_wipe") >= 51 && m("programs_wipe") <= 51 * 1.2},
+      {"3 speed", "desktop menu slide, 51 x Delay(3)", m("desktop_slide"), "ms", Range(153),
+       m("desktop_slide") >= 153 && m("desktop_slide") <= 153 * 1.2},
+      {"3 speed", "clock menu slide, 41 x Delay(4)", m("clock_slide"), "ms", Range(164),
+       m("clock_slide") >= 164 && m("clock_slide") <= 164 * 1.2},
+      {"4 memory", "heap allocations after start-up (allocation test)",
+       allocations < 0 ? NAN : double(allocations), "", "0", allocations == 0},
+      {"4 memory", "peak resident memory of the program", m("peak_rss"), "MiB", "reported", true,
+       false},
+      {"5 drawing", "ComposePicture, full frame with pointer", m("compose"), "us", "at most 1000 us",
+       m("compose") <= 1000},
+      {"5 drawing", "ComposePicture and 32-bit pixels, as presented", m("compose_pixels"), "us",
+       "at most 1000 us", m("compose_pixels") <= 1000},
+      {"5 drawing", "a whole present in the real window", m("present") * 1000, "us", "reported",
+       true, false},
+      {"5 drawing", "full-screen Bar", m("bar"), "us", "reported", true, false},
+      {"5 drawing", "OutTextXY of a menu label, SmallFont size 4", m("label"), "us", "reported",
+       true, false},
+      {"5 drawing", "GetImage and PutImage of the 81x15 tip", m("tip"), "us", "reported", true,
+       false},
+      {"6 start-up", "exec to first presented frame", startup, "ms", "reported", true, false},
+  };
+  Print(rows, setup.repetitions);
+  bool all = true;
+  for (const Row& r : rows) all = all && (!r.judged || (!std::isnan(r.value) && r.met));
+  std::printf("\n%s\n", all ? "Every goal is met." : "Some goals are missed or not measured.");
+  return 0;
+}

@@ -1,0 +1,287 @@
+#include "real_window.h"
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <random>
+
+#include "process_stats.h"
+#include "trace_log.h"
+#include "x_session.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kLeft = 1, kRight = 3;
+// Places on the 640x480 picture, away from the taskbar and its tips.
+constexpr int kDeskX = 300, kDeskY = 200;
+constexpr int kStartX = 25, kStartY = 470;          // the start button
+constexpr int kProgramsX = 64, kProgramsY = 385;    // "Programy"
+constexpr int kSettingsX = 64, kSettingsY = 405;    // "Nastavenia"
+constexpr int kClockX = 612, kClockY = 470;         // the clock face
+constexpr int kQuietMs = 400;                       // nothing drawn for this long: settled
+constexpr int kLimitMs = 20'000;                    // any awaited state
+
+struct Program {
+  pid_t pid = -1;
+  uint64_t started = 0;
+};
+
+Program Launch(const WindowBenchSetup& setup, const std::string& display, const fs::path& folder) {
+  Program p;
+  p.started = MonotonicMicros();
+  p.pid = fork();
+  if (p.pid == 0) {
+    if (chdir(folder.c_str()) != 0) _exit(127);
+    setenv("DISPLAY", display.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("ROVOS_TRACE", (folder / "trace").c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    std::freopen("/dev/null", "w", stdout);
+    execl(setup.rovos.c_str(), setup.rovos.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return p;
+}
+
+void Stop(Program& p) {
+  if (p.pid <= 0) return;
+  kill(p.pid, SIGTERM);
+  int status;
+  waitpid(p.pid, &status, 0);
+  p.pid = -1;
+}
+
+double Ms(uint64_t from, uint64_t to) {
+  return to >= from ? double(to - from) / 1000.0 : -double(from - to) / 1000.0;
+}
+
+// The span of `count` Delays starting with the first Delay begun after t;
+// negative when the program made fewer.
+double AnimationMs(TraceLog& trace, uint64_t t, int count, int ms, int skip = 0) {
+  std::vector<TraceSpan> delays = trace.DelaysSince(t);
+  std::vector<TraceSpan> of_length;
+  for (const TraceSpan& d : delays)
+    if (d.ms == ms) of_length.push_back(d);
+  if (int(of_length.size()) < skip + count) return -1;
+  return Ms(of_length[skip].from, of_length[skip + count - 1].to);
+}
+
+class Session {
+ public:
+  Session(const WindowBenchSetup& setup, XSession& x, Samples& samples)
+      : setup_(setup), x_(x), samples_(samples) {}
+
+  bool RunOnce(std::string& error);
+
+ private:
+  void Add(const std::string& name, double value) {
+    if (value >= 0) samples_[name].push_back(value);
+    if (setup_.verbose) std::fprintf(stderr, "  %s: %.3f\n", name.c_str(), value);
+  }
+  // Waits for the program to settle: nothing drawn or delayed for a while.
+  void Quiet() {
+    if (!trace_->AwaitQuiet(kQuietMs, kLimitMs)) std::fprintf(stderr, "warning: never settled\n");
+  }
+  // The same after input sent at t that shows something: its first frame first.
+  void QuietAfter(uint64_t t) {
+    if (!trace_->FrameAfter(t, kLimitMs)) std::fprintf(stderr, "warning: nothing shown\n");
+    Quiet();
+  }
+  double IdleCpuPercent(int& frames, int& minutes);
+  // Moves there, rests, and clicks; returns when the press was sent.
+  uint64_t Click(int x, int y, int button) {
+    x_.MoveTo(x, y);
+    SleepMicros(30'000);
+    const uint64_t t = x_.Button(button, true);
+    SleepMicros(50'000);
+    x_.Button(button, false);
+    return t;
+  }
+  // From the input sent at t to the end of the first frame begun after it.
+  double LatencyMs(uint64_t t) {
+    auto f = trace_->FrameAfter(t, 2000);
+    return f ? Ms(t, f->to) : -1;
+  }
+
+  const WindowBenchSetup& setup_;
+  XSession& x_;
+  Samples& samples_;
+  TraceLog* trace_ = nullptr;
+  Program program_;
+};
+
+double Session::IdleCpuPercent(int& frames, int& minutes) {
+  const time_t wall0 = time(nullptr);
+  const uint64_t t0 = MonotonicMicros(), cpu0 = CpuMicros(program_.pid);
+  SleepMicros(uint64_t(setup_.idle_seconds) * 1'000'000);
+  const uint64_t t1 = MonotonicMicros(), cpu1 = CpuMicros(program_.pid);
+  const time_t wall1 = time(nullptr);
+  frames = trace_->FramesBetween(t0, t1);
+  // The clock's redraw of a minute that began just before the span may
+  // still fall into it.
+  minutes = int(wall1 / 60 - (wall0 - 2) / 60);
+  return 100.0 * double(cpu1 - cpu0) / double(t1 - t0);
+}
+
+bool Session::RunOnce(std::string& error) {
+  static int run = 0;
+  const fs::path folder = fs::temp_directory_path() /
+                          ("rovos-bench-" + std::to_string(getpid()) + "-" + std::to_string(++run));
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy_file(setup_.font, folder / "LITT.CHR");
+  std::FILE* config = std::fopen((folder / "config.cfg").c_str(), "wb");
+  std::fputs("1\r\n", config);
+  std::fclose(config);
+  TraceLog trace((folder / "trace").string());
+  trace_ = &trace;
+
+  x_.Park();
+  program_ = Launch(setup_, x_.display(), folder);
+  auto first = trace.FrameAfter(0, kLimitMs);
+  if (!first || !x_.FindWindow("R.O.V. OS", kLimitMs)) {
+    Stop(program_);
+    error = "the program showed no window";
+    return false;
+  }
+  Add("startup", Ms(program_.started, first->to));
+  Quiet();
+  QuietAfter(x_.MoveTo(kDeskX, kDeskY));
+
+  int frames = 0, minutes = 0;
+  Add("idle_desktop", IdleCpuPercent(frames, minutes));
+  Add("idle_frames", std::max(frames - minutes, 0));
+
+  // Pairs of moves, the second at a random moment after the first: it may
+  // find the frame pacing busy with the frame of the first.
+  std::mt19937 random(12345);
+  for (int i = 0; i < 15; ++i) {
+    const int y = kDeskY + (i % 5) * 10;
+    const uint64_t a = x_.MoveTo(kDeskX + 40, y);
+    SleepMicros(std::uniform_int_distribution<uint64_t>(0, 20'000)(random));
+    const uint64_t b = x_.MoveTo(kDeskX, y);
+    auto fb = trace.FrameShowing(b, kDeskX, y, 2000);
+    auto fa = trace.FrameShowing(a, kDeskX + 40, y, 0);
+    // The first is never shown when the second came before its frame.
+    if (fa && (!fb || fa->to <= fb->from)) Add("move_latency", Ms(a, fa->to));
+    if (fb) Add("move_latency", Ms(b, fb->to));
+    SleepMicros(60'000);
+  }
+  QuietAfter(x_.MoveTo(kDeskX, kDeskY + 5));
+
+  // A steady drag, a move every 2 ms: now the frames are paced, and each
+  // move waits for the frame that shows it.
+  {
+    constexpr int kMoves = 150;
+    uint64_t sent[kMoves];
+    for (int i = 0; i < kMoves; ++i) {
+      sent[i] = x_.MoveTo(150 + 2 * i, kDeskY + 5);
+      SleepMicros(2000);
+    }
+    Quiet();
+    // Each move is shown by the first frame at its place or beyond it.
+    trace.Update();
+    for (int i = 0; i < kMoves; ++i) {
+      for (const TraceSpan& f : trace.frames) {
+        if (f.from < sent[i] || f.y != kDeskY + 5 || f.x < 150 + 2 * i) continue;
+        Add("drag_latency", Ms(sent[i], f.to));
+        break;
+      }
+    }
+  }
+  QuietAfter(x_.MoveTo(kDeskX, kDeskY + 5));
+
+  // A click on the bare desktop changes nothing, so shows nothing.
+  uint64_t t = Click(kDeskX, kDeskY + 5, kLeft);
+  SleepMicros(300'000);
+  Add("unchanged_frames", trace.FramesBetween(t, MonotonicMicros()));
+
+  // The start menu: the press shows the start button pressed, the release
+  // wipes the menu open.
+  QuietAfter(x_.MoveTo(kStartX, kStartY));  // the tip over the start button
+  t = x_.Button(kLeft, true);
+  Add("press_latency", LatencyMs(t));
+  SleepMicros(50'000);
+  t = x_.Button(kLeft, false);
+  QuietAfter(t);
+  Add("start_wipe", AnimationMs(trace, t, 119, 1));
+
+  // Resting on "Programy": the hover delay, then the submenu's wipe.
+  t = x_.MoveTo(kProgramsX, kProgramsY);
+  QuietAfter(t);
+  Add("hover_delay", AnimationMs(trace, t, 1000, 1));
+  Add("programs_wipe", AnimationMs(trace, t, 51, 1, 1000));
+  Add("idle_menu", IdleCpuPercent(frames, minutes));
+
+  // Leaving "Programy" during the hover delay: the submenu at once.
+  QuietAfter(x_.MoveTo(kSettingsX, kSettingsY));
+  t = x_.MoveTo(kProgramsX, kProgramsY);
+  SleepMicros(300'000);
+  const uint64_t left = x_.MoveTo(400, kProgramsY);
+  QuietAfter(left);
+  {
+    std::vector<TraceSpan> delays = trace.DelaysSince(t);
+    if (!delays.empty()) {
+      auto f = trace.FrameAfter(delays.back().to, 0);
+      if (f) Add("leave_programs", Ms(left, f->to));
+      if (setup_.verbose) std::fprintf(stderr, "  left Programy at %llu\n", (unsigned long long)left);
+    }
+  }
+  QuietAfter(Click(400, 100, kLeft));  // outside: the menu closes
+
+  // The desktop menu slides down from the pointer; a click outside closes it.
+  QuietAfter(x_.MoveTo(kDeskX, kDeskY));
+  t = x_.Button(kRight, true);
+  Add("press_latency", LatencyMs(t));
+  SleepMicros(50'000);
+  x_.Button(kRight, false);
+  QuietAfter(t);
+  Add("desktop_slide", AnimationMs(trace, t, 51, 3));
+  QuietAfter(Click(50, 50, kLeft));
+
+  // The clock menu slides up out of the taskbar; a click outside closes it,
+  // where the desktop menu that gets the same right click does not open.
+  QuietAfter(x_.MoveTo(kClockX, kClockY));  // the date tip
+  t = x_.Button(kRight, true);
+  SleepMicros(50'000);
+  x_.Button(kRight, false);
+  QuietAfter(t);
+  Add("clock_slide", AnimationMs(trace, t, 41, 4));
+  QuietAfter(Click(600, 300, kLeft));
+
+  trace.Update();
+  std::vector<double> presents;
+  for (const TraceSpan& f : trace.frames) presents.push_back(Ms(f.from, f.to));
+  std::sort(presents.begin(), presents.end());
+  if (!presents.empty()) Add("present", presents[presents.size() / 2]);
+  Add("peak_rss", double(PeakResidentKiB(program_.pid)) / 1024.0);
+  Stop(program_);
+  // A verbose run keeps the trace for a closer look.
+  if (setup_.verbose)
+    std::fprintf(stderr, "  trace kept in %s\n", (folder / "trace").c_str());
+  else
+    fs::remove_all(folder);
+  trace_ = nullptr;
+  return true;
+}
+
+}  // namespace
+
+bool RunWindowBench(const WindowBenchSetup& setup, Samples& samples, std::string& error) {
+  XSession x;
+  if (!x.Start(error)) return false;
+  for (int rep = 0; rep < setup.repetitions; ++rep) {
+    if (setup.verbose) std::fprintf(stderr, "window run %d\n", rep + 1);
+    Session session(setup, x, samples);
+    if (!session.RunOnce(error)) return false;
+  }
+  return true;
+}

@@ -1,0 +1,43 @@
+// A private X server for the benchmark and the fake input it sends to the
+// program's window, as a user's mouse would.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+struct _XDisplay;
+
+class XSession {
+ public:
+  XSession() = default;
+  XSession(const XSession&) = delete;
+  XSession& operator=(const XSession&) = delete;
+  ~XSession();
+
+  // Starts Xvfb on a free display number and connects to it; false when it
+  // cannot, with the reason in error.
+  bool Start(std::string& error);
+  // ":N", for the DISPLAY of the program.
+  const std::string& display() const { return display_name_; }
+
+  // Finds the program's window by its title within timeout_ms.
+  bool FindWindow(const char* title, int timeout_ms);
+  // Moves the pointer to (x, y) of the 640x480 picture at 1x; returns the
+  // monotonic time just before the request was sent.
+  uint64_t MoveTo(int x, int y);
+  // Presses or releases button 1 (left) or 3 (right).
+  uint64_t Button(int button, bool down);
+  // Moves the pointer to a screen corner outside any window.
+  void Park();
+
+ private:
+  pid_t server_ = -1;
+  _XDisplay* dpy_ = nullptr;
+  std::string display_name_;
+  int origin_x_ = 0, origin_y_ = 0;
+};
+
+uint64_t MonotonicMicros();
+void SleepMicros(uint64_t micros);

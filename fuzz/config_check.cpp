@@ -1,0 +1,123 @@
+#include "config_check.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "config_reference.h"
+#include "platform/host.h"
+#include "platform/textfile.h"
+#include "shell/startup.h"
+
+namespace {
+
+constexpr char kStartMessage[] = "Spusta sa system R.O.V. OS BETA1, cakajte prosim...";
+constexpr char kGraphicsError[] = "BGI Error: Graphics not initialized (use InitGraph)\n";
+
+struct ShellEnded {
+  int code;
+};
+
+// No display, so start-up ends at its first drawing, right after the file
+// has been read; the end is thrown back to the check.
+class NoDisplayHost final : public Host {
+ public:
+  std::string console;
+
+  bool OpenDisplay() override { return false; }
+  void CloseDisplay() override {}
+  void PumpInput() override {}
+  void WarpPointer(int, int) override {}
+  void Present() override {}
+  uint64_t FrameIntervalMicros() override { return 0; }
+  uint64_t NowMicros() override { return 0; }
+  HostClock LocalClock() override { return HostClock{2026, 12, 21, 1, 10, 30, 0, 0}; }
+  void SleepUntil(uint64_t) override {}
+  void WaitForInput(uint64_t) override {}
+  bool ConsoleWrite(std::string_view text) override {
+    console += text;
+    return true;
+  }
+  [[noreturn]] void Exit(int code) override { throw ShellEnded{code}; }
+};
+
+std::string Shown(std::string_view bytes) {
+  std::string out;
+  for (unsigned char c : bytes.substr(0, 80)) {
+    char hex[8];
+    if (c >= 32 && c < 127 && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  if (bytes.size() > 80) out += "... (" + std::to_string(bytes.size()) + " bytes)";
+  return "\"" + out + "\"";
+}
+
+bool WriteConfig(std::string_view file) {
+  const int fd = open("config.cfg", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < file.size()) {
+    const ssize_t wrote = write(fd, file.data() + done, file.size() - done);
+    if (wrote <= 0) break;
+    done += static_cast<std::size_t>(wrote);
+  }
+  return close(fd) == 0 && done == file.size();
+}
+
+}  // namespace
+
+std::string CheckIntegerToken(std::string_view token) {
+  const std::optional<int32_t> expected = ReferenceToken(token);
+  int32_t value = 12345;
+  const bool ok = ParseIntegerToken(token, value);
+  if (ok == expected.has_value() && (!ok || value == *expected)) return {};
+  return "token " + Shown(token) + ": the shell gives " +
+         (ok ? std::to_string(value) : std::string("a bad number")) + ", the rules " +
+         (expected ? std::to_string(*expected) : std::string("a bad number"));
+}
+
+std::string CheckStartupRead(std::string_view file) {
+  if (!WriteConfig(file)) return "could not write config.cfg";
+  // It outlives the check, so the platform never holds a host that is gone.
+  static NoDisplayHost host;
+  host.console.clear();
+  UseHost(host);
+  int code = -1;
+  try {
+    ShellMain();
+  } catch (const ShellEnded& end) {
+    code = end.code;
+  }
+  // A failed read leaves the file open, as the program it ends would.
+  if (ConfigFile.fd >= 0) CloseFile(ConfigFile);
+
+  const ReferenceRead expected = ReferenceFirstNumber(file);
+  std::string console_expected = kStartMessage;
+  int code_expected = 1;
+  if (expected.value) {
+    console_expected += kGraphicsError;
+  } else {
+    char message[48];
+    std::snprintf(message, sizeof message, "Runtime error 106 at 0012:%04X.\n",
+                  static_cast<unsigned>(std::min<std::size_t>(expected.token_offset, 0xFFFF)));
+    console_expected += message;
+    code_expected = 106;
+  }
+  std::string problems;
+  if (code != code_expected)
+    problems += " exit code " + std::to_string(code) + ", expected " +
+                std::to_string(code_expected) + ";";
+  if (host.console != console_expected)
+    problems += " console " + Shown(host.console) + ", expected " + Shown(console_expected) + ";";
+  if (expected.value && DesktopColor != static_cast<int16_t>(*expected.value))
+    problems += " desktop colour " + std::to_string(DesktopColor) + ", expected " +
+                std::to_string(static_cast<int16_t>(*expected.value)) + ";";
+  if (problems.empty()) return {};
+  return "config.cfg " + Shown(file) + ":" + problems;
+}

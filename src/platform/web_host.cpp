@@ -1,0 +1,168 @@
+// The browser page, through the page's script (web/page.js, the global
+// rovosPage); the only file that knows the browser. Every wait hands the
+// page back to the browser until its time or the next input, so the polling
+// shell never blocks the page and an idle one costs it nothing.
+#include "web_host.h"
+
+#include <emscripten.h>
+#include <time.h>
+
+#include <cstdlib>
+#include <vector>
+
+#include "display.h"
+#include "mouse_driver.h"
+
+// clang-format off
+// The page sets *waiting to 1 whenever it queues input.
+EM_JS(void, PageAttach, (int* waiting), { rovosPage.attach(waiting); });
+EM_JS(int, PageOpenDisplay, (), { return rovosPage.openDisplay() ? 1 : 0; });
+EM_JS(void, PageCloseDisplay, (), { rovosPage.closeDisplay(); });
+EM_JS(void, PageShow, (const uint32_t* rgba, int bytes), {
+  rovosPage.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, bytes));
+});
+// The oldest input event not yet taken, as x, y and the buttons held; 0 when none.
+EM_JS(int, PageNextInput, (int* event), {
+  const e = rovosPage.nextInput();
+  if (!e) return 0;
+  HEAP32[event >> 2] = e[0];
+  HEAP32[(event >> 2) + 1] = e[1];
+  HEAP32[(event >> 2) + 2] = e[2];
+  return 1;
+});
+// Resolves at performance.now() >= until, or earlier when input comes and for_input is set.
+EM_ASYNC_JS(void, PageWait, (double until, int for_input), {
+  await rovosPage.wait(until, for_input !== 0);
+});
+EM_JS(void, PageConsole, (const char* text, int length), {
+  rovosPage.console(String.fromCharCode.apply(null, HEAPU8.subarray(text, text + length)));
+});
+EM_JS(void, PageKeepDisk, (), { rovosPage.keepDisk(); });
+// The page shows the end and a way to start again; the program never resumes.
+EM_ASYNC_JS(void, PageExit, (int code), {
+  rovosPage.exit(code);
+  await new Promise(() => {});
+});
+// clang-format on
+
+namespace {
+
+// The page draws and takes input only while the program waits: a shell busy
+// for longer than this without waiting gives it a turn. The clock is looked
+// at every so many looks at the input, as reading it costs a call out.
+constexpr uint64_t kLongestBusyMicros = 16'000;
+constexpr int kPumpsPerClockCheck = 64;
+
+uint64_t PageMicros() {
+  return uint64_t(emscripten_get_now() * 1000.0);
+}
+
+class PageHost final : public Host {
+ public:
+  PageHost() {
+    for (int i = 0; i < 16; ++i) {
+      const uint32_t rgb = Palette[i];
+      // The canvas takes bytes R, G, B, A: little-endian words the other way round.
+      rgba_palette_[i] = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
+    }
+    PageAttach(&input_waiting_);
+  }
+
+  bool OpenDisplay() override {
+    held_ = 0;
+    return PageOpenDisplay() != 0;
+  }
+
+  void CloseDisplay() override { PageCloseDisplay(); }
+
+  void PumpInput() override {
+    if (++pumps_ == kPumpsPerClockCheck) {
+      pumps_ = 0;
+      if (PageMicros() - last_yield_ > kLongestBusyMicros) Wait(PageMicros(), false);
+    }
+    if (input_waiting_ == 0) return;
+    input_waiting_ = 0;
+    int event[3];
+    while (PageNextInput(event) != 0) {
+      MouseDeviceMoved(event[0], event[1]);
+      const uint8_t held = uint8_t(event[2]);
+      if (held == held_) continue;
+      held_ = held;
+      MouseDeviceButtons(held);
+      // One button change a look: a click that came whole between two looks
+      // is still seen held once.
+      input_waiting_ = 1;
+      break;
+    }
+  }
+
+  // A page cannot move the user's cursor; ours is drawn in the picture and
+  // follows the next move from where the driver put it.
+  void WarpPointer(int, int) override {}
+
+  void Present() override {
+    // config.cfg is written before the picture that follows the choice, so
+    // whatever was shown as saved survives a reload.
+    PageKeepDisk();
+    ComposePicture(picture_.data());
+    for (size_t i = 0; i < picture_.size(); ++i) rgba_[i] = rgba_palette_[picture_[i] & 15];
+    PageShow(rgba_.data(), int(rgba_.size() * sizeof rgba_[0]));
+  }
+
+  uint64_t FrameIntervalMicros() override { return 1'000'000 / 60; }
+
+  uint64_t NowMicros() override { return PageMicros(); }
+
+  HostClock LocalClock() override {
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    // The shell reads the clock on every turn of its loop, and the page's
+    // calendar is dear: it is asked once a second.
+    if (ts.tv_sec != clock_second_) {
+      clock_second_ = ts.tv_sec;
+      localtime_r(&ts.tv_sec, &clock_tm_);
+    }
+    const tm& t = clock_tm_;
+    return HostClock{uint16_t(t.tm_year + 1900), uint16_t(t.tm_mon + 1),
+                     uint16_t(t.tm_mday),        uint16_t(t.tm_wday),
+                     uint16_t(t.tm_hour),        uint16_t(t.tm_min),
+                     uint16_t(t.tm_sec),         uint16_t(ts.tv_nsec / 10'000'000)};
+  }
+
+  void SleepUntil(uint64_t micros) override { Wait(micros, false); }
+
+  void WaitForInput(uint64_t micros) override { Wait(micros, true); }
+
+  bool ConsoleWrite(std::string_view text) override {
+    PageConsole(text.data(), int(text.size()));
+    return true;
+  }
+
+  [[noreturn]] void Exit(int code) override {
+    PageExit(code);
+    std::abort();
+  }
+
+ private:
+  void Wait(uint64_t micros, bool for_input) {
+    PageWait(double(micros) / 1000.0, for_input ? 1 : 0);
+    last_yield_ = PageMicros();
+  }
+
+  uint32_t rgba_palette_[16] = {};
+  std::vector<uint8_t> picture_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
+  std::vector<uint32_t> rgba_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight, 0xFF000000u);
+  int input_waiting_ = 0;
+  int pumps_ = 0;
+  uint8_t held_ = 0;
+  uint64_t last_yield_ = 0;
+  time_t clock_second_ = -1;
+  tm clock_tm_ = {};
+};
+
+}  // namespace
+
+Host& WebHost() {
+  static PageHost host;
+  return host;
+}

@@ -1,0 +1,9 @@
+// The entry point of the browser page: the shell on the page's canvas.
+#include "platform/host.h"
+#include "platform/web_host.h"
+#include "shell/startup.h"
+
+int main() {
+  UseHost(WebHost());
+  ShellMain();
+}

@@ -1,0 +1,193 @@
+// rovos-replay as a user runs it: a folder with config.cfg and LITT.CHR, a
+// script, and what comes back on stdout, stderr and as exit code.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr char kStart[] = "Spusta sa system R.O.V. OS BETA1, cakajte prosim...";
+
+std::string Read(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+struct Result {
+  int code = -1;
+  std::string out, err;
+};
+
+class Replay : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "rovos-replay-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    std::ofstream(folder / "config.cfg", std::ios::binary) << "3\r\n";
+    fs::copy_file(ROVOS_LITT_CHR, folder / "LITT.CHR");
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  Result Run(const std::string& script, const std::string& options = "") {
+    std::ofstream(folder / "s.txt", std::ios::binary) << script;
+    const std::string command = "cd '" + folder.string() + "' && '" ROVOS_REPLAY "' s.txt " +
+                                options + " >out 2>err </dev/null";
+    const int status = std::system(command.c_str());
+    Result result;
+    result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = Read(folder / "out");
+    result.err = Read(folder / "err");
+    return result;
+  }
+
+  // Width and height from a PNG's header.
+  std::pair<int, int> PngSize(const std::string& name) const {
+    const std::string bytes = Read(folder / name);
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
+    auto word = [&](int at) {
+      int v = 0;
+      for (int i = 0; i < 4; ++i) v = v << 8 | static_cast<unsigned char>(bytes[at + i]);
+      return v;
+    };
+    return {word(16), word(20)};
+  }
+
+  fs::path folder;
+};
+
+TEST_F(Replay, EndsWithTheShellsOwnCodeOrTellsWhichExpectationFailed) {
+  const struct {
+    const char* what;
+    bool config;
+    const char* script;
+    int code;
+    const char* err;  // stderr, exactly
+  } cases[] = {
+      {"the script ends first: 0", true, "wait 100\nexpect pixel 100 100 3\n", 0, ""},
+      {"the script ends first though an exit was expected", true, "wait 100\nexpect exit 0\n", 120,
+       "s.txt:2: the script ended with the shell still running, expected exit 0\n"},
+      {"the shell's own exit code", false, "wait 100\n", 2, ""},
+      {"the exit code expected", false, "expect exit 2\n", 2, ""},
+      {"another exit code than expected", false, "# no config.cfg\nexpect exit 0\n", 120,
+       "s.txt:2: exit code 2, expected 0\n"},
+      {"a pixel of another colour", true,
+       "expect pixel 100 100 3\nexpect pixel 100 100 4\nwait 10\nexpect pixel 640 0 0\n", 120,
+       "s.txt:2: pixel (100, 100) is 3, expected 4\n"
+       "s.txt:4: pixel (640, 0) lies off the 640x480 picture\n"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(folder / "config.cfg");
+    if (c.config) std::ofstream(folder / "config.cfg", std::ios::binary) << "3\r\n";
+    const Result r = Run(c.script);
+    EXPECT_EQ(r.code, c.code) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_EQ(r.out.rfind(kStart, 0), 0u) << c.what << ": stdout is " << r.out;
+  }
+}
+
+TEST_F(Replay, PassesTheConsoleTextThroughUnchanged) {
+  fs::remove(folder / "config.cfg");
+  const Result r = Run("wait 10\n");
+  EXPECT_EQ(r.out, std::string(kStart) + "Runtime error 002 at 0010:0002.\n");
+}
+
+TEST_F(Replay, RefusesABadScriptOrCommandLineBeforeTheShellStarts) {
+  const struct {
+    const char* what;
+    const char* script;
+    const char* options;
+    const char* err_begins;
+  } cases[] = {
+      {"a bad line", "move 1 1\n\nmove 1\nexpect exit 0\n", "", "s.txt:3: expected move X Y\n"},
+      {"an unknown command", "hover 1 1\n", "",
+       "s.txt:1: expected a command: time, date, move, down, up, click, wait, shot, expect or "
+       "probe\n"},
+      {"a probe", "probe state\n", "", "s.txt:1: probe belongs to the test suite"},
+      {"no such script", "", "--gif x.gif missing.txt", "rovos-replay: one script only"},
+      {"a scale of zero", "", "--scale 0", "rovos-replay: --scale takes a whole number"},
+      {"a scale too large", "", "--scale 17", "rovos-replay: --scale takes a whole number"},
+      {"a scale missing", "", "--scale", "rovos-replay: --scale needs a value"},
+      {"an unknown option", "", "--fast", "rovos-replay: unknown option --fast"},
+      {"a GIF that cannot be made", "", "--gif no/such/folder.gif",
+       "rovos-replay: no/such/folder.gif: cannot create the file"},
+  };
+  for (const auto& c : cases) {
+    const Result r = Run(c.script, c.options);
+    EXPECT_EQ(r.code, 121) << c.what;
+    EXPECT_EQ(r.err.rfind(c.err_begins, 0), 0u) << c.what << ": stderr is " << r.err;
+    EXPECT_EQ(r.out, "") << c.what << ": the shell must not start";
+  }
+  const std::string command =
+      "cd '" + folder.string() + "' && '" ROVOS_REPLAY "' nothing-here.txt >out 2>err";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 121);
+  EXPECT_EQ(Read(folder / "err"), "rovos-replay: cannot read nothing-here.txt\n");
+}
+
+TEST_F(Replay, WritesPicturesScaledAndTellsWhenOneCannotBeWritten) {
+  Result r = Run("shot a.png\nwait 100\nshot b.png\n", "--scale 3 --gif movie.gif");
+  EXPECT_EQ(r.code, 0) << r.err;
+  EXPECT_EQ(PngSize("a.png"), std::make_pair(1920, 1440));
+  EXPECT_EQ(PngSize("b.png"), std::make_pair(1920, 1440));
+  const std::string gif = Read(folder / "movie.gif");
+  ASSERT_GE(gif.size(), 10u);
+  EXPECT_EQ(gif.substr(0, 6), "GIF89a");
+  EXPECT_EQ(static_cast<unsigned char>(gif[6]) | static_cast<unsigned char>(gif[7]) << 8, 1920);
+
+  // A shell that ends before it shows anything still leaves a movie.
+  fs::remove(folder / "config.cfg");
+  r = Run("wait 10\n", "--gif early.gif");
+  EXPECT_EQ(r.code, 2);
+  EXPECT_EQ(Read(folder / "early.gif").substr(0, 6), "GIF89a");
+  std::ofstream(folder / "config.cfg", std::ios::binary) << "3\r\n";
+
+  r = Run("shot a.png\nshot no/such/b.png\nexpect exit 0\n");
+  EXPECT_EQ(r.code, 120) << "the script still ended first";
+  r = Run("wait 5\nshot a.png\n# a folder that is not there\nshot no/such/b.png\n");
+  EXPECT_EQ(r.code, 122);
+  EXPECT_EQ(r.err, "s.txt:4: cannot write no/such/b.png\n");
+  EXPECT_EQ(PngSize("a.png"), std::make_pair(640, 480));
+}
+
+TEST_F(Replay, AMovieFollowsVirtualTime) {
+  // Start-up, a second of rest, the pointer elsewhere for a second and a
+  // half, to the script's end.
+  const Result r = Run("wait 1000\nmove 100 100\nwait 1500\n", "--gif movie.gif");
+  ASSERT_EQ(r.code, 0) << r.err;
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName((folder / "movie.gif").c_str(), &error);
+  ASSERT_NE(gif, nullptr) << GifErrorString(error);
+  ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+  std::vector<int> delays;
+  for (int i = 0; i < gif->ImageCount; ++i) {
+    GraphicsControlBlock control;
+    DGifSavedExtensionToGCB(gif, i, &control);
+    delays.push_back(control.DelayTime);
+  }
+  EXPECT_EQ(delays, (std::vector<int>{100, 150}));
+  if (gif->ImageCount == 2) {
+    // Only the pointer's old and new places differ.
+    const GifImageDesc& moved = gif->SavedImages[1].ImageDesc;
+    EXPECT_LE(moved.Left, 99);
+    EXPECT_LE(moved.Top, 98);
+    EXPECT_EQ(moved.Left + moved.Width, 327) << "the right end of the arrow at the centre";
+    EXPECT_LE(moved.Width * moved.Height, 240 * 160);
+  }
+  DGifCloseFile(gif, &error);
+}
+
+}  // namespace

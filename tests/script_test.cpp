@@ -1,0 +1,82 @@
+#include "platform/script.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Kind = ScriptEvent::Kind;
+
+TEST(Script, ExpectExitHoldsForTheRunAndIsNoEvent) {
+  Script script;
+  ScriptError error;
+  ASSERT_TRUE(ParseScript("click 10 20\nexpect exit 106\nwait 300\n", script, error))
+      << error.expected;
+  ASSERT_EQ(script.expected_exit, 106);
+  EXPECT_EQ(script.expected_exit_line, 2);
+  for (const ScriptEvent& event : script.events) EXPECT_NE(event.line, 2);
+}
+
+TEST(Script, EndsAtItsLastLineTrailingWaitIncluded) {
+  const struct {
+    const char* text;
+    uint64_t end_micros;
+  } cases[] = {
+      {"", 0},
+      {"move 1 1\n", 0},
+      {"wait 250\n", 250'000},
+      {"click 1 1\nwait 1000\n# done\n", (kClickHoldMs + 1000) * 1000ull},
+      {"wait 60000\nshot a.png\n", 60'000'000},
+  };
+  for (const auto& c : cases) {
+    Script script;
+    ScriptError error;
+    ASSERT_TRUE(ParseScript(c.text, script, error)) << c.text;
+    EXPECT_EQ(script.end_micros, c.end_micros) << c.text;
+    EXPECT_FALSE(script.expected_exit) << c.text;
+  }
+}
+
+TEST(Script, ABadLineNamesItsNumberAndWhatWasExpected) {
+  const struct {
+    const char* text;
+    int line;
+    const char* expected;
+  } cases[] = {
+      {"move 1 1\n\nmove 1\n", 3, "move X Y"},
+      {"expect exit\n", 1, "expect exit CODE (0 to 255)"},
+      {"expect exit 256\n", 1, "expect exit CODE (0 to 255)"},
+      {"expect exit zero\n", 1, "expect exit CODE (0 to 255)"},
+      {"expect exit 0\n# again\nexpect exit 0\n", 3, "at most one expect exit in a script"},
+      {"expect colour 1 1 1\n", 1, "expect pixel X Y COLOUR (0 to 15) or expect exit CODE"},
+      {"expect pixel 1 1 16\n", 1, "expect pixel X Y COLOUR (0 to 15) or expect exit CODE"},
+      {"jump 1 1\n", 1,
+       "a command: time, date, move, down, up, click, wait, shot, expect or probe"},
+  };
+  for (const auto& c : cases) {
+    Script script;
+    ScriptError error;
+    EXPECT_FALSE(ParseScript(c.text, script, error)) << c.text;
+    EXPECT_EQ(error.line, c.line) << c.text;
+    EXPECT_EQ(error.expected, c.expected) << c.text;
+  }
+}
+
+TEST(Script, TheOlderFormKeepsItsMessageAndDropsTheExitExpectation) {
+  std::vector<ScriptEvent> events;
+  std::string error;
+  EXPECT_FALSE(ParseScript("wait 1\nmove 1\n", events, error));
+  EXPECT_EQ(error, "line 2: expected move X Y");
+  EXPECT_TRUE(events.empty());
+  ASSERT_TRUE(ParseScript("expect exit 0\nclick 5 6 right\n", events, error)) << error;
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[0].kind, Kind::kMove);
+  EXPECT_EQ(events[1].kind, Kind::kDown);
+  EXPECT_EQ(events[1].a, 2);
+  EXPECT_EQ(events[2].kind, Kind::kUp);
+  EXPECT_EQ(events[2].at_micros, kClickHoldMs * 1000ull);
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// rovos-replay SCRIPT [--gif FILE] [--scale N]
+//
+// Runs the shell, unchanged, in the current directory on the scripted host
+// under an input script (the format is described in platform/script.h and in
+// the README). The shell's console text goes to stdout and its exit code
+// becomes the tool's. Failed expectations are reported on stderr as
+// "SCRIPT:LINE: ..." and turn the exit code into kExpectationFailed.
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/host.h"
+#include "platform/script.h"
+#include "platform/scripted_host.h"
+#include "shell/startup.h"
+#include "tools/frame_timeline.h"
+#include "tools/gif_writer.h"
+#include "tools/png_writer.h"
+
+namespace {
+
+// Exit codes of the tool itself, apart from the shell's own.
+constexpr int kExpectationFailed = 120;
+constexpr int kCannotStart = 121;
+constexpr int kCannotWrite = 122;
+constexpr int kLargestScale = 16;
+
+constexpr char kUsage[] =
+    "usage: rovos-replay SCRIPT [--gif FILE] [--scale N]\n"
+    "Runs R.O.V. OS in the current directory under the input script SCRIPT.\n"
+    "  --gif FILE   record the whole run as an animated GIF\n"
+    "  --scale N    enlarge PNG and GIF output N times (1 to 16)\n";
+
+struct Options {
+  std::string script;
+  std::string gif;
+  int scale = 1;
+};
+
+[[noreturn]] void Usage(const std::string& problem) {
+  if (!problem.empty()) std::fprintf(stderr, "rovos-replay: %s\n", problem.c_str());
+  std::fputs(kUsage, stderr);
+  std::exit(kCannotStart);
+}
+
+Options ParseOptions(int argc, char** argv) {
+  Options options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      std::exit(0);
+    } else if (arg == "--gif" || arg == "--scale") {
+      if (i + 1 >= argc) Usage(std::string(arg) + " needs a value");
+      const std::string_view value = argv[++i];
+      if (arg == "--gif") {
+        options.gif = value;
+      } else {
+        auto [end, error] =
+            std::from_chars(value.data(), value.data() + value.size(), options.scale);
+        if (error != std::errc() || end != value.data() + value.size() || options.scale < 1 ||
+            options.scale > kLargestScale)
+          Usage("--scale takes a whole number from 1 to 16");
+      }
+    } else if (arg.starts_with("-") && arg != "-") {
+      Usage("unknown option " + std::string(arg));
+    } else if (options.script.empty()) {
+      options.script = arg;
+    } else {
+      Usage("one script only");
+    }
+  }
+  if (options.script.empty()) Usage("no script given");
+  return options;
+}
+
+// Everything one run needs; the hooks end the process, so it lives for good.
+struct Replay {
+  Options options;
+  Script script;
+  ScriptedHost* host = nullptr;
+  GifWriter gif;
+  std::optional<FrameTimeline> timeline;
+  std::size_t shots_taken = 0;
+  bool expectation_failed = false;
+  bool write_failed = false;
+
+  void Report(int line, const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s:%d: %s\n", options.script.c_str(), line, message.c_str());
+  }
+
+  int LineOfShot(std::size_t index) const {
+    for (const ScriptEvent& event : script.events)
+      if (event.kind == ScriptEvent::Kind::kShot && index-- == 0) return event.line;
+    return 0;
+  }
+
+  void Shot(std::string_view name, const uint8_t* picture) {
+    const int line = LineOfShot(shots_taken++);
+    if (!WriteIndexedPng(std::string(name), picture, kScreenWidth, kScreenHeight, options.scale)) {
+      Report(line, "cannot write " + std::string(name));
+      write_failed = true;
+    }
+  }
+
+  // The shell has exited with code, or the script has ended with the shell
+  // still running (no code).
+  [[noreturn]] void Finish(std::optional<int> code) {
+    if (timeline) {
+      // A script's end is its last line's moment, not the polls that came after it.
+      timeline->End(code ? host->NowMicros() : script.end_micros);
+      // A shell that never showed a picture still leaves a movie: the dark screen.
+      if (gif.frames() == 0) {
+        const std::vector<uint8_t> dark(kScreenWidth * kScreenHeight, 0);
+        gif.AddFrame(dark.data(), 100);
+      }
+      if (!gif.Close()) {
+        std::fflush(stdout);
+        std::fprintf(stderr, "rovos-replay: %s: %s\n", options.gif.c_str(), gif.error().c_str());
+        write_failed = true;
+      }
+    }
+    if (script.expected_exit) {
+      const int expected = *script.expected_exit;
+      if (!code) {
+        Report(script.expected_exit_line,
+               "the script ended with the shell still running, expected exit " +
+                   std::to_string(expected));
+        expectation_failed = true;
+      } else if (*code != expected) {
+        Report(script.expected_exit_line,
+               "exit code " + std::to_string(*code) + ", expected " + std::to_string(expected));
+        expectation_failed = true;
+      }
+    }
+    std::fflush(stdout);
+    std::fflush(stderr);
+    // Straight out: the shell's frames are still below us.
+    if (expectation_failed) std::_Exit(kExpectationFailed);
+    if (write_failed) std::_Exit(kCannotWrite);
+    std::_Exit(code.value_or(0));
+  }
+};
+
+std::optional<std::string> ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteConsole(std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
+    if (n <= 0) return;  // the shell's console does not fail for a closed stdout
+    text.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static Replay replay;
+  replay.options = ParseOptions(argc, argv);
+  const std::string& path = replay.options.script;
+
+  const std::optional<std::string> text = ReadText(path);
+  if (!text) {
+    std::fprintf(stderr, "rovos-replay: cannot read %s\n", path.c_str());
+    return kCannotStart;
+  }
+  ScriptError error;
+  if (!ParseScript(*text, replay.script, error)) {
+    std::fprintf(stderr, "%s:%d: expected %s\n", path.c_str(), error.line, error.expected.c_str());
+    return kCannotStart;
+  }
+  for (const ScriptEvent& event : replay.script.events) {
+    if (event.kind != ScriptEvent::Kind::kProbe) continue;
+    std::fprintf(stderr, "%s:%d: probe belongs to the test suite; rovos-replay has none\n",
+                 path.c_str(), event.line);
+    return kCannotStart;
+  }
+  // A last look at the script's end, so that a trailing wait still passes
+  // (it shows as the last frame's length in a GIF).
+  replay.script.events.push_back(
+      {ScriptEvent::Kind::kProbe, replay.script.end_micros, 0, 0, 0, 0, std::string()});
+
+  if (!replay.options.gif.empty()) {
+    if (!replay.gif.Open(replay.options.gif, kScreenWidth, kScreenHeight, replay.options.scale)) {
+      std::fprintf(stderr, "rovos-replay: %s: %s\n", replay.options.gif.c_str(),
+                   replay.gif.error().c_str());
+      return kCannotStart;
+    }
+    replay.timeline.emplace([](const FrameTimeline::Picture& picture, int hundredths) {
+      replay.gif.AddFrame(picture.data(), hundredths);
+    });
+  }
+
+  ScriptedHostHooks hooks;
+  hooks.console = WriteConsole;
+  hooks.shot = [](std::string_view name, const uint8_t* picture, const uint8_t*) {
+    replay.Shot(name, picture);
+  };
+  if (replay.timeline)
+    hooks.present = [](const uint8_t* picture, uint64_t micros) {
+      replay.timeline->Show(picture, kScreenWidth * kScreenHeight, micros);
+    };
+  hooks.failure = [](int line, const std::string& message) {
+    replay.Report(line, message);
+    replay.expectation_failed = true;
+  };
+  hooks.probe = [](std::string_view) {};
+  hooks.exit = [](int code) { replay.Finish(code); };
+  hooks.script_ended = [] { replay.Finish(std::nullopt); };
+
+  static ScriptedHost host(replay.script.events, hooks);
+  replay.host = &host;
+  UseHost(host);
+  ShellMain();
+}

@@ -1,0 +1,72 @@
+// The page's figures against its goals: the size of the module and its
+// script, the time from loading to a desktop that takes input, what an idle
+// desktop costs the page, and how long the start menu's 119 one-millisecond
+// steps take. Not a test: timings depend on the machine.
+//
+// Usage: node page_bench.mjs [BUILD_WEB_DIR]
+import fs from 'node:fs';
+import path from 'node:path';
+
+import {launchBrowser, servePage, webBuildDir} from './page_harness.mjs';
+
+const dir = webBuildDir();
+const size = (name) => fs.statSync(path.join(dir, name)).size;
+const moduleBytes = size('rovos.wasm') + size('rovos.js');
+const pageBytes = ['index.html', 'page.js', 'page.css', 'LITT.CHR'].reduce((n, f) => n + size(f), 0);
+console.log(`module + script: ${(moduleBytes / 1024).toFixed(1)} KiB (goal: at most 1024 KiB); ` +
+            `the rest of the page: ${(pageBytes / 1024).toFixed(1)} KiB`);
+
+const server = await servePage(dir);
+const browser = await launchBrowser();
+const {page, context} = browser;
+
+const starts = [];
+for (let i = 0; i < 5; ++i) {
+  await page.goto(`${server.url}?${i}`);
+  await page.waitForFunction(() => rovosPage.interactiveAt !== null);
+  starts.push(await page.evaluate(() => rovosPage.interactiveAt));
+}
+starts.sort((a, b) => a - b);
+console.log(`loading to a desktop that takes input: median ${starts[2].toFixed(0)} ms, ` +
+            `slowest ${starts[4].toFixed(0)} ms (goal: within 1000 ms)`);
+
+const cdp = await context.newCDPSession(page);
+await cdp.send('Performance.enable');
+const busy = async () =>
+  (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+const before = await busy();
+const t0 = Date.now();
+await page.waitForTimeout(5000);
+const idle = ((await busy()) - before) / ((Date.now() - t0) / 1000);
+console.log(`idle desktop: the page's main thread busy ${(idle * 100).toFixed(2)} % of the time`);
+
+// The start menu grows one row a millisecond: 119 rows.
+await page.evaluate(() => {
+  const wait = rovosPage.wait;
+  window.benchDelays = [];
+  rovosPage.wait = (until, forInput) => {
+    const start = performance.now();
+    return wait(until, forInput).then(() => {
+      if (!forInput) window.benchDelays.push([start, until, performance.now()]);
+    });
+  };
+});
+const box = await page.locator('#picture').boundingBox();
+await page.mouse.move(box.x + (25.5 * box.width) / 640, box.y + (470.5 * box.height) / 480);
+await page.mouse.down();
+await page.waitForTimeout(100);
+await page.mouse.up();
+// Drawn when the panel's top row, under its labels, is grey.
+await page.waitForFunction(() => {
+  const data = document.getElementById('picture').getContext('2d').getImageData(110, 347, 1, 1).data;
+  return data[0] === 0xaa && data[1] === 0xaa && data[2] === 0xaa;
+});
+await page.waitForTimeout(100);
+const delays = await page.evaluate(() => window.benchDelays.filter(([start, until]) => until > start));
+const late = delays.map(([, until, end]) => end - until);
+console.log(`start menu: ${delays.length} waits in ${(delays.at(-1)[2] - delays[0][0]).toFixed(1)} ms ` +
+            `(119 ms of delays), each ${(late.reduce((a, b) => a + b, 0) / late.length).toFixed(3)} ms ` +
+            `late on average`);
+
+await browser.close();
+server.close();
