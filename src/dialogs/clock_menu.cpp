@@ -6,6 +6,7 @@
 #include "desktop/clock.h"
 #include "desktop/geometry.h"
 #include "desktop/menu_entry.h"
+#include "desktop/wait_for_release.h"
 #include "dialogs/desktop_menu.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
@@ -71,8 +72,7 @@ void ChooseItem(int item) {
   MouseHide();
   DrawItem(item, EntryState::kPressed);
   MouseShow();
-  while (LeftButtonDown()) {
-  }
+  WaitForRelease();
   PopupDone = true;
   kItems[item].action();
 }

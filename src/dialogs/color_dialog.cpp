@@ -2,21 +2,18 @@
 
 #include <string_view>
 
-#include "desktop/bevel.h"
 #include "desktop/geometry.h"
 #include "desktop/push_buttons.h"
 #include "desktop/task_button.h"
+#include "desktop/wait_for_release.h"
 #include "dialogs/dialog_buttons.h"
+#include "dialogs/dialog_layout.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
 #include "platform/textfile.h"
 #include "shell/startup.h"
 
 namespace {
-
-struct Point {
-  int16_t x, y;
-};
 
 // Everything lies relative to the screen centre.
 struct Swatch {
@@ -58,33 +55,9 @@ constexpr Rect kCancelHit = {8, 85, 48, 97};
 constexpr Rect kSeparatorBlack = {-100, 70, 90, 70};
 constexpr Rect kSeparatorWhite = {-100, 71, 90, 71};
 
-constexpr int16_t kTitleColor = 4;
 constexpr int16_t kFaceColor = 7;
 // The last desktop row lies this far above MaxY; the taskbar starts below it.
 constexpr int16_t kDesktopBottomMargin = 20;
-
-Rect AtCentre(const Rect& r) {
-  return {static_cast<int16_t>(CenterX + r.x1), static_cast<int16_t>(CenterY + r.y1),
-          static_cast<int16_t>(CenterX + r.x2), static_cast<int16_t>(CenterY + r.y2)};
-}
-Point AtCentre(const Point& p) {
-  return {static_cast<int16_t>(CenterX + p.x), static_cast<int16_t>(CenterY + p.y)};
-}
-
-void Fill(const Rect& r, int16_t color) {
-  SetFillStyle(SolidFill, color);
-  Bar(r.x1, r.y1, r.x2, r.y2);
-}
-
-void DrawLine(const Rect& r, int16_t color) {
-  SetColor(color);
-  Line(r.x1, r.y1, r.x2, r.y2);
-}
-
-void WaitForRelease() {
-  while (LeftButtonDown()) {
-  }
-}
 
 // The mark of DesktopColor, if it names a swatch.
 void OutlineMark(int16_t color) {
@@ -100,17 +73,11 @@ void OutlineMark(int16_t color) {
 void DrawDialog() {
   MouseHide();
   ShowTaskButton(kTitle);
-  const Rect frame = AtCentre(kFrame);
-  Bevel(frame.x1, frame.y1, frame.x2, frame.y2, 15, 0, kFaceColor);
-  Fill(AtCentre(kTitleStrip), kTitleColor);
-  const Point title = AtCentre(kTitleAt);
-  SetTextStyle(SmallFont, HorizDir, 4);
-  SetColor(15);
-  OutTextXY(title.x, title.y, kTitle);
+  DrawDialogFrame(kFrame, kTitleStrip, kTitleAt, kTitle);
   const Point ok = AtCentre(kOkAt), cancel = AtCentre(kCancelAt);
   DrawOkButton(ok.x, ok.y, 1);
   DrawCancelButton(cancel.x, cancel.y, 1);
-  for (int16_t c = 0; c < 16; ++c) Fill(AtCentre(kSwatches[c].bar), c);
+  for (int16_t c = 0; c < 16; ++c) FillRect(AtCentre(kSwatches[c].bar), c);
   SetColor(0);
   for (const Swatch& swatch : kSwatches) {
     const Rect bar = AtCentre(swatch.bar);
@@ -123,8 +90,8 @@ void DrawDialog() {
     OutTextXY(label.x, label.y, swatch.name);
   }
   DrawColorMark();
-  DrawLine(AtCentre(kSeparatorBlack), 0);
-  DrawLine(AtCentre(kSeparatorWhite), 15);
+  DrawRule(AtCentre(kSeparatorBlack), 0);
+  DrawRule(AtCentre(kSeparatorWhite), 15);
   MouseShow();
 }
 
@@ -132,7 +99,7 @@ void DrawDialog() {
 // the desktop is to keep.
 void CloseDialog(int16_t color) {
   MouseHide();
-  Fill(AtCentre(kFrame), color);
+  FillRect(AtCentre(kFrame), color);
   RemoveTaskButton();
   MouseShow();
 }

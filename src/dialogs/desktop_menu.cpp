@@ -5,6 +5,7 @@
 #include "desktop/bevel.h"
 #include "desktop/geometry.h"
 #include "desktop/menu_entry.h"
+#include "desktop/wait_for_release.h"
 #include "dialogs/color_dialog.h"
 #include "dialogs/resolution_dialog.h"
 #include "platform/clock.h"
@@ -90,8 +91,7 @@ void ChooseItem(int item, bool (&chosen)[kItemCount]) {
   MouseHide();
   DrawItem(item, EntryState::kPressed);
   MouseShow();
-  while (LeftButtonDown()) {
-  }
+  WaitForRelease();
   ErasePanel();
   PopupDone = true;
   chosen[item] = true;

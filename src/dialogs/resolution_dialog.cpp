@@ -2,11 +2,12 @@
 
 #include <string_view>
 
-#include "desktop/bevel.h"
 #include "desktop/geometry.h"
 #include "desktop/push_buttons.h"
 #include "desktop/task_button.h"
+#include "desktop/wait_for_release.h"
 #include "dialogs/dialog_buttons.h"
+#include "dialogs/dialog_layout.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
 #include "shell/startup.h"
@@ -14,10 +15,6 @@
 int16_t SelectedResolution;
 
 namespace {
-
-struct Point {
-  int16_t x, y;
-};
 
 // Everything lies relative to the screen centre.
 struct Mode {
@@ -47,31 +44,7 @@ constexpr Point kCancelAt = {5, 60};
 constexpr Rect kOkHit = {-60, 60, -15, 77};
 constexpr Rect kCancelHit = {5, 60, 50, 77};
 
-constexpr int16_t kTitleColor = 4;
 constexpr int16_t kFaceColor = 7;
-
-Rect AtCentre(const Rect& r) {
-  return {static_cast<int16_t>(CenterX + r.x1), static_cast<int16_t>(CenterY + r.y1),
-          static_cast<int16_t>(CenterX + r.x2), static_cast<int16_t>(CenterY + r.y2)};
-}
-Point AtCentre(const Point& p) {
-  return {static_cast<int16_t>(CenterX + p.x), static_cast<int16_t>(CenterY + p.y)};
-}
-
-void Fill(const Rect& r, int16_t color) {
-  SetFillStyle(SolidFill, color);
-  Bar(r.x1, r.y1, r.x2, r.y2);
-}
-
-void DrawLine(const Rect& r, int16_t color) {
-  SetColor(color);
-  Line(r.x1, r.y1, r.x2, r.y2);
-}
-
-void WaitForRelease() {
-  while (LeftButtonDown()) {
-  }
-}
 
 void OutlineMark(int16_t color) {
   SetColor(color);
@@ -86,15 +59,9 @@ void OutlineMark(int16_t color) {
 void DrawDialog() {
   MouseHide();
   ShowTaskButton(kTitle);
-  const Rect frame = AtCentre(kFrame);
-  Bevel(frame.x1, frame.y1, frame.x2, frame.y2, 15, 0, kFaceColor);
-  Fill(AtCentre(kTitleStrip), kTitleColor);
-  const Point title = AtCentre(kTitleAt);
-  SetTextStyle(SmallFont, HorizDir, 4);
-  SetColor(15);
-  OutTextXY(title.x, title.y, kTitle);
-  DrawLine(AtCentre(kSeparatorBlack), 0);
-  DrawLine(AtCentre(kSeparatorWhite), 15);
+  DrawDialogFrame(kFrame, kTitleStrip, kTitleAt, kTitle);
+  DrawRule(AtCentre(kSeparatorBlack), 0);
+  DrawRule(AtCentre(kSeparatorWhite), 15);
   SetTextStyle(SmallFont, HorizDir, 4);
   SetColor(0);
   for (const Mode& mode : kModes) {
@@ -161,7 +128,7 @@ void ResolutionDialog() {
   // The pressed button stays until the dialog is gone.
   MouseHide();
   RemoveTaskButton();
-  Fill(AtCentre(kFrame), DesktopColor);
+  FillRect(AtCentre(kFrame), DesktopColor);
   MouseShow();
   if (OkPressed) ApplyResolution();
 }

@@ -3,6 +3,7 @@
 #include "desktop/bevel.h"
 #include "desktop/push_buttons.h"
 #include "desktop/start_button.h"
+#include "desktop/wait_for_release.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
@@ -73,11 +74,6 @@ constexpr ScreenRect kDismissWithPrograms[] = {
     {At(126), MaxLess(39), At(250), kMax},  // below the submenu
     {At(52), MaxLess(16), At(125), kMax},   // the taskbar under the panel
 };
-
-void WaitForRelease() {
-  while (LeftButtonDown()) {
-  }
-}
 
 // Closes the menu at the first rectangle that holds the click.
 template <std::size_t N>

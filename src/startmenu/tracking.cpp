@@ -5,6 +5,7 @@
 #include "desktop/bevel.h"
 #include "desktop/menu_entry.h"
 #include "desktop/push_buttons.h"
+#include "desktop/wait_for_release.h"
 #include "dialogs/about_dialog.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
@@ -52,11 +53,6 @@ void DrawEntry(int k, EntryState state) {
   const int16_t shift = state == EntryState::kPressed ? 1 : 0;
   DrawArrowGlyph(kEntryArrowX + shift, r.y1 + kEntryArrowDown + shift,
                  state == EntryState::kNormal ? 1 : 15);
-}
-
-void WaitForRelease() {
-  while (LeftButtonDown()) {
-  }
 }
 
 void EraseProgramsMenu() {

@@ -1,0 +1,8 @@
+#include "wait_for_release.h"
+
+#include "platform/mouse.h"
+
+void WaitForRelease() {
+  while (LeftButtonDown()) {
+  }
+}
