@@ -141,6 +141,8 @@ bool JoinPath(char* out, std::initializer_list<std::string_view> parts) {
     return false;
   }
   for (std::string_view part : parts) {
+    // An empty part may have no data at all.
+    if (part.empty()) continue;
     std::memmove(out, part.data(), part.size());
     out += part.size();
   }
