@@ -14,6 +14,9 @@ PACKAGES += $(if $(shell command -v npm 2>/dev/null),,npm)
 # The fuzzer needs clang and its libFuzzer runtime.
 PACKAGES += clang libclang-rt-14-dev
 
+# The performance benchmark needs Google Benchmark and the X test extension.
+PACKAGES += libbenchmark-dev libxtst-dev
+
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
 .PHONY: all deps build run test pictures clean
@@ -60,6 +63,15 @@ web-serve: web
 web-deps: deps
 	cd web && { [ node_modules/.package-lock.json -nt package-lock.json ] || npm ci --no-audit --no-fund; }
 
+# The performance benchmark: every figure of the performance goals beside
+# its goal, as medians of BENCH_REPS runs of the real program under Xvfb
+# (about a minute a run).
+BENCH_REPS ?= 3
+.PHONY: bench
+bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target rovos_bench
+	$(BUILD)/bench/rovos_bench --reps $(BENCH_REPS)
+
 # The README's pictures: docs/*.png and docs/tour.gif, made by the scripts
 # in examples/.
 pictures: build
@@ -87,7 +99,7 @@ test-sanitized: deps
 	cd $(ASAN_BUILD) || exit 1; status=0; \
 	  $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) || status=$$?; \
 	  if grep -Eq '$(SANITIZER_REPORT)' Testing/Temporary/LastTest.log; then \
-	    grep -E -B2 -A12 '$(SANITIZER_REPORT)' Testing/Temporary/LastTest.log; \
+	    grep -E -m 5 -B2 -A12 '$(SANITIZER_REPORT)' Testing/Temporary/LastTest.log; \
 	    echo "Sanitizer reports in $(ASAN_BUILD)/Testing/Temporary/LastTest.log"; status=1; \
 	  fi; exit $$status
 
@@ -102,7 +114,7 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target config_fuzzer
 	mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/fuzz/config_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \
-	  -artifact_prefix=$(abspath $(FUZZ_BUILD))/ $(FUZZ_BUILD)/corpus fuzz/corpus
+	  -artifact_prefix=$(abspath $(FUZZ_BUILD))/ $(abspath $(FUZZ_BUILD))/corpus $(abspath fuzz/corpus)
 
 # The random-input run over the whole shell at length: SOAK_CALLS driver
 # calls from SEED (a random seed when empty), with how often each menu,
@@ -111,4 +123,4 @@ SOAK_CALLS ?= 1000000
 SEED ?=
 soak: build
 	ROVOS_RANDOM_CALLS=$(SOAK_CALLS) ROVOS_RANDOM_SEED=$(SEED) $(BUILD)/tests/rovos_random_input \
-	  --gtest_filter=RandomInput.Soak --gtest_also_run_disabled_tests
+	  --gtest_filter=RandomInput.DISABLED_Soak --gtest_also_run_disabled_tests

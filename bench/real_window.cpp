@@ -22,12 +22,12 @@ namespace {
 constexpr int kLeft = 1, kRight = 3;
 // Places on the 640x480 picture, away from the taskbar and its tips.
 constexpr int kDeskX = 300, kDeskY = 200;
-constexpr int kStartX = 25, kStartY = 470;          // the start button
-constexpr int kProgramsX = 64, kProgramsY = 385;    // "Programy"
-constexpr int kSettingsX = 64, kSettingsY = 405;    // "Nastavenia"
-constexpr int kClockX = 612, kClockY = 470;         // the clock face
-constexpr int kQuietMs = 400;                       // nothing drawn for this long: settled
-constexpr int kLimitMs = 20'000;                    // any awaited state
+constexpr int kStartX = 25, kStartY = 470;        // the start button
+constexpr int kProgramsX = 64, kProgramsY = 385;  // "Programy"
+constexpr int kSettingsX = 64, kSettingsY = 405;  // "Nastavenia"
+constexpr int kClockX = 612, kClockY = 470;       // the clock face
+constexpr int kQuietMs = 400;                     // nothing drawn for this long: settled
+constexpr int kLimitMs = 20'000;                  // any awaited state
 
 struct Program {
   pid_t pid = -1;
@@ -220,6 +220,7 @@ bool Session::RunOnce(std::string& error) {
   Add("hover_delay", AnimationMs(trace, t, 1000, 1));
   Add("programs_wipe", AnimationMs(trace, t, 51, 1, 1000));
   Add("idle_menu", IdleCpuPercent(frames, minutes));
+  Add("idle_frames", std::max(frames - minutes, 0));
 
   // Leaving "Programy" during the hover delay: the submenu at once.
   QuietAfter(x_.MoveTo(kSettingsX, kSettingsY));
@@ -232,7 +233,12 @@ bool Session::RunOnce(std::string& error) {
     if (!delays.empty()) {
       auto f = trace.FrameAfter(delays.back().to, 0);
       if (f) Add("leave_programs", Ms(left, f->to));
-      if (setup_.verbose) std::fprintf(stderr, "  left Programy at %llu\n", (unsigned long long)left);
+      // The move is seen within a millisecond, by the Delay under way.
+      int late = 0;
+      for (const TraceSpan& d : delays) late += d.from > left + 2000;
+      Add("leave_delays", late);
+      if (setup_.verbose)
+        std::fprintf(stderr, "  left Programy at %llu\n", (unsigned long long)left);
     }
   }
   QuietAfter(Click(400, 100, kLeft));  // outside: the menu closes

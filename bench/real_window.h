@@ -11,8 +11,8 @@
 using Samples = std::map<std::string, std::vector<double>>;
 
 struct WindowBenchSetup {
-  std::string rovos;     // the program
-  std::string font;      // LITT.CHR
+  std::string rovos;  // the program
+  std::string font;   // LITT.CHR
   int idle_seconds = 10;
   int repetitions = 3;
   bool verbose = false;

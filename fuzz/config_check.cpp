@@ -111,8 +111,8 @@ std::string CheckStartupRead(std::string_view file) {
   }
   std::string problems;
   if (code != code_expected)
-    problems += " exit code " + std::to_string(code) + ", expected " +
-                std::to_string(code_expected) + ";";
+    problems +=
+        " exit code " + std::to_string(code) + ", expected " + std::to_string(code_expected) + ";";
   if (host.console != console_expected)
     problems += " console " + Shown(host.console) + ", expected " + Shown(console_expected) + ";";
   if (expected.value && DesktopColor != static_cast<int16_t>(*expected.value))

@@ -11,13 +11,25 @@
 
 #include "config_check.h"
 
+namespace {
+
+char folder[] = "/tmp/rovos-fuzz-XXXXXX";
+
+void RemoveFolder() {
+  unlink("config.cfg");
+  rmdir(folder);
+}
+
+}  // namespace
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  // config.cfg is written in a folder of the fuzzer's own.
-  char folder[] = "/tmp/rovos-fuzz-XXXXXX";
+  // config.cfg is written in a folder of the fuzzer's own, so corpus
+  // folders must be given with absolute paths.
   if (mkdtemp(folder) == nullptr || chdir(folder) != 0) {
     std::perror("rovos fuzz folder");
     std::abort();
   }
+  std::atexit(RemoveFolder);
   return 0;
 }
 

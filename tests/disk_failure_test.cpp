@@ -112,14 +112,12 @@ TEST_F(DiskFailures, StoringAColourWhereTheUserMayNotWriteKeepsTheOldFile) {
   };
   for (const auto& c : cases) {
     std::string folder;
-    const ShellRun run = RunShell({.script = kStoreBlue,
-                                   .unprivileged = true,
-                                   .prepare =
-                                       [&](const std::string& f) {
-                                         folder = f;
-                                         Chmod(fs::path(f) / "config.cfg", c.file_mode);
-                                         Chmod(f, c.folder_mode);
-                                       }});
+    const ShellRun run =
+        RunShell({.script = kStoreBlue, .unprivileged = true, .prepare = [&](const std::string& f) {
+                    folder = f;
+                    Chmod(fs::path(f) / "config.cfg", c.file_mode);
+                    Chmod(f, c.folder_mode);
+                  }});
     Chmod(folder, 0700);
     EXPECT_EQ(run.exit_code, c.code) << c.what;
     EXPECT_EQ(run.script_ended, !c.code) << c.what;

@@ -63,9 +63,15 @@ TEST(ConfigReference, FindsTheFirstToken) {
       {"", 0, 0},
       {" \t\r\n \r\n", 0, 7},
       {"  15\r\n", 15, 2},
-      {"\x1a" "12", 0, 0},
-      {"1\x1a" "2", 1, 0},
-      {"  \x1a" "x", 0, 2},
+      {"\x1a"
+       "12",
+       0, 0},
+      {"1\x1a"
+       "2",
+       1, 0},
+      {"  \x1a"
+       "x",
+       0, 2},
       {"12ab\r\n", std::nullopt, 0},
       {"\0\0 5"s, 5, 3},
       {std::string(31, '0') + "15", 1, 0},  // cut after 32 bytes

@@ -88,7 +88,8 @@ bool AsNobody(const ShellSetup& setup) {
     Append(results / "failures", "could not become the user nobody\n");
     _exit(126);
   }
-  const fs::path start = setup.start_in.empty() ? fs::path(folder) : fs::path(folder) / setup.start_in;
+  const fs::path start =
+      setup.start_in.empty() ? fs::path(folder) : fs::path(folder) / setup.start_in;
   if (chdir(start.c_str()) != 0) _exit(127);
   alarm(kChildSeconds);
   ScriptedHostHooks hooks;

@@ -222,6 +222,7 @@ const rovosPage = (() => {
     document.body.dataset.exitCode = String(code);
     if (code !== 0) consoleLine.classList.add('failed');
     restartButton.hidden = false;
+    fullscreenButton.hidden = true;
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     restartButton.focus();
   }

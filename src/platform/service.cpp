@@ -25,6 +25,8 @@ constexpr int kSettlePolls = 16;
 // Longest single wait of an idle shell. It also wakes at the next minute of
 // the clock, the finest unit of time the shell shows.
 constexpr uint64_t kLongestIdleWaitMicros = 1'000'000;
+// How long input may wait for the host's next look at the device.
+constexpr uint64_t kInputLookMicros = 1'000;
 // A Delay begun this soon after the last one returned belongs to the same
 // animation: the frames presented during its Delays come out of the
 // animation's own time.
@@ -36,10 +38,12 @@ struct ServiceState {
   int quiet_polls = 0;
   // Since when the changed picture waits to be presented; 0: not yet seen.
   uint64_t pending_since = 0;
-  // Frame pacing: when the next frame is due in steady motion, and the
-  // spacing kept, which leaves room for what a present itself costs.
+  // Frame pacing: when the next frame is due in steady motion (one may come
+  // a spacing earlier), and the spacing, which leaves room for what a
+  // present itself costs.
   uint64_t frame_due = 0;
   uint64_t frame_spacing = 0;
+  uint64_t present_cost = 0;
   // A run of Delays: when the last one returned, and how long frames
   // presented during them kept them beyond their time, not made up yet.
   uint64_t delay_returned = 0;
@@ -96,12 +100,16 @@ void Present(Host& host, uint64_t now) {
   ++state.frames;
   const uint64_t done = host.NowMicros();
   TraceFrame(now, done, shown);
-  // Frames start one refresh apart less the present's own cost, so that a
-  // change arriving just after a frame began is out within one refresh; but
-  // never closer than half a refresh, however slow the present.
-  const uint64_t interval = host.FrameIntervalMicros();
+  // Frames start one refresh apart less what a present costs (as the slow
+  // ones of late did) and the time input may wait for the host's next look,
+  // so that a change arriving just after a frame began is out within one
+  // refresh; but never closer than half a refresh, however slow the present.
   const uint64_t cost = done - now;
-  state.frame_spacing = std::max(interval > cost ? interval - cost : 0, interval / 2);
+  state.present_cost =
+      cost >= state.present_cost ? cost : state.present_cost - (state.present_cost - cost) / 32;
+  const uint64_t interval = host.FrameIntervalMicros();
+  const uint64_t taken = state.present_cost + kInputLookMicros;
+  state.frame_spacing = std::max(interval > taken ? interval - taken : 0, interval / 2);
   state.frame_due = std::max(state.frame_due, now) + state.frame_spacing;
 }
 
@@ -121,9 +129,10 @@ void PresentIfDue(Host& host, bool settled) {
 uint64_t IdleWakeTime(Host& host) {
   const uint64_t now = host.NowMicros();
   const HostClock clock = host.LocalClock();
-  const uint64_t to_next_minute =
-      uint64_t(60 - clock.second) * 1'000'000 - uint64_t(clock.hundredths) * 10'000;
-  uint64_t wake = now + std::min(kLongestIdleWaitMicros, to_next_minute + 1'000);
+  const int64_t to_next_minute =
+      (60 - int64_t{clock.second}) * 1'000'000 - int64_t{clock.hundredths} * 10'000;
+  uint64_t wake = now + std::min(kLongestIdleWaitMicros,
+                                 uint64_t(std::max<int64_t>(to_next_minute, 0)) + 1'000);
   if (state.picture_changed) wake = std::min(wake, std::max(FrameAllowedAt(), now));
   return wake;
 }
@@ -172,7 +181,8 @@ void ServiceDelay(uint16_t ms) {
   // during one of its Delays is made up for by shortening the next ones, so
   // the whole never ends before the sum of its delays, and is not stretched by
   // the frames that show it either.
-  const bool continues = state.delay_returned != 0 && begun - state.delay_returned <= kChainGapMicros;
+  const bool continues =
+      state.delay_returned != 0 && begun - state.delay_returned <= kChainGapMicros;
   if (!continues) state.delay_debt = 0;
   const uint64_t asked = uint64_t{ms} * 1000;
   const uint64_t made_up = std::min(state.delay_debt, asked);

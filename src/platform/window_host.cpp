@@ -5,6 +5,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -27,6 +28,8 @@ constexpr char kTitle[] = "R.O.V. OS BETA1";
 constexpr uint64_t kPumpIntervalMicros = 1000;
 // No blocking call lasts longer than this, so a signal is acted on promptly.
 constexpr uint64_t kLongestBlockMicros = 100'000;
+// While the buttons are in doubt the device is asked at least this often.
+constexpr uint64_t kButtonDoubtMicros = 20'000;
 
 // Set by the signal handlers, acted on by the host's own calls.
 std::atomic<int> pending_signal{0};
@@ -98,6 +101,9 @@ class SdlHost final : public Host {
     // No SA_RESTART: a blocking sleep or wait returns early to look at the flag.
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    // The animations sleep a millisecond at a time; the kernel's usual 50 us
+    // of slack on each wake-up would slow them down by a twentieth.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
   }
 
   bool OpenDisplay() override {
@@ -125,6 +131,8 @@ class SdlHost final : public Host {
     SDL_StopTextInput();
     UpdateFrameInterval();
     held_ = 0;
+    stale_ = 0;
+    buttons_in_doubt_ = false;
     last_pump_ = 0;
     display_open.store(true);
     Redraw();
@@ -200,13 +208,20 @@ class SdlHost final : public Host {
       if (pending_signal.load() != 0) Quit(128 + pending_signal.load());
       uint64_t now = MonotonicMicros();
       if (now >= micros) return;
-      uint64_t slice = std::min(micros - now, kLongestBlockMicros);
+      uint64_t slice =
+          std::min(micros - now, buttons_in_doubt_ ? kButtonDoubtMicros : kLongestBlockMicros);
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, int((slice + 999) / 1000)) == 1) {
+        const uint8_t held = held_;
         HandleEvent(event);
-        DrainEvents();
+        if (held_ == held) DrainEvents();
         last_pump_ = MonotonicMicros();
         return;
+      }
+      if (buttons_in_doubt_) {
+        const uint8_t held = held_;
+        AskDeviceForButtons();
+        if (held_ != held) return;
       }
     }
   }
@@ -283,13 +298,45 @@ class SdlHost final : public Host {
     SDL_RenderPresent(renderer_);
   }
 
+  // One button change a look: a click that came whole between two looks (a
+  // tap, or a wait that woke for the press) is still seen held by the
+  // shell's next poll; the rest waits for the next look.
   void DrainEvents() {
     SDL_PumpEvents();
-    SDL_Event events[64];
-    int n;
-    while ((n = SDL_PeepEvents(events, 64, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT)) > 0) {
-      for (int i = 0; i < n; ++i) HandleEvent(events[i]);
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+      const uint8_t held = held_;
+      HandleEvent(event);
+      if (held_ != held) return;
     }
+    AskDeviceForButtons();
+  }
+
+  static uint8_t HeldIn(uint32_t sdl_mask) {
+    return uint8_t((sdl_mask & SDL_BUTTON_LMASK ? kLeftButton : 0) |
+                   (sdl_mask & SDL_BUTTON_RMASK ? kRightButton : 0));
+  }
+
+  // After the focus went elsewhere, or the window was hidden, a release can
+  // happen where the window never hears of it. SDL then still counts the
+  // button down and drops its next press. Until SDL agrees with the device
+  // again, the device itself is asked: a release counts anywhere, a new press
+  // only over the window, and a button that was held when the focus went
+  // counts again only once it has been let go.
+  void AskDeviceForButtons() {
+    if (!buttons_in_doubt_) return;
+    int gx, gy, wx, wy, ww, wh;
+    const uint8_t device = HeldIn(SDL_GetGlobalMouseState(&gx, &gy));
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const bool over_window = gx >= wx && gy >= wy && gx < wx + ww && gy < wy + wh &&
+                             (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN);
+    stale_ &= device;
+    uint8_t held = held_ & device;
+    if (over_window) held |= device & ~stale_;
+    SetButtons(held);
+    if (stale_ == 0 && held_ == device && HeldIn(SDL_GetMouseState(nullptr, nullptr)) == device)
+      buttons_in_doubt_ = false;
   }
 
   // Window coordinates to a picture pixel, clamped to the picture.
@@ -325,13 +372,25 @@ class SdlHost final : public Host {
         ReportPointer(e.motion.x, e.motion.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
+        stale_ &= uint8_t(~ButtonBit(e.button.button));
         ReportPointer(e.button.x, e.button.y);
         SetButtons(held_ | ButtonBit(e.button.button));
         break;
-      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEBUTTONUP: {
         ReportPointer(e.button.x, e.button.y);
-        SetButtons(held_ & ~ButtonBit(e.button.button));
+        const uint8_t bit = ButtonBit(e.button.button);
+        if (buttons_in_doubt_ && bit != 0 && !(held_ & bit) && !(stale_ & bit)) {
+          // The release of a press SDL dropped as a repeat: the press is
+          // seen first, and the release in the next look.
+          SetButtons(held_ | bit);
+          SDL_Event release = e;
+          SDL_PushEvent(&release);
+          break;
+        }
+        stale_ &= uint8_t(~bit);
+        SetButtons(held_ & ~bit);
         break;
+      }
       case SDL_KEYDOWN:
         if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
             (e.key.keysym.mod & KMOD_ALT) && !e.key.repeat) {
@@ -348,7 +407,17 @@ class SdlHost final : public Host {
             Quit(0);
           case SDL_WINDOWEVENT_FOCUS_LOST:
             // No wait-for-release loop may hang on a button let go elsewhere.
+            stale_ |= held_;
             SetButtons(0);
+            buttons_in_doubt_ = true;
+            break;
+          case SDL_WINDOWEVENT_HIDDEN:
+          case SDL_WINDOWEVENT_MINIMIZED:
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_ENTER:
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            buttons_in_doubt_ = true;
             break;
           case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             UpdateFrameInterval();
@@ -399,6 +468,9 @@ class SdlHost final : public Host {
   std::vector<uint8_t> picture_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
   std::vector<uint32_t> pixels_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight, 0xFF000000u);
   uint8_t held_ = 0;
+  // Buttons reported up when the focus went, still held on the device.
+  uint8_t stale_ = 0;
+  bool buttons_in_doubt_ = false;
   uint64_t last_pump_ = 0;
   uint64_t frame_interval_ = 1'000'000 / 60;
 };

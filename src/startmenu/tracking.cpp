@@ -152,7 +152,10 @@ void UnhighlightItem() {
 
 void TrackStartMenu() {
   // Each entry is tested with the position the blocks above it read last.
-  for (int k = 1; k <= kStartMenuEntryCount; ++k) {
+  // A press is taken in the same look that may already find the pointer on
+  // the next entry: once a choice has closed the menu, no later entry may
+  // draw over the bare desktop.
+  for (int k = 1; k <= kStartMenuEntryCount && MenuOpen; ++k) {
     if (!MouseIn(StartMenuEntryRect(k))) continue;
     if (k == kProgramsEntry)
       TrackProgramsEntry();

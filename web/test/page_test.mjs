@@ -74,15 +74,13 @@ async function expectPicture(what, probes) {
   throw new Error(`${what}: ${detail}; screenshot ${shot}`);
 }
 
-async function expectConsole(what, predicate) {
-  await page.waitForFunction(
-      (source) => new Function('text', `return ${source}`)(
-          document.getElementById('console').textContent),
-      predicate, {timeout: kTimeout, polling: 20})
-      .catch(async () => {
-        const text = await page.textContent('#console');
-        throw new Error(`${what}: the console line reads ${JSON.stringify(text)}`);
-      });
+// Waits until the console line reads the text.
+async function expectConsole(what, text) {
+  await page.waitForFunction((text) => document.getElementById('console').textContent === text,
+      text, {timeout: kTimeout, polling: 20}).catch(async () => {
+    const line = await page.textContent('#console');
+    throw new Error(`${what}: the console line reads ${JSON.stringify(line)}`);
+  });
 }
 
 // A picture pixel's middle, in page coordinates.
@@ -143,7 +141,7 @@ function check(condition, message) {
 await step('first visit: the cyan desktop, scaled by a whole factor, the start message', async () => {
   await page.goto(url);
   await loadDesktop(kColors.cyan);
-  await expectConsole('start message', `text === ${JSON.stringify(kStartMessage)}`);
+  await expectConsole('start message', kStartMessage);
   const box = await page.locator('#picture').boundingBox();
   // 1300x1020 with the console line below leaves room for twice the picture.
   check(box.width === 1280 && box.height === 960, `canvas shown at ${box.width}x${box.height}`);
@@ -188,7 +186,7 @@ await step('a click on the start button opens the start menu; a click above clos
   await expectPicture('the start menu closed', [[kMenuProbe, kColors.cyan]]);
 });
 
-await step('a tap on the start button opens the start menu', async () => {
+await step('a tap on the start button opens the start menu; a tap above closes it', async () => {
   await tap(kStartButton);
   await expectPicture('the start menu', [[kMenuProbe, kColors.grey]]);
   await tap({x: 300, y: 200});
@@ -207,6 +205,9 @@ await step('a colour chosen with OK paints the desktop and is there after a relo
     [kDesktopProbe, kColors.blue],
     [kCenter, kColors.blue],
   ]);
+  // Only the file itself is kept: nothing of how it was written.
+  const disk = await page.evaluate(() => localStorage.getItem('rovos.disk'));
+  check(disk === JSON.stringify({'config.cfg': '1\r\n'}), `the browser keeps ${disk}`);
   await page.reload();
   await loadDesktop(kColors.blue);
 });
@@ -215,7 +216,7 @@ await step('"Vypnut R.O.V. OS" ends with the closing message and a way to start 
   await click(kStartButton);
   await expectPicture('the start menu', [[kMenuProbe, kColors.grey]]);
   await click(kShutDownEntry);
-  await expectConsole('closing message', `text.endsWith(${JSON.stringify(kClosingMessage)})`);
+  await expectConsole('closing message', kStartMessage + kClosingMessage);
   await page.locator('#restart').waitFor({state: 'visible', timeout: kTimeout});
   await expectPicture('the picture gone', [[kDesktopProbe, kColors.black]]);
   check((await page.getAttribute('body', 'data-exit-code')) === '0', 'exit code not 0');
@@ -226,7 +227,7 @@ await step('"Vypnut R.O.V. OS" ends with the closing message and a way to start 
 await step('a config.cfg that does not begin with a number: the run-time error', async () => {
   await page.evaluate(() => localStorage.setItem('rovos.disk', JSON.stringify({'config.cfg': 'x\r\n'})));
   await page.reload();
-  await expectConsole('run-time error', 'text.endsWith("Runtime error 106 at 0012:0000.")');
+  await expectConsole('run-time error', kStartMessage + 'Runtime error 106 at 0012:0000.');
   await page.locator('#restart').waitFor({state: 'visible', timeout: kTimeout});
   check((await page.getAttribute('body', 'data-exit-code')) === '106', 'exit code not 106');
   await page.evaluate(() => localStorage.removeItem('rovos.disk'));
