@@ -75,6 +75,15 @@ TEST(RandomInput, ShortRunsKeepEveryInvariantAndReachEveryMenuAndDialog) {
   if (HasFailure()) std::printf("%s", report.c_str());
 }
 
+// Seeds that once found a press seen with the pointer already on the next
+// start menu entry, whose block then drew over the closed menu.
+TEST(RandomInput, SeedsThatOnceFoundAFaultStayClean) {
+  for (const uint64_t seed : {2026, 105}) {
+    const RandomRunResult run = RunRandomInput({.seed = seed, .calls = 900'000});
+    EXPECT_EQ(run.failure, "") << "seed " << seed;
+  }
+}
+
 TEST(RandomInput, TheSameSeedGivesTheSameRun) {
   const RandomRunResult first = RunRandomInput({.seed = 11, .calls = 60'000});
   const RandomRunResult again = RunRandomInput({.seed = 11, .calls = 60'000});
