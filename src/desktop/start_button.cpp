@@ -47,19 +47,14 @@ void DrawLogo() {
 }
 
 void DrawStartButton(int16_t state) {
-  if (state == 1) {
-    Bevel(4, GetMaxY() - 16, 46, GetMaxY() - 2, 15, 0, 7);
-    DrawLogo();
-    SetTextStyle(SmallFont, HorizDir, 3);
-    SetColor(0);
-    // The label starts inside the logo's columns; its strokes paint logo pixels black.
-    OutTextXY(24, GetMaxY() - 15, "R.O.V.");
-  }
-  if (state == 2) {
-    Bevel(4, GetMaxY() - 16, 46, GetMaxY() - 2, 0, 15, 7);
-    DrawLogo();
-    SetTextStyle(SmallFont, HorizDir, 3);
-    SetColor(0);
-    OutTextXY(25, GetMaxY() - 14, "R.O.V.");
-  }
+  if (state != 1 && state != 2) return;
+  const bool pressed = state == 2;
+  const Rect button = StartButtonRect();
+  // Pressing swaps the edges and moves only the label; the logo stays.
+  Bevel(button.x1, button.y1, button.x2, button.y2, pressed ? 0 : 15, pressed ? 15 : 0, 7);
+  DrawLogo();
+  SetTextStyle(SmallFont, HorizDir, 3);
+  SetColor(0);
+  // The label starts inside the logo's columns; its strokes paint logo pixels black.
+  OutTextXY(24 + pressed, GetMaxY() - 15 + pressed, "R.O.V.");
 }
