@@ -14,111 +14,49 @@
 #
 # Exits 77 (skipped) when Xvfb, xdotool, xev or ImageMagick's import is missing.
 set -u
+# shellcheck source=tests/xvfb_session.sh
+. "$(dirname "$0")/xvfb_session.sh"
 
-[ $# -eq 2 ] || { echo "usage: $0 ROVOS LITT.CHR" >&2; exit 2; }
-rovos=$(readlink -f "$1")
-font=$(readlink -f "$2")
-[ -x "$rovos" ] || { echo "FAIL: $1 is not an executable" >&2; exit 1; }
-[ -f "$font" ] || { echo "FAIL: $2 is missing" >&2; exit 1; }
-for tool in Xvfb xdotool xev import od; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing" >&2; exit 77; }
-done
+session_args "$@"
+require_tools Xvfb xdotool xev import od
 
 start_message='Spusta sa system R.O.V. OS BETA1, cakajte prosim...'
 closing_message='Normalne ukoncenie R.O.V. OS BETA1...'
-limit=20  # seconds any awaited state may take to appear
-
-tmp=$(mktemp -d)
-xvfb_pid='' rovos_pid='' xev_pid=''
-cleanup() {
-  [ -n "$rovos_pid" ] && kill -KILL "$rovos_pid" 2>/dev/null
-  [ -n "$xev_pid" ] && kill "$xev_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
+poll=0.05
 step='starting'
-fail() {
-  echo "FAIL ($step): $*" >&2
-  for f in out err; do
-    [ -s "$tmp/$f" ] && { echo "--- rovos std$f:" >&2; cat -v "$tmp/$f" >&2; echo >&2; }
-  done
-  exit 1
-}
+open_session 3
 
-mkdir "$tmp/run"
-printf '3\r\n' >"$tmp/run/config.cfg"
-cp "$font" "$tmp/run/LITT.CHR"
-
-# Polls COMMAND until it succeeds or the limit passes.
-await() {
-  local deadline=$((SECONDS + limit))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.05
-  done
-}
-
-# --- A private X server, on a display number it picks itself.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-display_ready() {
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
-  grep -q '^[0-9]' "$tmp/display"
-}
-await display_ready || fail "Xvfb gave no display number"
-DISPLAY=":$(head -n 1 "$tmp/display")"
-export DISPLAY
-unset WAYLAND_DISPLAY
-export SDL_VIDEODRIVER=x11
+# --- A private X server.
+start_xvfb 1024x768
 
 # Another client's window in a corner, to take the focus away later. There
 # is no window manager: the focus is moved by hand.
 xev -geometry 60x60+960+0 -name 'journey-other' >/dev/null 2>&1 &
-xev_pid=$!
+client_pids+=("$!")
 other=''
 other_mapped() { other=$(xdotool search --onlyvisible --name '^journey-other$' 2>/dev/null | head -n 1); [ -n "$other" ]; }
 await other_mapped || fail "the second window did not come up"
 
-xdotool mousemove 0 0
+park_pointer
 
-wid=''
-start_rovos() {
-  (cd "$tmp/run" && exec "$rovos") >"$tmp/out" 2>"$tmp/err" &
-  rovos_pid=$!
-  wid=''
-}
-
-# Captures the window into shot.ppm and reads its header.
-width='' height='' header=''
+# Captures the window into shot.ppm and reads its header; the window found
+# is kept until it can no longer be read.
 capture() {
-  kill -0 "$rovos_pid" 2>/dev/null || { wait "$rovos_pid"; fail "rovos ended early with exit code $?"; }
-  [ -n "$wid" ] || wid=$(xdotool search --onlyvisible --name 'R.O.V. OS' 2>/dev/null | tail -n 1)
+  rovos_alive 'rovos ended early'
+  [ -n "$wid" ] || wid=$(rovos_window --onlyvisible)
   [ -n "$wid" ] || return 1
-  import -window "$wid" -depth 8 "ppm:$tmp/shot.ppm" 2>/dev/null || { wid=''; return 1; }
-  local magic size max
-  { read -r magic; read -r size; read -r max; } <"$tmp/shot.ppm"
-  [ "$magic" = P6 ] && [ "$max" = 255 ] || return 1
-  width=${size% *} height=${size#* }
-  header=$((${#magic} + ${#size} + ${#max} + 3))
+  shoot_window || { wid=''; return 1; }
+  read_shot
 }
-# The colour of pixel X Y of a PPM file as RRGGBB.
-pixel_of() {
-  od -An -v -tx1 -j $(($3 + ($2 * $4 + $1) * 3)) -N 3 "$5" | tr -d ' \n' | tr a-f A-F
-}
-# Whether every "X Y RRGGBB" given holds in a fresh capture; what was seen is
-# kept in $seen.
-seen=''
+# Whether the window is the whole picture and every "X Y RRGGBB" given holds
+# in a fresh capture; what was seen is kept in $seen.
 shows() {
   capture || return 1
-  [ "$width" -eq 640 ] && [ "$height" -eq 480 ] || { seen="window ${width}x${height}"; return 1; }
+  if ! { [ "$width" -eq 640 ] && [ "$height" -eq 480 ]; }; then seen="window ${width}x${height}"; return 1; fi
   seen=''
   local ok=0 c
   while [ $# -ge 3 ]; do
-    c=$(pixel_of "$1" "$2" "$header" "$width" "$tmp/shot.ppm")
+    c=$(shot_pixel "$1" "$2")
     seen+="($1,$2)=$c "
     [ "$c" = "$3" ] || ok=1
     shift 3
@@ -216,6 +154,7 @@ ihdr=$(od -An -v -tx1 -j 16 -N 10 "$tmp/run/rovos-0001.png" | tr -d ' \n')
 [ "$ihdr" = 00000280000001e00403 ] || fail "rovos-0001.png is no 640x480 4-bit indexed PNG (IHDR $ihdr)"
 convert "$tmp/run/rovos-0001.png" -depth 8 "ppm:$tmp/saved.ppm" 2>/dev/null || fail "rovos-0001.png cannot be read"
 for p in "100 100 $blue" "399 298 $white" "400 300 $black" "300 470 $grey"; do
+  # shellcheck disable=SC2086 # X Y RRGGBB
   set -- $p
   c=$(pixel_of "$1" "$2" 15 640 "$tmp/saved.ppm")
   [ "$c" = "$3" ] || fail "rovos-0001.png has $c at ($1, $2), not $3"
@@ -237,12 +176,7 @@ await shows 6 439 "$black" 122 452 "$white" || { xdotool mouseup 1; fail "the pr
 xdotool mouseup 1
 echo "ok: $step"
 step='the shut-down'
-gone() { ! kill -0 "$rovos_pid" 2>/dev/null; }
-await gone || fail "rovos did not end"
-wait "$rovos_pid"
-rc=$?
-rovos_pid=''
-[ $rc -eq 0 ] || fail "the exit code is $rc, not 0"
+expect_exit 0
 expected_out="$start_message$closing_message"$'\n'
 [ "$(cat "$tmp/out"; echo x)" = "${expected_out}x" ] || fail "the console text is not the start and closing message"
 echo "ok: $step, exit code 0"
@@ -273,9 +207,5 @@ step='a shut-down after the focus came back'
 xdotool mousedown 1
 await shows 6 439 "$black" || { xdotool mouseup 1; fail "the press did not show; last seen: $seen"; }
 xdotool mouseup 1
-await gone || fail "rovos did not end"
-wait "$rovos_pid"
-rc=$?
-rovos_pid=''
-[ $rc -eq 0 ] || fail "the exit code is $rc, not 0"
+expect_exit 0
 echo "ok: $step, exit code 0"

@@ -10,76 +10,27 @@
 #
 # Exits 77 (skipped) when Xvfb, xdotool, xwininfo or ImageMagick's import is missing.
 set -u
+# shellcheck source=tests/xvfb_session.sh
+. "$(dirname "$0")/xvfb_session.sh"
 
-[ $# -eq 2 ] || { echo "usage: $0 ROVOS LITT.CHR" >&2; exit 2; }
-rovos=$(readlink -f "$1")
-font=$(readlink -f "$2")
-[ -x "$rovos" ] || { echo "FAIL: $1 is not an executable" >&2; exit 1; }
-[ -f "$font" ] || { echo "FAIL: $2 is missing" >&2; exit 1; }
-for tool in Xvfb xdotool xwininfo import od; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing" >&2; exit 77; }
-done
-
-limit=20  # seconds any awaited state may take to appear
-
-tmp=$(mktemp -d)
-xvfb_pid='' rovos_pid=''
-cleanup() {
-  [ -n "$rovos_pid" ] && kill -KILL "$rovos_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
+session_args "$@"
+require_tools Xvfb xdotool xwininfo import od
 
 step='starting'
-fail() {
-  echo "FAIL ($step): $*" >&2
-  for f in out err; do
-    [ -s "$tmp/$f" ] && { echo "--- rovos std$f:" >&2; cat -v "$tmp/$f" >&2; echo >&2; }
-  done
-  exit 1
-}
-
-mkdir "$tmp/run"
-printf '1\r\n' >"$tmp/run/config.cfg"
-cp "$font" "$tmp/run/LITT.CHR"
-
-# Polls COMMAND until it succeeds or the limit passes.
-await() {
-  local deadline=$((SECONDS + limit))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
-}
+open_session 1
 
 # No window manager: minimising is done as one does it, by unmapping.
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-display_ready() {
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
-  grep -q '^[0-9]' "$tmp/display"
-}
-await display_ready || fail "Xvfb gave no display number"
-DISPLAY=":$(head -n 1 "$tmp/display")"
-export DISPLAY
-unset WAYLAND_DISPLAY
-export SDL_VIDEODRIVER=x11
-xdotool mousemove 0 0
+start_xvfb 1600x1200
+park_pointer
 
-(cd "$tmp/run" && exec "$rovos") >"$tmp/out" 2>"$tmp/err" &
-rovos_pid=$!
+start_rovos
 
-alive() {
-  kill -0 "$rovos_pid" 2>/dev/null || { wait "$rovos_pid"; fail "rovos ended with exit code $?"; }
-}
+alive() { rovos_alive 'rovos ended'; }
 
-wid=''
 find_window() {
   alive
-  wid=$(xdotool search --name 'R.O.V. OS' 2>/dev/null | tail -n 1)
+  # shellcheck disable=SC2119 # mapped or not
+  wid=$(rovos_window)
   [ -n "$wid" ]
 }
 await find_window || fail "no window appeared"
@@ -91,15 +42,12 @@ unmapped() { alive; [ "$(map_state)" = IsUnMapped ]; }
 # Captures the window into shot.ppm: its size, and where the picture lies in
 # it, enlarged by the largest whole factor that fits and centred, or shrunk
 # keeping its shape when the window is smaller than the picture.
-width='' height='' header='' ox='' oy='' pw='' ph=''
+ox='' oy='' pw='' ph=''
 capture() {
   alive
-  import -window "$wid" -depth 8 "ppm:$tmp/shot.ppm" 2>/dev/null || return 1
-  local magic size max f
-  { read -r magic; read -r size; read -r max; } <"$tmp/shot.ppm"
-  [ "$magic" = P6 ] && [ "$max" = 255 ] || return 1
-  width=${size% *} height=${size#* }
-  header=$((${#magic} + ${#size} + ${#max} + 3))
+  shoot_window || return 1
+  read_shot || return 1
+  local f
   f=$((width / 640 < height / 480 ? width / 640 : height / 480))
   if [ $f -ge 1 ]; then
     pw=$((640 * f)) ph=$((480 * f))
@@ -110,37 +58,18 @@ capture() {
   fi
   ox=$(((width - pw) / 2)) oy=$(((height - ph) / 2))
 }
-# The window pixel at the middle of picture pixel (x, y): wx, wy.
-wx='' wy=''
+# The window pixel at the middle of picture pixel (x, y): wx, wy. The
+# shared shows looks through it.
 to_window() {
   wx=$((ox + (2 * $1 + 1) * pw / 1280)) wy=$((oy + (2 * $2 + 1) * ph / 960))
-}
-window_pixel() {
-  od -An -v -tx1 -j $((header + ($2 * width + $1) * 3)) -N 3 "$tmp/shot.ppm" | tr -d ' \n' | tr a-f A-F
-}
-# Whether every "X Y RRGGBB" of the picture holds in a fresh capture; what
-# was seen is kept in $seen.
-seen=''
-shows() {
-  capture || return 1
-  seen="window ${width}x${height}"
-  local ok=0 c
-  while [ $# -ge 3 ]; do
-    to_window "$1" "$2"
-    c=$(window_pixel "$wx" "$wy")
-    seen+=", ($1,$2)=$c"
-    [ "$c" = "$3" ] || ok=1
-    shift 3
-  done
-  return $ok
 }
 sized() { capture && [ "$width" -eq "$1" ] && [ "$height" -eq "$2" ]; }
 
 blue=0000AA grey=AAAAAA white=FFFFFF black=000000
 # The blue desktop, the taskbar's top line and body, the raised start button.
-desktop=(100 100 $blue  400 300 $blue  300 460 $white  300 470 $grey  4 463 $white  60 360 $blue)
+desktop=(100 100 "$blue"  400 300 "$blue"  300 460 "$white"  300 470 "$grey"  4 463 "$white"  60 360 "$blue")
 # The start menu's panel over the desktop, and the pressed start button.
-start_menu=(100 100 $blue  60 360 $grey  4 344 $white  4 463 $black)
+start_menu=(100 100 "$blue"  60 360 "$grey"  4 344 "$white"  4 463 "$black")
 
 step='the first picture'
 await shows "${desktop[@]}" || fail "the desktop did not appear; last seen: $seen"
@@ -161,12 +90,14 @@ click_picture() {
 
 for size in "1000 700" "1300 1000" "500 300" "1500 1100" "640 480"; do
   step="resized to ${size/ /x}"
+  # shellcheck disable=SC2086 # W H
   xdotool windowsize "$wid" $size
+  # shellcheck disable=SC2086
   await sized $size || fail "the window did not take the size; it is ${width}x$height"
   await shows "${desktop[@]}" || fail "the picture is not whole and centred; last seen: $seen"
   if [ "${size% *}" -ge 640 ]; then
     to_window 0 0
-    [ $wx -le 1 ] || [ "$(window_pixel 0 0)" = $black ] || fail "the border is not black"
+    [ $wx -le 1 ] || [ "$(shot_pixel 0 0)" = $black ] || fail "the border is not black"
     # The pointer lands where the picture shows it: the start button opens the
     # menu, a click on the desktop closes it.
     click_picture 20 470
@@ -218,10 +149,5 @@ done
 
 step='SIGTERM'
 kill -TERM "$rovos_pid"
-gone() { ! kill -0 "$rovos_pid" 2>/dev/null; }
-await gone || fail "rovos did not end on SIGTERM"
-wait "$rovos_pid"
-rc=$?
-rovos_pid=
-[ $rc -eq 143 ] || fail "after SIGTERM the exit code is $rc, not 143"
+expect_exit 143 SIGTERM
 echo "ok: rovos ended with 143 after all of it"

@@ -7,50 +7,14 @@
 #
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick's import is missing.
 set -u
+# shellcheck source=tests/xvfb_session.sh
+. "$(dirname "$0")/xvfb_session.sh"
 
-[ $# -eq 2 ] || { echo "usage: $0 ROVOS LITT.CHR" >&2; exit 2; }
-rovos=$(readlink -f "$1")
-font=$(readlink -f "$2")
-[ -x "$rovos" ] || { echo "FAIL: $1 is not an executable" >&2; exit 1; }
-[ -f "$font" ] || { echo "FAIL: $2 is missing" >&2; exit 1; }
-for tool in Xvfb xdotool import od; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing" >&2; exit 77; }
-done
+session_args "$@"
+require_tools Xvfb xdotool import od
 
 start_message='Spusta sa system R.O.V. OS BETA1, cakajte prosim...'
-limit=20  # seconds any awaited state may take to appear
-
-tmp=$(mktemp -d)
-xvfb_pid='' rovos_pid=''
-cleanup() {
-  [ -n "$rovos_pid" ] && kill -KILL "$rovos_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-trap 'exit 1' INT TERM HUP
-
-fail() {
-  echo "FAIL: $*" >&2
-  for f in out err; do
-    [ -s "$tmp/$f" ] && { echo "--- rovos std$f:" >&2; cat -v "$tmp/$f" >&2; echo >&2; }
-  done
-  exit 1
-}
-
-mkdir "$tmp/run"
-printf '1\r\n' >"$tmp/run/config.cfg"
-cp "$font" "$tmp/run/LITT.CHR"
-
-# Polls COMMAND until it succeeds or the limit passes.
-await() {
-  local deadline=$((SECONDS + limit))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.1
-  done
-}
+open_session 1
 
 # --- Without any display: the graphics error and exit code 1.
 (cd "$tmp/run" && exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 60 "$rovos") \
@@ -61,60 +25,24 @@ grep -qF 'BGI Error: Graphics not initialized (use InitGraph)' "$tmp/out" ||
 [ $rc -eq 1 ] || fail "without a display the exit code is $rc, not 1"
 echo "ok: no display gives the graphics error and exit code 1"
 
-# --- A private X server. It picks a free display number itself; -noreset keeps
-# the pointer where it is put while no client is connected.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-display_ready() {
-  kill -0 "$xvfb_pid" 2>/dev/null || { cat "$tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
-  grep -q '^[0-9]' "$tmp/display"
-}
-await display_ready || fail "Xvfb gave no display number"
-DISPLAY=":$(head -n 1 "$tmp/display")"
-export DISPLAY
-unset WAYLAND_DISPLAY
-export SDL_VIDEODRIVER=x11
+# --- A private X server.
+start_xvfb 1024x768
 
 # The host's pointer starts outside where the window will be, so the pointer
 # the program shows is the one its driver put at the centre.
-xdotool mousemove 0 0
+park_pointer
 pointer_parked() { [ "$(xdotool getmouselocation 2>/dev/null | cut -d' ' -f1-2)" = "x:0 y:0" ]; }
 await pointer_parked || fail "could not move the X pointer out of the way"
 
-(cd "$tmp/run" && exec "$rovos") >"$tmp/out" 2>"$tmp/err" &
-rovos_pid=$!
+start_rovos
 
 # Captures the window into shot.ppm and reads its header.
-wid='' width='' height='' header=''
 capture() {
-  kill -0 "$rovos_pid" 2>/dev/null || { wait "$rovos_pid"; fail "rovos ended early with exit code $?"; }
-  wid=$(xdotool search --onlyvisible --name 'R.O.V. OS' 2>/dev/null | tail -n 1)
+  rovos_alive 'rovos ended early'
+  wid=$(rovos_window --onlyvisible)
   [ -n "$wid" ] || return 1
-  import -window "$wid" -depth 8 "ppm:$tmp/shot.ppm" 2>/dev/null || return 1
-  local magic size max
-  { read -r magic; read -r size; read -r max; } <"$tmp/shot.ppm"
-  [ "$magic" = P6 ] && [ "$max" = 255 ] || return 1
-  width=${size% *} height=${size#* }
-  header=$((${#magic} + ${#size} + ${#max} + 3))
-}
-# The colour of a picture pixel of the last capture, as RRGGBB.
-pixel() {
-  od -An -v -tx1 -j $((header + ($2 * width + $1) * 3)) -N 3 "$tmp/shot.ppm" | tr -d ' \n' | tr a-f A-F
-}
-# Whether every "X Y RRGGBB" given holds in a fresh capture; what was seen is
-# kept in $seen.
-seen=''
-shows() {
-  capture || return 1
-  seen="window ${width}x${height}"
-  local ok=0 c
-  while [ $# -ge 3 ]; do
-    c=$(pixel "$1" "$2")
-    seen+=", ($1,$2)=$c"
-    [ "$c" = "$3" ] || ok=1
-    shift 3
-  done
-  return $ok
+  shoot_window || return 1
+  read_shot
 }
 
 # 1x on a 1024x768 screen: the window is the picture itself.
@@ -141,12 +69,7 @@ echo "ok: the pointer follows the host's pointer"
 
 # SIGTERM: a clean end with 128+15, the start message then a line end.
 kill -TERM "$rovos_pid"
-gone() { ! kill -0 "$rovos_pid" 2>/dev/null; }
-await gone || fail "rovos did not end on SIGTERM"
-wait "$rovos_pid"
-rc=$?
-rovos_pid=
-[ $rc -eq 143 ] || fail "after SIGTERM the exit code is $rc, not 143"
+expect_exit 143 SIGTERM
 [ "$(head -c ${#start_message} "$tmp/out")" = "$start_message" ] || fail "stdout does not start with the start message"
 [ "$(tail -c 1 "$tmp/out" | od -An -tx1 | tr -d ' \n')" = 0a ] || fail "stdout does not end with a line end"
 echo "ok: SIGTERM ends rovos with 143 after the start message"
