@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 #include "file_faults.h"
+#include "file_paths.h"
 #include "host.h"
 
 namespace {
@@ -20,8 +21,6 @@ constexpr uint8_t kEndOfFileMark = 26;
 constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kLineFeed = 10;
 constexpr std::size_t kMaxTokenLength = 32;
-// As many links as the host itself follows before it gives up with ELOOP.
-constexpr int kMaxLinkHops = 40;
 constexpr char kTempSuffix[] = ".XXXXXX";
 constexpr mode_t kNewFileMode = 0666;
 
@@ -132,63 +131,6 @@ void Append(TextFile& file, const char* bytes, std::size_t count, IoOperation op
   }
 }
 
-// Joins the parts into out; false, with errno set, when that is too long.
-bool JoinPath(char* out, std::initializer_list<std::string_view> parts) {
-  std::size_t length = 0;
-  for (std::string_view part : parts) length += part.size();
-  if (length >= kPathMax) {
-    errno = ENAMETOOLONG;
-    return false;
-  }
-  for (std::string_view part : parts) {
-    // An empty part may have no data at all.
-    if (part.empty()) continue;
-    std::memmove(out, part.data(), part.size());
-    out += part.size();
-  }
-  *out = '\0';
-  return true;
-}
-
-// The directory part of a path, with its slash; empty for the current directory.
-std::string_view DirectoryOf(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
-}
-
-// Follows symbolic links from name to the file a rewrite replaces, which need
-// not exist yet: the link stays, and what it names is replaced. False, with
-// errno set, when the chain cannot be followed.
-bool ResolveLinks(const char* name, char* out) {
-  if (!JoinPath(out, {name})) return false;
-  for (int hops = 0;; ++hops) {
-    struct stat info;
-    if (lstat(out, &info) != 0) return errno == ENOENT;
-    if (!S_ISLNK(info.st_mode)) return true;
-    if (hops == kMaxLinkHops) {
-      errno = ELOOP;
-      return false;
-    }
-    char link[kPathMax];
-    const ssize_t length = readlink(out, link, sizeof link);
-    if (length < 0) return false;
-    if (length == 0) {
-      errno = ENOENT;
-      return false;
-    }
-    if (static_cast<std::size_t>(length) == sizeof link) {
-      errno = ENAMETOOLONG;
-      return false;
-    }
-    const std::string_view next(link, static_cast<std::size_t>(length));
-    char joined[kPathMax];
-    // A relative link is read from the directory the link lies in.
-    if (!JoinPath(joined, {next.front() == '/' ? std::string_view() : DirectoryOf(out), next}))
-      return false;
-    std::memcpy(out, joined, std::strlen(joined) + 1);
-  }
-}
-
 int OpenFile(const char* path, int flags) {
   if (FileFaultAt(FileStep::kOpen)) return -1;
   return open(path, flags | O_CLOEXEC, kNewFileMode);
@@ -284,18 +226,6 @@ void Open(TextFile& file, const char* name, bool writing) {
   }
   file.fd = fd;
   file.writing = false;
-}
-
-// After the rename, the directory entry itself is put on the disk. The new
-// file is in place by then whatever happens, so a failure here is not one.
-void SyncDirectoryOf(const char* path) {
-  char directory[kPathMax];
-  const std::string_view part = DirectoryOf(path);
-  if (!JoinPath(directory, {part.empty() ? std::string_view(".") : part})) return;
-  const int fd = open(directory, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  fsync(fd);
-  close(fd);
 }
 
 void ConsoleOut(std::string_view text, IoOperation operation) {
