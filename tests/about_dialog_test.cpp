@@ -4,7 +4,6 @@
 
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "dialogs/dialog_buttons.h"
 #include "shell_harness.h"
@@ -20,11 +19,9 @@ constexpr char kOpenAbout[] =
     "wait 100\nclick 20 470\nwait 300\nmove 50 355\nwait 50\nclick 50 355\nmove 300 400\n"
     "wait 100\n";
 
-struct Area {
-  int x1, y1, x2, y2;
-};
 constexpr Area kBox = {119, 139, 519, 339};
 constexpr Area kTaskButton = {50, 463, 150, 477};
+constexpr Area kTrayFace = {590, 464, 635, 476};
 
 std::string DialogState() {
   std::ostringstream s;
@@ -36,16 +33,6 @@ ShellSetup WithState(const std::string& script) {
   ShellSetup setup{.script = script};
   setup.probes["state"] = DialogState;
   return setup;
-}
-
-int Count(const Picture& p, const Area& a, int color) {
-  int n = 0;
-  for (int y = a.y1; y <= a.y2; ++y)
-    for (int x = a.x1; x <= a.x2; ++x) n += PixelAt(p, x, y) == color;
-  return n;
-}
-bool All(const Picture& p, const Area& a, int color) {
-  return Count(p, a, color) == (a.x2 - a.x1 + 1) * (a.y2 - a.y1 + 1);
 }
 
 // The leftmost column with a pixel of that colour in the area, or -1.
@@ -84,8 +71,8 @@ TEST(AboutDialog, OpensFromTheStartMenuWithItsTitleContactsGrooveAndOk) {
       {4, 463, 15, "the start button is raised"},
   };
   for (const auto& c : cases) EXPECT_EQ(PixelAt(p, c.x, c.y), c.color) << c.what;
-  EXPECT_GT(Count(p, {121, 140, 517, 151}, 15), 50) << "the white title";
-  EXPECT_GT(Count(p, {52, 465, 148, 475}, 8), 20) << "the task button's dark grey title";
+  EXPECT_GT(CountColour(p, {121, 140, 517, 151}, 15), 50) << "the white title";
+  EXPECT_GT(CountColour(p, {52, 465, 148, 475}, 8), 20) << "the task button's dark grey title";
   // Each contact line starts at its place; lines 2 and 3 line up.
   const struct { int x, y; } lines[] = {{139, 169}, {206, 189}, {206, 219}, {232, 259}};
   for (const auto& l : lines) {
@@ -93,7 +80,7 @@ TEST(AboutDialog, OpensFromTheStartMenuWithItsTitleContactsGrooveAndOk) {
     const int left = Leftmost(p, band, 0);
     EXPECT_GE(left, l.x) << "line at " << l.y;
     EXPECT_LE(left, l.x + 2) << "line at " << l.y;
-    EXPECT_GT(Count(p, band, 0), 100) << "line at " << l.y;
+    EXPECT_GT(CountColour(p, band, 0), 100) << "line at " << l.y;
   }
   EXPECT_EQ(run.probes["state"].at(0), "ok 0 menu 0");
 }
@@ -136,10 +123,10 @@ TEST(AboutDialog, ThePressChoosesAndAnyReleaseCloses) {
                            "click 20 470\nwait 300\nclick 400 100\nwait 100\n" + "shot later\n"));
     EXPECT_EQ(run.probes["state"].at(0), "ok 1 menu 0") << c.what;
     const Picture& after = run.Screen("after");
-    EXPECT_TRUE(All(after, kBox, kDesktop)) << c.what << ": nothing restored under the box";
-    EXPECT_TRUE(All(after, kTaskButton, 7)) << c.what << ": the separator has gone as well";
+    EXPECT_TRUE(AllColour(after, kBox, kDesktop)) << c.what << ": nothing restored under the box";
+    EXPECT_TRUE(AllColour(after, kTaskButton, 7)) << c.what << ": the separator has gone as well";
     EXPECT_EQ(PixelAt(run.Screen("desktop"), 50, 470), 8) << c.what << ": it was there before";
-    EXPECT_TRUE(All(run.Screen("later"), kTaskButton, 7)) << c.what << ": and stays gone";
+    EXPECT_TRUE(AllColour(run.Screen("later"), kTaskButton, 7)) << c.what << ": and stays gone";
   }
 }
 
@@ -158,12 +145,7 @@ TEST(AboutDialog, TheMainLoopResumesWithTheMenuClosed) {
       RunShell(WithState("time 10:59:30\n" + std::string(kOpenAbout) +
                          "shot first\nwait 40000\nshot open\nclick 170 318\n" +
                          "wait 100\nshot closed\nclick 20 470\nwait 300\nprobe state\n"));
-  const auto tray = [](const Picture& p) {
-    std::vector<uint8_t> face;
-    for (int y = 464; y <= 476; ++y)
-      for (int x = 590; x <= 635; ++x) face.push_back(PixelAt(p, x, y));
-    return face;
-  };
+  const auto tray = [](const Picture& p) { return Crop(p, kTrayFace); };
   EXPECT_EQ(tray(run.Screen("open")), tray(run.Screen("first"))) << "10:59 for 40 s";
   EXPECT_NE(tray(run.Screen("closed")), tray(run.Screen("open"))) << "11:00 once closed";
   EXPECT_EQ(run.probes["state"].at(0), "ok 1 menu 1") << "the menu opens again";

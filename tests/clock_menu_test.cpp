@@ -2,49 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "dialogs/desktop_menu.h"
+#include "popup_script.h"
 #include "shell_harness.h"
 
 namespace {
 
 constexpr int kDesktop = 3;  // the colour of the default config.cfg
 
-// The pointer is moved and rests before a button goes down: the main loop
-// reads the position before it asks for the buttons.
-std::string At(int x, int y) {
-  return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 20\n";
-}
-std::string RightClick(int x, int y) {
-  return At(x, y) + "click " + std::to_string(x) + " " + std::to_string(y) + " right\n";
-}
-// Long enough for the 41 steps of the slide.
-constexpr char kSlideDone[] = "wait 300\n";
 const std::string kOpen = RightClick(600, 470) + kSlideDone;
 
-std::string PopupState() {
-  std::ostringstream s;
-  s << PopupDone << " " << PopupX << "," << PopupY;
-  return s.str();
-}
-
-int CountColour(const Picture& picture, int x1, int y1, int x2, int y2, int colour) {
-  int count = 0;
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) count += PixelAt(picture, x, y) == colour;
-  return count;
-}
-
 // Everything right of the panel's left edge and below its top, tray included.
-std::vector<uint8_t> Corner(const Picture& picture) {
-  std::vector<uint8_t> pixels;
-  for (int y = 429; y < 480; ++y)
-    for (int x = 539; x < 640; ++x) pixels.push_back(PixelAt(picture, x, y));
-  return pixels;
-}
+constexpr Area kCorner = {539, 429, 639, 479};
 
 TEST(ClockMenu, OpensOnlyOnTheClockFace) {
   const struct {
@@ -60,14 +30,7 @@ TEST(ClockMenu, OpensOnlyOnTheClockFace) {
       {"below it", 600, 477, false},
   };
   for (const auto& c : cases) {
-    ShellSetup setup{.script = std::string("wait 100\nprobe done\nshot before\n") +
-                               RightClick(c.x, c.y) + kSlideDone + "shot after\nprobe state\n"};
-    setup.probes["done"] = [] {
-      PopupDone = true;
-      return std::string();
-    };
-    setup.probes["state"] = PopupState;
-    const ShellRun run = RunShell(setup);
+    const ShellRun run = RightClickOnce(c.x, c.y);
     ASSERT_TRUE(run.failures.empty()) << c.what;
     const Picture& after = run.Screen("after");
     if (c.opens) {
@@ -89,13 +52,13 @@ TEST(ClockMenu, SlidesUpOutOfTheTaskbarWithThePointerHidden) {
   ASSERT_TRUE(run.failures.empty());
   const Picture& mid = run.Screen("mid");
   // After 60 ms fifteen of the 41 rows, from the bottom up.
-  EXPECT_EQ(CountColour(mid, 539, 455, 629, 469, 7), 91 * 15);
-  EXPECT_EQ(CountColour(mid, 539, 429, 629, 450, kDesktop), 91 * 22);
+  EXPECT_EQ(CountColour(mid, {539, 455, 629, 469}, 7), 91 * 15);
+  EXPECT_EQ(CountColour(mid, {539, 429, 629, 450}, kDesktop), 91 * 22);
   EXPECT_EQ(run.Shot("mid"), mid) << "no pointer during the slide";
   EXPECT_NE(run.Shot("open"), run.Screen("open")) << "the pointer is back once it is open";
   const Picture& open = run.Screen("open");
-  EXPECT_GT(CountColour(open, 541, 432, 626, 445, 0), 20) << "item 1's black text";
-  EXPECT_GT(CountColour(open, 541, 452, 626, 465, 0), 20) << "item 2's black text";
+  EXPECT_GT(CountColour(open, {541, 432, 626, 445}, 0), 20) << "item 1's black text";
+  EXPECT_GT(CountColour(open, {541, 452, 626, 465}, 0), 20) << "item 2's black text";
   EXPECT_EQ(PixelAt(open, 541, 432), 7) << "item 1 normal";
   EXPECT_EQ(PixelAt(open, 541, 452), 7) << "item 2 normal: the pointer lies below it";
 }
@@ -132,7 +95,7 @@ TEST(ClockMenu, ItemsHighlightAndAPressClosesOnlyOnTheRelease) {
   EXPECT_EQ(PixelAt(run.Screen("pressed"), 541, 432), 0) << "sunken";
   EXPECT_EQ(PixelAt(run.Screen("pressed"), 626, 445), 15);
   EXPECT_EQ(run.Screen("still"), run.Screen("pressed")) << "held: nothing closes";
-  EXPECT_EQ(CountColour(run.Screen("closed"), 539, 429, 629, 459, kDesktop), 91 * 31);
+  EXPECT_EQ(CountColour(run.Screen("closed"), {539, 429, 629, 459}, kDesktop), 91 * 31);
   EXPECT_EQ(run.probes.at("state")[0], "1 0,0");
 }
 
@@ -152,7 +115,7 @@ TEST(ClockMenu, ALeftPressOutsideClosesAtOnceAndTheDesktopMenuTakesTheSamePress)
     setup.probes["state"] = PopupState;
     const ShellRun run = RunShell(setup);
     ASSERT_TRUE(run.failures.empty()) << c.what;
-    EXPECT_EQ(CountColour(run.Screen("held"), 539, 429, 629, 459, kDesktop), 91 * 31)
+    EXPECT_EQ(CountColour(run.Screen("held"), {539, 429, 629, 459}, kDesktop), 91 * 31)
         << c.what << ": closed while the button is held";
     const std::string position = std::to_string(c.x) + "," + std::to_string(c.y);
     EXPECT_EQ(run.probes.at("state")[0], c.desktop_menu ? "0 " + position : "0 0,0") << c.what;
@@ -180,7 +143,8 @@ TEST(ClockMenu, ClosingRestoresTheTaskbarAndTheTrayWithTheCurrentTime) {
     const ShellRun fresh =
         RunShell({.script = std::string("time ") + c.now + "\nwait 100\nshot desktop\n"});
     ASSERT_TRUE(run.failures.empty()) << c.what;
-    EXPECT_EQ(Corner(run.Screen("closed")), Corner(fresh.Screen("desktop"))) << c.what;
+    EXPECT_EQ(Crop(run.Screen("closed"), kCorner), Crop(fresh.Screen("desktop"), kCorner))
+        << c.what;
   }
 }
 

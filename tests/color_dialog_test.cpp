@@ -18,11 +18,6 @@ namespace {
 
 constexpr int kDesktop = 3;  // the colour of the default config.cfg
 
-// The pointer is moved and rests before a button goes down: the main loop
-// reads the position before it asks for the buttons.
-std::string At(int x, int y) {
-  return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 20\n";
-}
 std::string Click(int x, int y, const char* button = "left") {
   return At(x, y) + "click " + std::to_string(x) + " " + std::to_string(y) + " " + button +
          "\nwait 20\n";
@@ -32,25 +27,22 @@ const std::string kOpen =
     "time 10:30\nwait 100\n" + Click(50, 50, "right") + "wait 300\n" + Click(60, 60) + "wait 100\n";
 
 // 640x480: the centre is (319, 239). Colour c's swatch and mark, by column and row.
-struct Box {
-  int x1, y1, x2, y2;
-};
-Box SwatchOf(int c) {
+Area SwatchOf(int c) {
   const int x = c < 8 ? 219 : 339, y = 149 + 20 * (c % 8);
   return {x, y, x + 30, y + 13};
 }
-Box MarkOf(int c) {
+Area MarkOf(int c) {
   const int y = 147 + 20 * (c % 8);
-  return c < 8 ? Box{214, y, 319, y + 17} : Box{334, y, 439, y + 17};
+  return c < 8 ? Area{214, y, 319, y + 17} : Area{334, y, 439, y + 17};
 }
-constexpr Box kDialog = {179, 119, 459, 359};
+constexpr Area kDialog = {179, 119, 459, 359};
 const std::string kOk = Click(270, 330), kCancel = Click(340, 330);
 
 // Which marks are drawn, as a string of sixteen: 'x' marked, '.' grey.
 std::string Marks(const Picture& p) {
   std::string marks;
   for (int c = 0; c < 16; ++c) {
-    const Box m = MarkOf(c);
+    const Area m = MarkOf(c);
     const int corners[4] = {PixelAt(p, m.x1, m.y1), PixelAt(p, m.x2, m.y1), PixelAt(p, m.x1, m.y2),
                             PixelAt(p, m.x2, m.y2)};
     const bool black = std::all_of(corners, corners + 4, [](int v) { return v == 0; });
@@ -63,16 +55,6 @@ std::string MarkedOnly(int c) {
   std::string marks(16, '.');
   if (c >= 0) marks[c] = 'x';
   return marks;
-}
-
-int CountColour(const Picture& picture, const Box& b, int colour) {
-  int count = 0;
-  for (int y = b.y1; y <= b.y2; ++y)
-    for (int x = b.x1; x <= b.x2; ++x) count += PixelAt(picture, x, y) == colour;
-  return count;
-}
-int Area(const Box& b) {
-  return (b.x2 - b.x1 + 1) * (b.y2 - b.y1 + 1);
 }
 
 std::string DialogState() {
@@ -94,9 +76,10 @@ TEST(ColorDialog, ShowsTheSixteenSwatchesAndMarksTheCurrentColour) {
   ASSERT_TRUE(run.failures.empty());
   const Picture& open = run.Screen("open");
   for (int c = 0; c < 16; ++c) {
-    const Box s = SwatchOf(c), m = MarkOf(c);
+    const Area s = SwatchOf(c), m = MarkOf(c);
     EXPECT_EQ(CountColour(open, {s.x1 + 1, s.y1 + 1, s.x2 - 1, s.y2 - 1}, c), 29 * 12) << c;
-    EXPECT_EQ(CountColour(open, s, 0), c == 0 ? Area(s) : 2 * 31 + 2 * 12) << c << ": outline";
+    EXPECT_EQ(CountColour(open, s, 0), c == 0 ? PixelCount(s) : 2 * 31 + 2 * 12)
+        << c << ": outline";
     EXPECT_GT(CountColour(open, {s.x2 + 10, m.y1 + 1, m.x2 - 1, m.y2 - 1}, 0), 15)
         << c << ": its name";
   }
@@ -218,7 +201,7 @@ TEST(ColorDialog, WithoutANewColourNothingIsWrittenAndZrusitBringsTheOldOneBack)
     const ShellRun run = RunShell(setup);
     ASSERT_TRUE(run.failures.empty()) << c.what;
     EXPECT_EQ(run.probes.at("state")[0], c.state) << c.what;
-    EXPECT_EQ(CountColour(run.Screen("after"), kDialog, kDesktop), Area(kDialog)) << c.what;
+    EXPECT_EQ(CountColour(run.Screen("after"), kDialog, kDesktop), PixelCount(kDialog)) << c.what;
     EXPECT_EQ(run.File("config.cfg"), "3 as written by hand\r\n") << c.what;
   }
 }

@@ -2,38 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 
+#include "popup_script.h"
 #include "shell_harness.h"
 
 namespace {
 
 constexpr int kDesktop = 3;  // the colour of the default config.cfg
-
-// The pointer is moved and rests before a button goes down: the main loop
-// reads the position before it asks for the buttons.
-std::string At(int x, int y) {
-  return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 20\n";
-}
-std::string RightClick(int x, int y) {
-  return At(x, y) + "click " + std::to_string(x) + " " + std::to_string(y) + " right\n";
-}
-// Long enough for the 51 steps of the slide.
-constexpr char kSlideDone[] = "wait 300\n";
-
-std::string PopupState() {
-  std::ostringstream s;
-  s << PopupDone << " " << PopupX << "," << PopupY;
-  return s.str();
-}
-
-int CountColour(const Picture& picture, int x1, int y1, int x2, int y2, int colour) {
-  int count = 0;
-  for (int y = y1; y <= y2; ++y)
-    for (int x = x1; x <= x2; ++x) count += PixelAt(picture, x, y) == colour;
-  return count;
-}
 
 TEST(DesktopMenu, OpensOnlyWhereTheWholePanelFitsAboveTheTaskbar) {
   const struct {
@@ -47,14 +23,7 @@ TEST(DesktopMenu, OpensOnlyWhereTheWholePanelFitsAboveTheTaskbar) {
       {"the screen's top-left corner", 0, 0, true},
   };
   for (const auto& c : cases) {
-    ShellSetup setup{.script = std::string("wait 100\nprobe done\nshot before\n") +
-                               RightClick(c.x, c.y) + kSlideDone + "shot after\nprobe state\n"};
-    setup.probes["done"] = [] {
-      PopupDone = true;
-      return std::string();
-    };
-    setup.probes["state"] = PopupState;
-    const ShellRun run = RunShell(setup);
+    const ShellRun run = RightClickOnce(c.x, c.y);
     ASSERT_TRUE(run.failures.empty()) << c.what;
     const Picture& after = run.Screen("after");
     if (c.opens) {
@@ -82,8 +51,8 @@ TEST(DesktopMenu, SlidesDownFromThePointerThenShowsBothItemsNormal) {
   ASSERT_TRUE(run.failures.empty());
   const Picture& mid = run.Screen("mid");
   // Ten of the 51 rows have grown after 30 ms, each over the panel's full width.
-  EXPECT_EQ(CountColour(mid, 200, 100, 290, 105, 7), 91 * 6);
-  EXPECT_EQ(CountColour(mid, 200, 115, 290, 150, kDesktop), 91 * 36);
+  EXPECT_EQ(CountColour(mid, {200, 100, 290, 105}, 7), 91 * 6);
+  EXPECT_EQ(CountColour(mid, {200, 115, 290, 150}, kDesktop), 91 * 36);
   EXPECT_NE(run.Shot("mid"), mid) << "the pointer shows between the steps";
 
   const Picture& open = run.Screen("open");
@@ -106,9 +75,9 @@ TEST(DesktopMenu, SlidesDownFromThePointerThenShowsBothItemsNormal) {
       {203, 130, 7, "item 2 normal"},
   };
   for (const auto& p : pixels) EXPECT_EQ(PixelAt(open, p.x, p.y), p.colour) << p.what;
-  EXPECT_GT(CountColour(open, 203, 105, 285, 118, 0), 20) << "item 1's black text";
-  EXPECT_GT(CountColour(open, 203, 130, 285, 143, 0), 20) << "item 2's black text";
-  EXPECT_EQ(CountColour(open, 202, 102, 288, 148, 15), 81 * 1) << "only the white separator";
+  EXPECT_GT(CountColour(open, {203, 105, 285, 118}, 0), 20) << "item 1's black text";
+  EXPECT_GT(CountColour(open, {203, 130, 285, 143}, 0), 20) << "item 2's black text";
+  EXPECT_EQ(CountColour(open, {202, 102, 288, 148}, 15), 81 * 1) << "only the white separator";
 }
 
 TEST(DesktopMenu, TheHighlightFollowsTheItemsAndStaysElsewhere) {
@@ -128,8 +97,8 @@ TEST(DesktopMenu, TheHighlightFollowsTheItemsAndStaysElsewhere) {
     EXPECT_TRUE(highlighted(run.Screen(shot), 105, 118)) << shot;
     EXPECT_TRUE(normal(run.Screen(shot), 130, 143)) << shot;
   }
-  EXPECT_GT(CountColour(run.Screen("on1"), 204, 106, 284, 117, 15), 20) << "white text";
-  EXPECT_EQ(CountColour(run.Screen("on1"), 204, 106, 284, 117, 0), 0) << "no black text";
+  EXPECT_GT(CountColour(run.Screen("on1"), {204, 106, 284, 117}, 15), 20) << "white text";
+  EXPECT_EQ(CountColour(run.Screen("on1"), {204, 106, 284, 117}, 0), 0) << "no black text";
   EXPECT_TRUE(normal(run.Screen("on2"), 105, 118)) << "the other item's highlight removes it";
   EXPECT_TRUE(highlighted(run.Screen("on2"), 130, 143));
 }
@@ -156,11 +125,11 @@ TEST(DesktopMenu, APressOnAnItemChoosesItWhereverTheButtonIsReleased) {
     const Picture& pressed = run.Screen("pressed");
     EXPECT_EQ(PixelAt(pressed, 53, c.item_top), 0) << c.what << ": sunken frame";
     EXPECT_EQ(PixelAt(pressed, 135, c.item_bottom), 15) << c.what;
-    EXPECT_GT(CountColour(pressed, 54, c.item_top + 1, 134, c.item_bottom - 1, 15), 20)
+    EXPECT_GT(CountColour(pressed, {54, c.item_top + 1, 134, c.item_bottom - 1}, 15), 20)
         << c.what << ": white text";
     EXPECT_EQ(PixelAt(pressed, 100, 75), 7) << c.what << ": still open while held";
     const Picture& dialog = run.Screen("dialog");
-    EXPECT_EQ(CountColour(dialog, 50, 50, 140, 100, kDesktop), 91 * 51) << c.what << ": erased";
+    EXPECT_EQ(CountColour(dialog, {50, 50, 140, 100}, kDesktop), 91 * 51) << c.what << ": erased";
     EXPECT_EQ(PixelAt(dialog, c.dialog_x, c.dialog_y), 15) << c.what;
     EXPECT_EQ(PixelAt(dialog, c.dialog_x, c.dialog_y - 1), kDesktop) << c.what;
     EXPECT_EQ(PixelAt(dialog, 50, 463), 0) << c.what << ": its task button";
@@ -197,7 +166,7 @@ TEST(DesktopMenu, APressOutsideClosesItWithoutWaitingForTheRelease) {
     setup.probes["state"] = PopupState;
     const ShellRun run = RunShell(setup);
     ASSERT_TRUE(run.failures.empty()) << c.button;
-    EXPECT_EQ(CountColour(run.Screen("held"), 50, 50, 140, 100, kDesktop), 91 * 51)
+    EXPECT_EQ(CountColour(run.Screen("held"), {50, 50, 140, 100}, kDesktop), 91 * 51)
         << c.button << ": closed while the button is held";
     EXPECT_EQ(PixelAt(run.Screen("later"), 179, 119), kDesktop) << c.button << ": no dialog";
     EXPECT_EQ(PixelAt(run.Screen("later"), 300, 300), c.reopens ? 15 : kDesktop) << c.button;

@@ -12,19 +12,9 @@
 
 namespace {
 
-struct Area {
-  int x1, y1, x2, y2;
-};
 constexpr Area kTrayFace = {590, 464, 635, 476};
 constexpr Area kDateTip = {572, 449, 631, 463};
 constexpr Area kStartTip = {40, 455, 120, 469};
-
-std::vector<uint8_t> Cut(const Picture& picture, const Area& a) {
-  std::vector<uint8_t> pixels;
-  for (int y = a.y1; y <= a.y2; ++y)
-    for (int x = a.x1; x <= a.x2; ++x) pixels.push_back(PixelAt(picture, x, y));
-  return pixels;
-}
 
 // What the tray's face shows with a time in it (empty: none), drawn here
 // with the graphics service alone.
@@ -67,7 +57,7 @@ TEST(TaskbarClock, ShowsTheTimeAndFollowsTheMinute) {
     const ShellRun run = RunShell({.script = std::string("time ") + c.start + "\nwait " +
                                              std::to_string(c.wait_ms) + "\nshot tray\n"});
     ASSERT_TRUE(run.failures.empty()) << c.what;
-    EXPECT_EQ(Cut(run.Screen("tray"), kTrayFace), ExpectedFace(c.hours, c.minutes)) << c.what;
+    EXPECT_EQ(Crop(run.Screen("tray"), kTrayFace), ExpectedFace(c.hours, c.minutes)) << c.what;
   }
 }
 
@@ -112,11 +102,9 @@ TEST(HoverTips, ShowOnceAndRestoreEveryPixelOnLeaving) {
     EXPECT_EQ(PixelAt(tip, c.box.x1, c.box.y1), 0) << c.what;
     EXPECT_EQ(PixelAt(tip, c.box.x2, c.box.y2), 0) << c.what;
     EXPECT_EQ(PixelAt(tip, c.box.x1 + 1, c.box.y1 + 1), 15) << c.what;
-    int black_inside = 0;
-    for (int y = c.box.y1 + 1; y < c.box.y2; ++y)
-      for (int x = c.box.x1 + 1; x < c.box.x2; ++x) black_inside += PixelAt(tip, x, y) == 0;
-    EXPECT_GT(black_inside, 20) << c.what << ": its text";
-    EXPECT_EQ(Cut(run.Screen("moved"), c.box), Cut(tip, c.box))
+    const Area inside = {c.box.x1 + 1, c.box.y1 + 1, c.box.x2 - 1, c.box.y2 - 1};
+    EXPECT_GT(CountColour(tip, inside, 0), 20) << c.what << ": its text";
+    EXPECT_EQ(Crop(run.Screen("moved"), c.box), Crop(tip, c.box))
         << c.what << ": kept while moving inside";
     EXPECT_EQ(run.Screen("after"), run.Screen("before")) << c.what << ": every pixel restored";
   }
@@ -127,7 +115,7 @@ TEST(HoverTips, DateTipShowsTodaysDate) {
       RunShell({.script = "date 2026-03-05\nwait 100\nmove 600 470\nwait 100\nshot tip\n"});
   const ShellRun other =
       RunShell({.script = "date 2026-12-21\nwait 100\nmove 600 470\nwait 100\nshot tip\n"});
-  EXPECT_NE(Cut(run.Screen("tip"), kDateTip), Cut(other.Screen("tip"), kDateTip));
+  EXPECT_NE(Crop(run.Screen("tip"), kDateTip), Crop(other.Screen("tip"), kDateTip));
   // The text begins at (575, 451): nothing of it lies left of that.
   for (int y = 450; y < 463; ++y) {
     EXPECT_EQ(PixelAt(run.Screen("tip"), 573, y), 15);
@@ -139,8 +127,8 @@ TEST(HoverTips, TheClockStandsStillWhileATipIsShownAndCatchesUpAfter) {
   const ShellRun run =
       RunShell({.script = "time 10:59:50\nwait 100\nmove 20 470\nwait 20000\nshot during\n"
                           "move 300 200\nwait 100\nshot after\n"});
-  EXPECT_EQ(Cut(run.Screen("during"), kTrayFace), ExpectedFace("10", "59"));
-  EXPECT_EQ(Cut(run.Screen("after"), kTrayFace), ExpectedFace("11", "00"));
+  EXPECT_EQ(Crop(run.Screen("during"), kTrayFace), ExpectedFace("10", "59"));
+  EXPECT_EQ(Crop(run.Screen("after"), kTrayFace), ExpectedFace("11", "00"));
 }
 
 TEST(MainLoop, AnIdleShellDrawsNothing) {

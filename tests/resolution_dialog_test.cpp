@@ -14,11 +14,6 @@ namespace {
 
 constexpr int kDesktop = 3;  // the colour of the default config.cfg
 
-// The pointer is moved and rests before a button goes down: the main loop
-// reads the position before it asks for the buttons.
-std::string At(int x, int y) {
-  return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 20\n";
-}
 std::string Click(int x, int y, const char* button = "left") {
   return At(x, y) + "click " + std::to_string(x) + " " + std::to_string(y) + " " + button +
          "\nwait 20\n";
@@ -27,11 +22,8 @@ std::string Click(int x, int y, const char* button = "left") {
 const std::string kOpen = Click(50, 50, "right") + "wait 300\n" + Click(60, 85) + "wait 100\n";
 
 // 640x480: the centre is (319, 239).
-struct Box {
-  int x1, y1, x2, y2;
-};
-constexpr Box kDialog = {179, 149, 459, 329};
-Box MarkOf(int n) {
+constexpr Area kDialog = {179, 149, 459, 329};
+Area MarkOf(int n) {
   const int y = 167 + 20 * n;
   return {204, y, 429, y + 15};
 }
@@ -41,21 +33,11 @@ const std::string kOk = Click(270, 305), kCancel = Click(340, 305);
 std::string Marks(const Picture& p) {
   std::string marks;
   for (int n = 1; n <= 4; ++n) {
-    const Box m = MarkOf(n);
+    const Area m = MarkOf(n);
     const int a = PixelAt(p, m.x1, m.y1), b = PixelAt(p, m.x2, m.y2);
     marks += a == 0 && b == 0 ? 'x' : a == 7 && b == 7 ? '.' : '?';
   }
   return marks;
-}
-
-int CountColour(const Picture& picture, const Box& b, int colour) {
-  int count = 0;
-  for (int y = b.y1; y <= b.y2; ++y)
-    for (int x = b.x1; x <= b.x2; ++x) count += PixelAt(picture, x, y) == colour;
-  return count;
-}
-int Area(const Box& b) {
-  return (b.x2 - b.x1 + 1) * (b.y2 - b.y1 + 1);
 }
 
 std::string DialogState() {
@@ -71,7 +53,7 @@ TEST(ResolutionDialog, ShowsTheFourModesWithTheFirstMarkedAfterStartUp) {
   const Picture& open = run.Screen("open");
   EXPECT_EQ(Marks(open), "x...");
   for (int n = 1; n <= 4; ++n) {
-    const Box m = MarkOf(n);
+    const Area m = MarkOf(n);
     EXPECT_GT(CountColour(open, {m.x1 + 1, m.y1 + 1, m.x2 - 1, m.y2 - 1}, 0), 40) << n;
   }
   EXPECT_EQ(PixelAt(open, kDialog.x1, kDialog.y1), 15);
@@ -102,7 +84,7 @@ TEST(ResolutionDialog, TheMarkedModeIsKeptByOkAndZrusitAndTheScreenModeStays) {
     EXPECT_EQ(Marks(run.Screen("marked")), "..x.") << c.button;
     EXPECT_EQ(run.probes.at("state")[0], c.state) << c.button;
     const Picture& closed = run.Screen("closed");
-    EXPECT_EQ(CountColour(closed, kDialog, kDesktop), Area(kDialog)) << c.button;
+    EXPECT_EQ(CountColour(closed, kDialog, kDesktop), PixelCount(kDialog)) << c.button;
     EXPECT_EQ(CountColour(closed, {50, 463, 150, 477}, 7), 101 * 15)
         << c.button << ": no task button";
     EXPECT_EQ(Marks(run.Screen("again")), "..x.") << c.button << ": the next opening";

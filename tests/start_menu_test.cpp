@@ -17,9 +17,6 @@ constexpr char kOpenMenu[] = "wait 100\nclick 20 470\nwait 300\n";
 // Then resting on "Programy" until its submenu is complete.
 constexpr char kOpenPrograms[] = "move 50 385\nwait 1200\n";
 
-struct Area {
-  int x1, y1, x2, y2;
-};
 constexpr Area kPanel = {4, 344, 125, 462};
 constexpr Area kPrograms = {128, 329, 250, 439};
 // The entries, top to bottom, as a user sees them at 640x480.
@@ -48,20 +45,6 @@ std::string Click(int x, int y) {
   return "click " + std::to_string(x) + " " + std::to_string(y) + "\n";
 }
 
-bool Inside(const Area& a, int x, int y) {
-  return a.x1 <= x && x <= a.x2 && a.y1 <= y && y <= a.y2;
-}
-
-int Count(const Picture& p, const Area& a, int color) {
-  int n = 0;
-  for (int y = a.y1; y <= a.y2; ++y)
-    for (int x = a.x1; x <= a.x2; ++x) n += PixelAt(p, x, y) == color;
-  return n;
-}
-bool All(const Picture& p, const Area& a, int color) {
-  return Count(p, a, color) == (a.x2 - a.x1 + 1) * (a.y2 - a.y1 + 1);
-}
-
 // The top row of the grey that has grown at column x from the panel's bottom.
 int GreyTop(const Picture& p, int x) {
   int y = kPanel.y2;
@@ -77,7 +60,7 @@ TEST(StartMenuPanel, PressingShowsTheButtonPressedAndTheReleaseBringsThePanel) {
   const Picture& held = run.Screen("held");
   EXPECT_EQ(PixelAt(held, 4, 463), 0) << "start button pressed";
   EXPECT_EQ(PixelAt(held, 46, 477), 15) << "start button pressed";
-  EXPECT_TRUE(All(held, {4, 344, 125, 459}, kDesktop)) << "no panel while the button is held";
+  EXPECT_TRUE(AllColour(held, {4, 344, 125, 459}, kDesktop)) << "no panel while the button is held";
   const Picture& open = run.Screen("open");
   EXPECT_EQ(PixelAt(open, 4, 463), 0) << "the button stays pressed while the menu is open";
   EXPECT_EQ(run.probes["state"], (std::vector<std::string>{"menu 1 programs 0 item 0 quit 0",
@@ -130,14 +113,15 @@ TEST(StartMenuPanel, HasItsFrameSeparatorBlueArrowsAndLabelsInsideTheEntries) {
       if (y == 368 || y == 369) continue;
       const int c = PixelAt(p, x, y);
       bool in_entry = false, in_arrow = false;
-      for (const Area& e : kEntries) in_entry |= Inside(e, x, y);
-      for (const Area& a : kArrows) in_arrow |= Inside(a, x, y);
+      for (const Area& e : kEntries) in_entry |= Contains(e, x, y);
+      for (const Area& a : kArrows) in_arrow |= Contains(a, x, y);
       blue += c == 1;
       EXPECT_TRUE(c == 7 || (c == 0 && in_entry) || (c == 1 && in_arrow))
           << "colour " << c << " at " << x << "," << y;
     }
   EXPECT_EQ(blue, 18) << "two arrows of nine pixels";
-  for (const Area& e : kEntries) EXPECT_GT(Count(p, e, 0), 20) << "a label in entry at " << e.y1;
+  for (const Area& e : kEntries)
+    EXPECT_GT(CountColour(p, e, 0), 20) << "a label in entry at " << e.y1;
 }
 
 TEST(StartMenuPanel, WipesUpwardsOutOfTheTaskbar) {
@@ -154,8 +138,8 @@ TEST(StartMenuPanel, WipesUpwardsOutOfTheTaskbar) {
   EXPECT_GT(later_top, kPanel.y1);
   for (const Picture* p : {&early, &later}) {
     const int top = GreyTop(*p, 60);
-    EXPECT_TRUE(All(*p, {4, top, 125, kPanel.y2}, 7)) << "full width, no frame yet";
-    EXPECT_TRUE(All(*p, {4, kPanel.y1, 125, top - 1}, kDesktop)) << "nothing above";
+    EXPECT_TRUE(AllColour(*p, {4, top, 125, kPanel.y2}, 7)) << "full width, no frame yet";
+    EXPECT_TRUE(AllColour(*p, {4, kPanel.y1, 125, top - 1}, kDesktop)) << "nothing above";
     EXPECT_EQ(PixelAt(*p, 126, 461), 7) << "the taskbar beside it";
   }
   EXPECT_EQ(PixelAt(run.Screen("done"), 125, 462), 0) << "the frame comes after the wipe";
@@ -230,9 +214,9 @@ TEST(StartMenuDismiss, ClosingRestoresTheTaskbarAndErasesPanelAndSubmenu) {
                                        "shot after\n",
                              .config = "5\r\n"});
     const Picture& after = run.Screen("after");
-    EXPECT_TRUE(All(after, {4, 329, 250, 459}, 5)) << programs << ": desktop colour";
-    EXPECT_TRUE(All(after, {0, 460, 200, 460}, 15)) << programs << ": the taskbar's top edge";
-    EXPECT_TRUE(All(after, {0, 461, 200, 462}, 7)) << programs << ": its grey rows";
+    EXPECT_TRUE(AllColour(after, {4, 329, 250, 459}, 5)) << programs << ": desktop colour";
+    EXPECT_TRUE(AllColour(after, {0, 460, 200, 460}, 15)) << programs << ": the taskbar's top edge";
+    EXPECT_TRUE(AllColour(after, {0, 461, 200, 462}, 7)) << programs << ": its grey rows";
     EXPECT_EQ(after, run.Screen("before")) << programs << ": as before, the button raised";
   }
 }
@@ -243,7 +227,7 @@ TEST(StartMenuDismiss, TheNextOpeningShowsNoSubmenuAndUsesTheFirstSet) {
                                     "move 400 100\nwait 50\nclick 400 100\nwait 100\n" +
                                     "click 20 470\nwait 300\nshot again\nprobe state\n"
                                     "click 49 470\nwait 100\nprobe state\n"));
-  EXPECT_TRUE(All(run.Screen("again"), kPrograms, kDesktop));
+  EXPECT_TRUE(AllColour(run.Screen("again"), kPrograms, kDesktop));
   EXPECT_EQ(run.probes["state"], (std::vector<std::string>{"menu 1 programs 0 item 2 quit 0",
                                                            "menu 0 programs 0 item 2 quit 0"}));
 }
@@ -297,7 +281,8 @@ TEST(StartMenuEntries, LeavingKeepsTheHighlightUntilAnotherEntryAndAcrossReopeni
   EXPECT_EQ(PixelAt(run.Screen("left"), 6, 419), 15) << "Napoveda stays highlighted";
   EXPECT_EQ(PixelAt(run.Screen("next"), 6, 419), 7) << "normal again";
   EXPECT_EQ(PixelAt(run.Screen("next"), 6, 439), 15) << "Vypnut highlighted";
-  EXPECT_TRUE(All(run.Screen("reopened"), {6, 439, 122, 439}, 7)) << "the new panel is normal";
+  EXPECT_TRUE(AllColour(run.Screen("reopened"), {6, 439, 122, 439}, 7))
+      << "the new panel is normal";
   EXPECT_EQ(PixelAt(run.Screen("programs"), 6, 439), 7);
   EXPECT_EQ(run.probes["state"], (std::vector<std::string>{
                                      "menu 1 programs 0 item 4 quit 0",
@@ -353,7 +338,7 @@ TEST(StartMenuPrograms, OpensAfterTheHoverDelayWithItsWipe) {
                                     "move 50 385\nwait 500\nshot resting\nprobe state\n"
                                     "wait 525\nshot wiping\nwait 75\nshot open\n"));
   const Picture& resting = run.Screen("resting");
-  EXPECT_TRUE(All(resting, kPrograms, kDesktop)) << "not yet after half a second";
+  EXPECT_TRUE(AllColour(resting, kPrograms, kDesktop)) << "not yet after half a second";
   EXPECT_EQ(PixelAt(resting, 6, 379), 15) << "Programy highlighted at once";
   EXPECT_EQ(PixelAt(resting, 118, 382), 15) << "with a white arrow";
   EXPECT_EQ(run.probes["state"].at(0), "menu 1 programs 1 item 2 quit 0") << "set before drawing";
@@ -362,8 +347,8 @@ TEST(StartMenuPrograms, OpensAfterTheHoverDelayWithItsWipe) {
   while (PixelAt(wiping, right + 1, 400) == 7) ++right;
   EXPECT_GT(right, 210);
   EXPECT_LT(right, 245);
-  EXPECT_TRUE(All(wiping, {128, 329, right, 439}, 7)) << "grey, no frame yet";
-  EXPECT_TRUE(All(wiping, {right + 1, 329, 250, 439}, kDesktop));
+  EXPECT_TRUE(AllColour(wiping, {128, 329, right, 439}, 7)) << "grey, no frame yet";
+  EXPECT_TRUE(AllColour(wiping, {right + 1, 329, 250, 439}, kDesktop));
   const Picture& open = run.Screen("open");
   EXPECT_EQ(PixelAt(open, 128, 329), 15);
   EXPECT_EQ(PixelAt(open, 250, 329), 15);
@@ -372,8 +357,8 @@ TEST(StartMenuPrograms, OpensAfterTheHoverDelayWithItsWipe) {
   EXPECT_EQ(PixelAt(open, 251, 400), kDesktop);
   // Five rows of black text, each within the frame.
   for (const int y : {339, 359, 379, 399, 419})
-    EXPECT_GT(Count(open, {133, y, 248, y + 13}, 0), 20) << "row at " << y;
-  EXPECT_EQ(Count(open, {129, 330, 134, 438}, 0), 0) << "rows start at x 135";
+    EXPECT_GT(CountColour(open, {133, y, 248, y + 13}, 0), 20) << "row at " << y;
+  EXPECT_EQ(CountColour(open, {129, 330, 134, 438}, 0), 0) << "rows start at x 135";
 }
 
 TEST(StartMenuPrograms, LeavingDuringTheDelayStillEndsComplete) {
@@ -397,7 +382,7 @@ TEST(StartMenuPrograms, LeavingDuringTheDelayStillEndsComplete) {
   // Gone onto "Nastavenia": shown complete and erased at once, in the desktop colour.
   ShellRun onto = RunShell(WithState(std::string(kOpenMenu) + "move 50 385\nwait 300\n" +
                                      "move 50 405\nwait 10\nshot s\nprobe state\n"));
-  EXPECT_TRUE(All(onto.Screen("s"), kPrograms, kDesktop));
+  EXPECT_TRUE(AllColour(onto.Screen("s"), kPrograms, kDesktop));
   EXPECT_EQ(onto.probes["state"].at(0), "menu 1 programs 0 item 3 quit 0");
 }
 
@@ -407,7 +392,7 @@ TEST(StartMenuPrograms, MovingOntoNastaveniaErasesItInTheDesktopColour) {
                            .config = "12\r\n",
                            .probes = {{"state", MenuState}}});
   const Picture& p = run.Screen("s");
-  EXPECT_TRUE(All(p, kPrograms, 12));
+  EXPECT_TRUE(AllColour(p, kPrograms, 12));
   EXPECT_EQ(PixelAt(p, 6, 379), 7) << "Programy normal again";
   EXPECT_EQ(PixelAt(p, 118, 382), 1) << "with its blue arrow";
   EXPECT_EQ(PixelAt(p, 6, 399), 15) << "Nastavenia highlighted";
