@@ -10,27 +10,12 @@
 #include "platform/graph.h"
 #include "platform/host.h"
 #include "platform/mouse.h"
+#include "test_host.h"
 
 namespace {
 
 // A display that is always there and a clock that stands still.
-class NullHost final : public Host {
- public:
-  bool OpenDisplay() override { return true; }
-  void CloseDisplay() override {}
-  void PumpInput() override {}
-  void WarpPointer(int, int) override {}
-  void Present() override {}
-  uint64_t FrameIntervalMicros() override { return 0; }
-  uint64_t NowMicros() override { return 0; }
-  HostClock LocalClock() override { return HostClock{2026, 12, 21, 1, 10, 30, 0, 0}; }
-  void SleepUntil(uint64_t) override {}
-  void WaitForInput(uint64_t) override {}
-  bool ConsoleWrite(std::string_view) override { return true; }
-  [[noreturn]] void Exit(int) override { std::abort(); }
-};
-
-NullHost host;
+TestHost host;
 
 void OpenScreen() {
   static bool open = false;

@@ -10,38 +10,12 @@
 #include "platform/host.h"
 #include "platform/textfile.h"
 #include "shell/startup.h"
+#include "test_host.h"
 
 namespace {
 
 constexpr char kStartMessage[] = "Spusta sa system R.O.V. OS BETA1, cakajte prosim...";
 constexpr char kGraphicsError[] = "BGI Error: Graphics not initialized (use InitGraph)\n";
-
-struct ShellEnded {
-  int code;
-};
-
-// No display, so start-up ends at its first drawing, right after the file
-// has been read; the end is thrown back to the check.
-class NoDisplayHost final : public Host {
- public:
-  std::string console;
-
-  bool OpenDisplay() override { return false; }
-  void CloseDisplay() override {}
-  void PumpInput() override {}
-  void WarpPointer(int, int) override {}
-  void Present() override {}
-  uint64_t FrameIntervalMicros() override { return 0; }
-  uint64_t NowMicros() override { return 0; }
-  HostClock LocalClock() override { return HostClock{2026, 12, 21, 1, 10, 30, 0, 0}; }
-  void SleepUntil(uint64_t) override {}
-  void WaitForInput(uint64_t) override {}
-  bool ConsoleWrite(std::string_view text) override {
-    console += text;
-    return true;
-  }
-  [[noreturn]] void Exit(int code) override { throw ShellEnded{code}; }
-};
 
 std::string Shown(std::string_view bytes) {
   std::string out;
@@ -84,14 +58,17 @@ std::string CheckIntegerToken(std::string_view token) {
 
 std::string CheckStartupRead(std::string_view file) {
   if (!WriteConfig(file)) return "could not write config.cfg";
-  // It outlives the check, so the platform never holds a host that is gone.
-  static NoDisplayHost host;
+  // No display, so start-up ends at its first drawing, right after the file
+  // has been read; the end is thrown back here. The host outlives the check,
+  // so the platform never holds a host that is gone.
+  static TestHost host;
+  host.display = false;
   host.console.clear();
   UseHost(host);
   int code = -1;
   try {
     ShellMain();
-  } catch (const ShellEnded& end) {
+  } catch (const ProgramExit& end) {
     code = end.code;
   }
   // A failed read leaves the file open, as the program it ends would.
