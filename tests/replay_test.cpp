@@ -114,7 +114,7 @@ TEST_F(Replay, RefusesABadScriptOrCommandLineBeforeTheShellStarts) {
   } cases[] = {
       {"a bad line", "move 1 1\n\nmove 1\nexpect exit 0\n", "", "s.txt:3: expected move X Y\n"},
       {"an unknown command", "hover 1 1\n", "",
-       "s.txt:1: expected a command: time, date, move, down, up, click, wait, shot, expect or "
+       "s.txt:1: expected a command: time, date, config, move, down, up, click, wait, shot, expect or "
        "probe\n"},
       {"a probe", "probe state\n", "", "s.txt:1: probe belongs to the test suite"},
       {"no such script", "", "--gif x.gif missing.txt", "rovos-replay: one script only"},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/quoted_text.h"
+
 #include <string>
 #include <vector>
 
@@ -53,13 +55,58 @@ TEST(Script, ABadLineNamesItsNumberAndWhatWasExpected) {
       {"expect colour 1 1 1\n", 1, "expect pixel X Y COLOUR (0 to 15) or expect exit CODE"},
       {"expect pixel 1 1 16\n", 1, "expect pixel X Y COLOUR (0 to 15) or expect exit CODE"},
       {"jump 1 1\n", 1,
-       "a command: time, date, move, down, up, click, wait, shot, expect or probe"},
+       "a command: time, date, config, move, down, up, click, wait, shot, expect or probe"},
   };
   for (const auto& c : cases) {
     Script script;
     ScriptError error;
     EXPECT_FALSE(ParseScript(c.text, script, error)) << c.text;
     EXPECT_EQ(error.line, c.line) << c.text;
+    EXPECT_EQ(error.expected, c.expected) << c.text;
+  }
+}
+
+TEST(Script, ConfigTakesAnyBytesQuotedOrNoneAndIsNoEvent) {
+  using namespace std::string_literals;
+  const std::string contents[] = {"3\r\n"s, ""s, "  +7 # x\n\"\\\t"s, "\0\x7f\xff\x80 9"s};
+  for (const std::string& bytes : contents) {
+    char quoted[QuotedSize(16)];
+    const std::string line = "config " + std::string(quoted, QuoteText(bytes, quoted)) + "\n";
+    Script script;
+    ScriptError error;
+    ASSERT_TRUE(ParseScript("wait 5\n" + line, script, error)) << line << error.expected;
+    ASSERT_TRUE(script.config && *script.config) << line;
+    EXPECT_EQ(**script.config, bytes) << line;
+    EXPECT_EQ(script.config_line, 2);
+    EXPECT_TRUE(script.events.empty());
+  }
+  Script script;
+  ScriptError error;
+  ASSERT_TRUE(ParseScript("config none\n", script, error));
+  ASSERT_TRUE(script.config);
+  EXPECT_FALSE(*script.config);
+  ASSERT_TRUE(ParseScript("wait 1\n", script, error));
+  EXPECT_FALSE(script.config);
+}
+
+TEST(Script, ABadConfigLineIsRefused) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"config 3\n", "config \"TEXT\" or config none"},
+      {"config\n", "config \"TEXT\" or config none"},
+      {"config \"3\n", "config \"TEXT\" or config none"},
+      {"config \"a\"b\"\n", "config \"TEXT\" or config none"},
+      {"config \"\\q\"\n", "config \"TEXT\" or config none"},
+      {"config \"\\x4\"\n", "config \"TEXT\" or config none"},
+      {"config \"a\" \"b\"\n", "config \"TEXT\" or config none"},
+      {"config none\nconfig none\n", "at most one config in a script"},
+  };
+  for (const auto& c : cases) {
+    Script script;
+    ScriptError error;
+    EXPECT_FALSE(ParseScript(c.text, script, error)) << c.text;
     EXPECT_EQ(error.expected, c.expected) << c.text;
   }
 }

@@ -8,6 +8,7 @@
 #include "host.h"
 #include "mouse.h"
 #include "pointer_overlay.h"
+#include "recorder.h"
 #include "service.h"
 
 namespace {
@@ -106,6 +107,7 @@ void Intr(uint8_t interrupt, Registers& regs) {
       if (driver.visibility-- == 0) NotePictureChanged();
       break;
     case 3:
+      RecordPoll(driver.x, driver.y, driver.held);
       regs.BX = driver.held;
       regs.CX = static_cast<uint16_t>(driver.x);
       regs.DX = static_cast<uint16_t>(driver.y);
@@ -116,6 +118,7 @@ void Intr(uint8_t interrupt, Registers& regs) {
       break;
     case 5: {
       const int button = regs.BX;
+      RecordPoll(driver.x, driver.y, driver.held);
       regs.AX = driver.held;
       if (button < 0 || button >= kButtons) break;
       regs.BX = driver.presses[button];

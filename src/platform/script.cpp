@@ -1,5 +1,7 @@
 #include "script.h"
 
+#include "quoted_text.h"
+
 #include <charconv>
 #include <sstream>
 #include <utility>
@@ -122,11 +124,19 @@ bool ParseScript(std::string_view text, Script& script, ScriptError& error) {
           !Number(w[4], c) || c < 0 || c > 15)
         return fail("expect pixel X Y COLOUR (0 to 15) or expect exit CODE");
       add(Kind::kExpectPixel, a, b, c);
+    } else if (command == "config") {
+      std::string bytes;
+      if (w.size() != 2 || (w[1] != "none" && !UnquoteText(w[1], bytes)))
+        return fail("config \"TEXT\" or config none");
+      if (script.config) return fail("at most one config in a script");
+      script.config.emplace();
+      if (w[1] != "none") *script.config = bytes;
+      script.config_line = line_number;
     } else if (command == "probe") {
       if (w.size() != 2) return fail("probe NAME");
       add(Kind::kProbe, 0, 0, 0, w[1]);
     } else {
-      return fail("a command: time, date, move, down, up, click, wait, shot, expect or probe");
+      return fail("a command: time, date, config, move, down, up, click, wait, shot, expect or probe");
     }
   }
   script.end_micros = at;

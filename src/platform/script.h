@@ -3,6 +3,7 @@
 //   # a comment                 blank lines and comments are skipped
 //   time HH:MM[:SS]             set the time of day
 //   date YYYY-MM-DD             set the date
+//   config "TEXT"|none          the config.cfg to start with, or none at all
 //   move X Y                    move the pointer to (X, Y) of the 640x480 picture
 //   down left|right             press a button and hold it
 //   up left|right               release it
@@ -15,7 +16,9 @@
 //
 // Input takes effect at its moment. shot, expect pixel and probe look once
 // the shell has settled into polling, or at their moment within a Delay.
-// expect exit is no event: it holds for the whole run, wherever it stands.
+// expect exit is no event: it holds for the whole run, wherever it stands;
+// config neither: the tool that runs the script puts the file in place
+// before the shell starts. TEXT is quoted as quoted_text.h describes.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +49,9 @@ struct Script {
   uint64_t end_micros = 0;
   std::optional<int> expected_exit;
   int expected_exit_line = 0;
+  // What config.cfg is to hold, when the script says; none inside: no file.
+  std::optional<std::optional<std::string>> config;
+  int config_line = 0;
 };
 
 struct ScriptError {

@@ -1,0 +1,23 @@
+// The session as a replay script, written as it goes: the input as the
+// shell's polls of the mouse driver returned it, with the waits between as
+// the host's clock measured them, so that a replay feeds the shell the same
+// input at the same moments. Nothing is allocated once the recording runs.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+// Creates the script at path and writes its head: when it was made, the
+// time and date now, and the config.cfg of the current directory. Needs the
+// host chosen; false with errno set when the file cannot be made.
+bool StartRecording(const char* path);
+bool Recording();
+
+// What one poll of the driver returned; recorded when it differs from the
+// last state recorded.
+void RecordPoll(int x, int y, uint8_t held);
+// A picture was saved now; the replay saves its twin under this name.
+void RecordShot(const char* name);
+// The session ends: with the shell's exit code, or none when it was stopped
+// from outside (the window closed, a signal). Writes the last wait.
+void FinishRecording(std::optional<int> exit_code);
