@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/quoted_text.h"
-
 #include <string>
 #include <vector>
+
+#include "platform/quoted_text.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "script.h"
 
-#include "quoted_text.h"
-
 #include <charconv>
 #include <sstream>
 #include <utility>
+
+#include "quoted_text.h"
 
 namespace {
 
@@ -136,7 +136,8 @@ bool ParseScript(std::string_view text, Script& script, ScriptError& error) {
       if (w.size() != 2) return fail("probe NAME");
       add(Kind::kProbe, 0, 0, 0, w[1]);
     } else {
-      return fail("a command: time, date, config, move, down, up, click, wait, shot, expect or probe");
+      return fail(
+          "a command: time, date, config, move, down, up, click, wait, shot, expect or probe");
     }
   }
   script.end_micros = at;

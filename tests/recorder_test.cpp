@@ -1,0 +1,228 @@
+// The recorder's script as the replay reads it: the driver's polls on one
+// side, the parsed script on the other.
+#include "platform/recorder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/mouse.h"
+#include "platform/mouse_driver.h"
+#include "platform/script.h"
+#include "test_host.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// What happens in the session, at a moment of the host's clock.
+struct Step {
+  enum What { kMove, kButtons, kPoll, kShot } what;
+  int at_ms;
+  int a = 0, b = 0;
+};
+
+std::string Text(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The parsed events, one "MS what A B" a line, the head's time and date left out.
+std::string Events(const Script& script) {
+  static constexpr const char* kNames[] = {"time", "date", "move",  "down",
+                                           "up",   "shot", "pixel", "probe"};
+  std::ostringstream out;
+  for (const ScriptEvent& e : script.events) {
+    if (e.kind == ScriptEvent::Kind::kTime || e.kind == ScriptEvent::Kind::kDate) continue;
+    out << e.at_micros / 1000 << ' ' << kNames[static_cast<int>(e.kind)];
+    if (e.kind == ScriptEvent::Kind::kShot)
+      out << ' ' << e.name;
+    else if (e.kind == ScriptEvent::Kind::kMove)
+      out << ' ' << e.a << ' ' << e.b;
+    else
+      out << ' ' << e.a;
+    out << '\n';
+  }
+  return out.str();
+}
+
+class Recorder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "rovos-recorder-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    before = fs::current_path();
+    fs::current_path(folder);
+    UseHost(host);
+    MouseReset();
+  }
+  void TearDown() override {
+    fs::current_path(before);
+    fs::remove_all(folder);
+  }
+
+  // Records the steps, ends with exit_code, and parses what was written.
+  Script RecordAndParse(const std::vector<Step>& steps, std::optional<int> exit_code, int end_ms) {
+    host.now_micros = 5'000'000;  // the host's clock does not start at 0
+    EXPECT_TRUE(StartRecording("session.txt"));
+    for (const Step& step : steps) {
+      host.now_micros = 5'000'000 + uint64_t(step.at_ms) * 1000;
+      switch (step.what) {
+        case Step::kMove:
+          MouseDeviceMoved(step.a, step.b);
+          break;
+        case Step::kButtons:
+          MouseDeviceButtons(uint8_t(step.a));
+          break;
+        case Step::kPoll:
+          // The shell's loops read the position and the buttons both ways.
+          if (step.a == 0)
+            MouseGetPos(MouseX, MouseY);
+          else
+            LeftButtonDown();
+          break;
+        case Step::kShot:
+          RecordShot("rovos-0001-replay.png");
+          break;
+      }
+    }
+    host.now_micros = 5'000'000 + uint64_t(end_ms) * 1000;
+    FinishRecording(exit_code);
+    EXPECT_FALSE(Recording());
+    text = Text(folder / "session.txt");
+    Script script;
+    ScriptError error;
+    EXPECT_TRUE(ParseScript(text, script, error)) << error.line << ": " << error.expected << "\n"
+                                                  << text;
+    return script;
+  }
+
+  TestHost host;
+  fs::path folder, before;
+  std::string text;
+};
+
+TEST_F(Recorder, WritesWhatThePollsReturnedAsTheReplayReadsIt) {
+  using S = Step;
+  const struct {
+    const char* what;
+    std::vector<Step> steps;
+    std::optional<int> exit_code;
+    int end_ms;
+    const char* events;  // as parsed, "MS what A B" a line
+  } cases[] = {
+      {"moves between two polls are one, and an unchanged poll writes nothing",
+       {{S::kPoll, 10},
+        {S::kMove, 100, 10, 10},
+        {S::kMove, 101, 20, 25},
+        {S::kMove, 102, 30, 35},
+        {S::kPoll, 103},
+        {S::kPoll, 104},
+        {S::kPoll, 500}},
+       0,
+       900,
+       "103 move 30 35\n"},
+      {"a move back to where the last poll found the pointer is no change",
+       {{S::kMove, 100, 40, 40},
+        {S::kPoll, 101},
+        {S::kMove, 150, 41, 40},
+        {S::kMove, 160, 40, 40},
+        {S::kPoll, 170}},
+       std::nullopt,
+       200,
+       "101 move 40 40\n"},
+      {"a press and release within one refresh, each seen by a poll",
+       {{S::kMove, 300, 5, 470},
+        {S::kButtons, 300, kLeftButton},
+        {S::kPoll, 301, 1},
+        {S::kButtons, 305, 0},
+        {S::kPoll, 309}},
+       0,
+       400,
+       "301 move 5 470\n301 down 1\n309 up 1\n"},
+      {"a press and release no poll saw leave nothing",
+       {{S::kButtons, 300, kLeftButton}, {S::kButtons, 301, 0}, {S::kPoll, 302}},
+       0,
+       400,
+       ""},
+      {"both buttons, pressed and released in one look each",
+       {{S::kButtons, 50, kLeftButton | kRightButton},
+        {S::kPoll, 51},
+        {S::kButtons, 80, kRightButton},
+        {S::kPoll, 81, 1},
+        {S::kButtons, 90, 0},
+        {S::kPoll, 91}},
+       0,
+       100,
+       "51 down 1\n51 down 2\n81 up 1\n91 up 2\n"},
+      {"a screenshot stands at its moment, between the input around it",
+       {{S::kMove, 10, 1, 2},
+        {S::kPoll, 10},
+        {S::kShot, 2500},
+        {S::kMove, 2600, 3, 4},
+        {S::kPoll, 2600}},
+       0,
+       3000,
+       "10 move 1 2\n2500 shot rovos-0001-replay.png\n2600 move 3 4\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MouseReset();
+    const Script script = RecordAndParse(c.steps, c.exit_code, c.end_ms);
+    EXPECT_EQ(Events(script), c.events) << text;
+    EXPECT_EQ(script.end_micros, uint64_t(c.end_ms) * 1000) << text;
+    EXPECT_EQ(script.expected_exit, c.exit_code) << text;
+  }
+}
+
+TEST_F(Recorder, ASessionEndedFromOutsideExpectsNoExitAndOneEndedByAnErrorItsCode) {
+  const struct {
+    const char* what;
+    std::optional<int> exit_code;
+    const char* last_lines;
+  } cases[] = {
+      {"shut down", 0, "wait 700\nexpect exit 0\n"},
+      {"the window closed", std::nullopt, "wait 700\n"},
+      {"a run-time error", 2, "wait 700\nexpect exit 2\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MouseReset();
+    const Script script =
+        RecordAndParse({{Step::kMove, 300, 9, 9}, {Step::kPoll, 300}}, c.exit_code, 1000);
+    EXPECT_TRUE(text.ends_with(std::string("move 9 9\n") + c.last_lines)) << text;
+    EXPECT_EQ(script.expected_exit, c.exit_code);
+  }
+}
+
+TEST_F(Recorder, TheHeadHoldsTheStartsClockAndTheConfigFound) {
+  std::ofstream("CONFIG.CFG", std::ios::binary) << "14\r\n";
+  host.clock = {2027, 3, 9, 2, 23, 59, 58, 37};
+  const Script script = RecordAndParse({{Step::kMove, 10, 1, 1}, {Step::kPoll, 10}}, 0, 20);
+  EXPECT_TRUE(
+      text.starts_with("# R.O.V. OS session recorded 2027-03-09 23:59:58; replay it with\n"
+                       "#   rovos-replay --scratch session.txt\n"
+                       "time 23:59:58\ndate 2027-03-09\nconfig \"14\\r\\n\"\n"))
+      << text;
+  ASSERT_TRUE(script.config && *script.config);
+  EXPECT_EQ(**script.config, "14\r\n");
+  // The replay's clock starts at the whole second: its input comes the
+  // start's fraction later, at the same time of day.
+  EXPECT_EQ(Events(script), "380 move 1 1\n");
+
+  fs::remove("CONFIG.CFG");
+  const Script without = RecordAndParse({}, 2, 0);
+  ASSERT_TRUE(without.config);
+  EXPECT_FALSE(*without.config);
+}
+
+}  // namespace
