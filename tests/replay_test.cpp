@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -66,6 +67,16 @@ class Replay : public ::testing::Test {
     return {word(16), word(20)};
   }
 
+  // The scratch folders rovos-replay made and left, if any.
+  static std::set<fs::path> ScratchFolders() {
+    std::set<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
+      if (entry.path().filename().string().starts_with("rovos-replay-") &&
+          fs::exists(entry.path() / "LITT.CHR"))
+        found.insert(entry.path());
+    return found;
+  }
+
   fs::path folder;
 };
 
@@ -99,6 +110,57 @@ TEST_F(Replay, EndsWithTheShellsOwnCodeOrTellsWhichExpectationFailed) {
   }
 }
 
+TEST_F(Replay, AScratchRunLeavesTheFolderAsItWasAndAppliesTheScriptsConfig) {
+  // A colour chosen with OK: the desktop turns blue and config.cfg is rewritten.
+  const std::string choose_blue =
+      "move 200 150\nwait 100\nclick 200 150 right\nwait 500\nclick 240 160\nwait 300\n"
+      "click 230 175\nwait 100\nclick 275 330\nwait 300\nexpect pixel 100 100 1\n";
+  const struct {
+    const char* what;
+    bool config, font;  // what the folder holds
+    std::string script;
+    const char* options;
+    int code;
+    const char* err_begins;
+  } cases[] = {
+      {"a colour chosen in the scratch copy", true, true, choose_blue + "shot blue.png\n",
+       "--scratch", 0, ""},
+      {"an empty folder: the installed font and a desktop of 3", false, false,
+       "wait 100\nexpect pixel 100 100 3\nshot cyan.png\n", "--scratch", 0, ""},
+      {"the script's config", true, true,
+       "config \"14\\r\\n\"\nwait 100\nexpect pixel 100 100 14\n", "--scratch", 0, ""},
+      {"the script's config none", true, true, "config none\nexpect exit 2\n", "--scratch", 2, ""},
+      {"a differing config without --scratch is told and the folder's is used", true, true,
+       "# a recording\nconfig \"14\"\nwait 100\nexpect pixel 100 100 3\n", "", 0,
+       "s.txt:2: config.cfg here is not the one the script starts with; --scratch runs it with "
+       "that one\n"},
+      {"the same config without --scratch is not told", true, true,
+       "config \"3\\r\\n\"\nwait 100\nexpect pixel 100 100 3\n", "", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(folder / "config.cfg");
+    fs::remove(folder / "LITT.CHR");
+    if (c.config) std::ofstream(folder / "config.cfg", std::ios::binary) << "3\r\n";
+    if (c.font) fs::copy_file(ROVOS_LITT_CHR, folder / "LITT.CHR");
+    const std::set<fs::path> scratch_before = ScratchFolders();
+    const Result r = Run(c.script, c.options);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    EXPECT_EQ(r.err.rfind(c.err_begins, 0), 0u) << r.err;
+    if (c.err_begins[0] == '\0') {
+      EXPECT_EQ(r.err, "");
+    }
+    EXPECT_EQ(fs::exists(folder / "config.cfg"), c.config);
+    if (c.config) {
+      EXPECT_EQ(Read(folder / "config.cfg"), "3\r\n") << "the user's config.cfg is untouched";
+    }
+    EXPECT_EQ(fs::exists(folder / "LITT.CHR"), c.font);
+    EXPECT_EQ(ScratchFolders(), scratch_before) << "the scratch folder is removed";
+  }
+  EXPECT_EQ(PngSize("blue.png"), std::make_pair(640, 480));
+  EXPECT_EQ(PngSize("cyan.png"), std::make_pair(640, 480));
+}
+
 TEST_F(Replay, PassesTheConsoleTextThroughUnchanged) {
   fs::remove(folder / "config.cfg");
   const Result r = Run("wait 10\n");
@@ -114,7 +176,8 @@ TEST_F(Replay, RefusesABadScriptOrCommandLineBeforeTheShellStarts) {
   } cases[] = {
       {"a bad line", "move 1 1\n\nmove 1\nexpect exit 0\n", "", "s.txt:3: expected move X Y\n"},
       {"an unknown command", "hover 1 1\n", "",
-       "s.txt:1: expected a command: time, date, config, move, down, up, click, wait, shot, expect or "
+       "s.txt:1: expected a command: time, date, config, move, down, up, click, wait, shot, expect "
+       "or "
        "probe\n"},
       {"a probe", "probe state\n", "", "s.txt:1: probe belongs to the test suite"},
       {"no such script", "", "--gif x.gif missing.txt", "rovos-replay: one script only"},

@@ -1,6 +1,7 @@
-// rovos-replay SCRIPT [--gif FILE] [--scale N]
+// rovos-replay SCRIPT [--gif FILE] [--scale N] [--scratch]
 //
-// Runs the shell, unchanged, in the current directory on the scripted host
+// Runs the shell, unchanged, in the current directory (or a scratch copy of
+// what the shell reads there) on the scripted host
 // under an input script (the format is described in platform/script.h and in
 // the README). The shell's console text goes to stdout and its exit code
 // becomes the tool's. Failed expectations are reported on stderr as
@@ -25,6 +26,7 @@
 #include "tools/frame_timeline.h"
 #include "tools/gif_writer.h"
 #include "tools/png_writer.h"
+#include "tools/scratch_folder.h"
 
 namespace {
 
@@ -35,15 +37,19 @@ constexpr int kCannotWrite = 122;
 constexpr int kLargestScale = 16;
 
 constexpr char kUsage[] =
-    "usage: rovos-replay SCRIPT [--gif FILE] [--scale N]\n"
+    "usage: rovos-replay SCRIPT [--gif FILE] [--scale N] [--scratch]\n"
     "Runs R.O.V. OS in the current directory under the input script SCRIPT.\n"
     "  --gif FILE   record the whole run as an animated GIF\n"
-    "  --scale N    enlarge PNG and GIF output N times (1 to 16)\n";
+    "  --scale N    enlarge PNG and GIF output N times (1 to 16)\n"
+    "  --scratch    run in a temporary copy of config.cfg and LITT.CHR (the installed\n"
+    "               font and a config.cfg of 3 where this folder has none), with the\n"
+    "               script's config statement applied; pictures still come here\n";
 
 struct Options {
   std::string script;
   std::string gif;
   int scale = 1;
+  bool scratch = false;
 };
 
 [[noreturn]] void Usage(const std::string& problem) {
@@ -59,6 +65,8 @@ Options ParseOptions(int argc, char** argv) {
     if (arg == "--help" || arg == "-h") {
       std::fputs(kUsage, stdout);
       std::exit(0);
+    } else if (arg == "--scratch") {
+      options.scratch = true;
     } else if (arg == "--gif" || arg == "--scale") {
       if (i + 1 >= argc) Usage(std::string(arg) + " needs a value");
       const std::string_view value = argv[++i];
@@ -107,7 +115,8 @@ struct Replay {
 
   void Shot(std::string_view name, const uint8_t* picture) {
     const int line = LineOfShot(shots_taken++);
-    if (!WriteIndexedPng(std::string(name), picture, kScreenWidth, kScreenHeight, options.scale)) {
+    if (!WriteIndexedPng(WhereTheUserAsked(std::string(name)), picture, kScreenWidth, kScreenHeight,
+                         options.scale)) {
       Report(line, "cannot write " + std::string(name));
       write_failed = true;
     }
@@ -145,6 +154,7 @@ struct Replay {
     }
     std::fflush(stdout);
     std::fflush(stderr);
+    LeaveScratchFolder();
     // Straight out: the shell's frames are still below us.
     if (expectation_failed) std::_Exit(kExpectationFailed);
     if (write_failed) std::_Exit(kCannotWrite);
@@ -205,6 +215,21 @@ int main(int argc, char** argv) {
     replay.timeline.emplace([](const FrameTimeline::Picture& picture, int hundredths) {
       replay.gif.AddFrame(picture.data(), hundredths);
     });
+  }
+
+  // The GIF's name is opened above, in the user's folder; the pictures'
+  // names are resolved there too.
+  if (replay.options.scratch) {
+    std::string problem;
+    if (!EnterScratchFolder(replay.script.config, problem)) {
+      std::fprintf(stderr, "rovos-replay: %s\n", problem.c_str());
+      return kCannotStart;
+    }
+  } else if (replay.script.config && *replay.script.config != CurrentConfig()) {
+    std::fprintf(stderr,
+                 "%s:%d: config.cfg here is not the one the script starts with; "
+                 "--scratch runs it with that one\n",
+                 path.c_str(), replay.script.config_line);
   }
 
   ScriptedHostHooks hooks;
