@@ -14,7 +14,7 @@
 #   await COMMAND...          polls COMMAND every $poll seconds for $limit seconds.
 #   start_xvfb WxH            a private X server on a free display, exported as DISPLAY.
 #   park_pointer              puts the X pointer in the screen's top left corner.
-#   start_rovos               starts rovos in $tmp/run; $rovos_pid, $wid cleared.
+#   start_rovos [ARG...]      starts rovos in $tmp/run; $rovos_pid, $wid cleared.
 #   rovos_alive WHAT          fails with "WHAT with exit code N" when rovos ended.
 #   gone                      whether rovos has ended.
 #   expect_exit CODE [CAUSE]  waits for rovos to end and fails unless with CODE.
@@ -107,7 +107,7 @@ start_xvfb() {
 park_pointer() { xdotool mousemove 0 0; }
 
 start_rovos() {
-  (cd "$tmp/run" && exec "$rovos") >"$tmp/out" 2>"$tmp/err" &
+  (cd "$tmp/run" && exec "$rovos" "$@") >"$tmp/out" 2>"$tmp/err" &
   rovos_pid=$!
   wid=''
 }

@@ -19,6 +19,7 @@
 
 #include "display.h"
 #include "mouse_driver.h"
+#include "recorder.h"
 #include "tools/png_writer.h"
 
 namespace {
@@ -75,6 +76,7 @@ SDL_Rect PictureRect(int w, int h) {
 // Ctrl+F5: the picture as shown goes to rovos-0001.png in the current
 // directory, or the first number not taken yet; an earlier one is never
 // overwritten. Only a failure is told, on stderr: stdout is the shell's console.
+// While recording, the script gets a shot line naming the picture's twin.
 void SaveNumberedPicture(const uint8_t* picture) {
   for (int n = 1; n <= 9999; ++n) {
     char name[32];
@@ -86,7 +88,11 @@ void SaveNumberedPicture(const uint8_t* picture) {
     if (fd < 0 || !WriteIndexedPng(name, picture, kScreenWidth, kScreenHeight)) {
       std::fprintf(stderr, "rovos: cannot save %s: %s\n", name, std::strerror(errno));
       if (fd >= 0) unlink(name);
+      return;
     }
+    char twin[40];
+    std::snprintf(twin, sizeof twin, "rovos-%04d-replay.png", n);
+    RecordShot(twin);
     return;
   }
   std::fprintf(stderr, "rovos: no free name for a picture, rovos-0001.png to rovos-9999.png\n");
@@ -244,6 +250,7 @@ class SdlHost final : public Host {
   }
 
   [[noreturn]] void Exit(int code) override {
+    FinishRecording(code);
     Close();
     std::exit(code);
   }
@@ -452,6 +459,7 @@ class SdlHost final : public Host {
   // The window was closed or a signal came: the line end keeps a shell prompt
   // off the start message.
   [[noreturn]] void Quit(int code) {
+    FinishRecording(std::nullopt);
     Close();
     ConsoleLineEnd();
     std::exit(code);

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# A session in the real window, recorded with --record and driven through
+# XTest as a user's hand would: the start menu and its Programs submenu, the
+# About dialog, both context menus, a new desktop colour, and the shut-down,
+# with Ctrl+F5 at three moments. The recording replayed by rovos-replay must
+# give the same three pictures, pixel for pixel, and end with the same exit.
+#
+#   record_test.sh ROVOS LITT.CHR ROVOS-REPLAY
+#
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+set -u
+# shellcheck source=tests/xvfb_session.sh
+. "$(dirname "$0")/xvfb_session.sh"
+
+[ $# -eq 3 ] || { echo "usage: $0 ROVOS LITT.CHR ROVOS-REPLAY" >&2; exit 2; }
+replay=$(readlink -f "$3")
+session_args "$1" "$2"
+require_tools Xvfb xdotool import compare
+
+open_session 3
+start_xvfb 1024x768
+park_pointer
+start_rovos --record session.txt
+
+capture() {
+  rovos_alive 'rovos ended early'
+  wid=$(rovos_window --onlyvisible)
+  [ -n "$wid" ] || return 1
+  shoot_window || return 1
+  read_shot
+}
+# The cyan desktop and the taskbar.
+await shows 100 100 00AAAA 300 470 AAAAAA || fail "no cyan desktop; last seen: ${seen:-no window}"
+
+# The hand: a move to a picture pixel (the window is the picture itself at
+# 1x), a click, a key; each followed by a rest the shell needs to answer.
+to() { xdotool mousemove --window "$wid" "$1" "$2"; sleep "${3:-0.3}"; }
+click() { xdotool click "$1"; sleep "${2:-0.6}"; }
+screenshot() {
+  xdotool key ctrl+F5
+  await test -s "$tmp/run/rovos-000$1.png" || fail "Ctrl+F5 saved no rovos-000$1.png"
+}
+
+step='the start menu and Programs'
+to 22 470
+click 1
+to 60 445
+to 60 425
+to 60 405
+to 60 385 2.2
+screenshot 1
+
+step='the About dialog'
+to 60 355 0.4
+click 1 1.5
+screenshot 2
+to 170 318 0.4
+click 1
+
+step='the clock menu'
+to 610 470 0.4
+click 3 0.8
+to 560 300 0.3
+click 1
+
+step='the desktop menu and a colour'
+to 260 210
+click 3
+to 300 220 0.5
+click 1 1.0
+to 232 176 0.4
+click 1
+to 275 330 0.4
+click 1 0.9
+to 400 200 0.4
+screenshot 3
+
+step='the shut-down'
+to 22 470
+click 1
+to 60 445 0.4
+click 1
+expect_exit 0 'the shut-down'
+step=''
+[ "$(tail -n 1 "$tmp/run/session.txt")" = 'expect exit 0' ] ||
+  fail "the recording does not end with expect exit 0: $(tail -n 3 "$tmp/run/session.txt")"
+[ "$(grep -c '^shot rovos-000[123]-replay.png$' "$tmp/run/session.txt")" -eq 3 ] ||
+  fail "the recording lacks its three shot lines"
+echo "ok: the session was recorded, $(grep -c '^move' "$tmp/run/session.txt") moves"
+
+# The replay, in a scratch copy: the session's folder now holds the new colour.
+(cd "$tmp/run" && exec "$replay" --scratch session.txt) >"$tmp/replay.out" 2>"$tmp/replay.err"
+rc=$?
+[ $rc -eq 0 ] || { cat "$tmp/replay.err" >&2; fail "rovos-replay of the recording exited with $rc"; }
+for n in 1 2 3; do
+  window="$tmp/run/rovos-000$n.png" replayed="$tmp/run/rovos-000$n-replay.png"
+  [ -s "$replayed" ] || fail "the replay wrote no rovos-000$n-replay.png"
+  differing=$(compare -metric AE "$window" "$replayed" null: 2>&1)
+  if [ "$differing" != 0 ]; then
+    mkdir -p "${ROVOS_TEST_KEEP:-$tmp/keep}" && cp "$window" "$replayed" "$tmp/run/session.txt" "${ROVOS_TEST_KEEP:-$tmp/keep}/"
+    fail "picture $n: the window's and the replay's differ in $differing pixels"
+  fi
+done
+[ -n "${ROVOS_TEST_KEEP:-}" ] && cp "$tmp"/run/*.png "$tmp/run/session.txt" "$ROVOS_TEST_KEEP/"
+echo "ok: the replay gives the window's three pictures, pixel for pixel"
