@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -65,16 +64,6 @@ class Replay : public ::testing::Test {
       return v;
     };
     return {word(16), word(20)};
-  }
-
-  // The scratch folders rovos-replay made and left, if any.
-  static std::set<fs::path> ScratchFolders() {
-    std::set<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(fs::temp_directory_path()))
-      if (entry.path().filename().string().starts_with("rovos-replay-") &&
-          fs::exists(entry.path() / "LITT.CHR"))
-        found.insert(entry.path());
-    return found;
   }
 
   fs::path folder;
@@ -137,13 +126,19 @@ TEST_F(Replay, AScratchRunLeavesTheFolderAsItWasAndAppliesTheScriptsConfig) {
       {"the same config without --scratch is not told", true, true,
        "config \"3\\r\\n\"\nwait 100\nexpect pixel 100 100 3\n", "", 0, ""},
   };
+  // The tool makes its scratch folder where temporary files go.
+  const fs::path temporary = folder / "tmp";
+  fs::create_directory(temporary);
+  const char* tmpdir = std::getenv("TMPDIR");
+  const std::optional<std::string> tmpdir_before =
+      tmpdir ? std::optional<std::string>(tmpdir) : std::nullopt;
+  setenv("TMPDIR", temporary.c_str(), 1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     fs::remove(folder / "config.cfg");
     fs::remove(folder / "LITT.CHR");
     if (c.config) std::ofstream(folder / "config.cfg", std::ios::binary) << "3\r\n";
     if (c.font) fs::copy_file(ROVOS_LITT_CHR, folder / "LITT.CHR");
-    const std::set<fs::path> scratch_before = ScratchFolders();
     const Result r = Run(c.script, c.options);
     EXPECT_EQ(r.code, c.code) << r.err;
     EXPECT_EQ(r.err.rfind(c.err_begins, 0), 0u) << r.err;
@@ -155,8 +150,12 @@ TEST_F(Replay, AScratchRunLeavesTheFolderAsItWasAndAppliesTheScriptsConfig) {
       EXPECT_EQ(Read(folder / "config.cfg"), "3\r\n") << "the user's config.cfg is untouched";
     }
     EXPECT_EQ(fs::exists(folder / "LITT.CHR"), c.font);
-    EXPECT_EQ(ScratchFolders(), scratch_before) << "the scratch folder is removed";
+    EXPECT_TRUE(fs::is_empty(temporary)) << "the scratch folder is removed";
   }
+  if (tmpdir_before)
+    setenv("TMPDIR", tmpdir_before->c_str(), 1);
+  else
+    unsetenv("TMPDIR");
   EXPECT_EQ(PngSize("blue.png"), std::make_pair(640, 480));
   EXPECT_EQ(PngSize("cyan.png"), std::make_pair(640, 480));
 }
