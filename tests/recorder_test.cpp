@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "hosts/script.h"
 #include "platform/mouse.h"
 #include "platform/mouse_driver.h"
-#include "platform/script.h"
 #include "test_host.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "hosts/window_host.h"
 #include "platform/host.h"
 #include "platform/recorder.h"
-#include "platform/window_host.h"
 #include "shell/startup.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <utility>
 
-#include "quoted_text.h"
+#include "platform/quoted_text.h"
 
 namespace {
 
