@@ -29,11 +29,11 @@
 #include "platform/host.h"
 #include "platform/mouse.h"
 #include "platform/mouse_driver.h"
+#include "platform/picture_files/png_writer.h"
 #include "platform/pointer_overlay.h"
 #include "shell/startup.h"
 #include "startmenu/start_menu.h"
 #include "startmenu/tracking.h"
-#include "tools/png_writer.h"
 
 // The shell's own procedures, reached past the wrappers below.
 void RealUpdateClock() asm("__real__Z11UpdateClockv");
