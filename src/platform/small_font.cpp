@@ -2,8 +2,11 @@
 // static storage and draws its strokes as 1-pixel lines.
 #include "small_font.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+#include "crc32.h"
 
 namespace {
 
@@ -46,15 +49,6 @@ Font g_font;
 // One byte more than the largest valid file, so an oversized file is noticed.
 std::uint8_t g_file[kMaxFileSize + 1];
 
-std::uint32_t Crc32(const std::uint8_t* data, int size) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (int i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return crc ^ 0xFFFFFFFFu;
-}
-
 int ReadFile(const char* path) {
   std::FILE* f = std::fopen(path, "rb");
   if (f == nullptr) return -1;
@@ -92,7 +86,7 @@ bool Parse(int size) {
                                (static_cast<std::uint32_t>(b[crc_at + 1]) << 8) |
                                (static_cast<std::uint32_t>(b[crc_at + 2]) << 16) |
                                (static_cast<std::uint32_t>(b[crc_at + 3]) << 24);
-  if (Crc32(b, crc_at) != stored) return false;
+  if (Crc32(b, static_cast<std::size_t>(crc_at)) != stored) return false;
 
   int next = 0;
   for (int g = 0; g < glyph_count; ++g) {
