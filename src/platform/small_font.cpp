@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "crc32.h"
+#include "line_walk.h"
 
 namespace {
 
@@ -139,29 +140,14 @@ int ScaleAdvance(int v, int size) {
   return ScaleBy(v, size, 2);
 }
 
-// Bresenham's line, both ends included; skip_first leaves out (x0, y0) so a
-// polyline does not plot its joints twice.
-void Line(int x0, int y0, int x1, int y1, bool skip_first, void (*plot)(int, int)) {
-  const int dx = x1 > x0 ? x1 - x0 : x0 - x1;
-  const int dy = y1 > y0 ? y0 - y1 : y1 - y0;  // negative
-  const int sx = x0 < x1 ? 1 : -1;
-  const int sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
+// A stroke leaves out its first point, (x0, y0), so a polyline does not plot
+// its joints twice.
+void Stroke(int x0, int y0, int x1, int y1, void (*plot)(int, int)) {
   bool first = true;
-  for (;;) {
-    if (!(first && skip_first)) plot(x0, y0);
+  WalkLine(x0, y0, x1, y1, [&](int x, int y) {
+    if (!first) plot(x, y);
     first = false;
-    if (x0 == x1 && y0 == y1) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
-    }
-  }
+  });
 }
 
 }  // namespace
@@ -199,7 +185,7 @@ void SmallFontDraw(int x, int y, std::string_view text, int size, void (*plot)(i
       const int nx = pen + ScalePoint(p.x, size);
       const int ny = y + ScalePoint(p.y, size);
       if (p.draw) {
-        Line(px, py, nx, ny, true, plot);
+        Stroke(px, py, nx, ny, plot);
       } else {
         plot(nx, ny);  // a move marks its point: polylines start there, and a lone move is a dot
       }
