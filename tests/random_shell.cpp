@@ -19,6 +19,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "dialogs/context_menu.h"
 #include "dialogs/desktop_menu.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/resolution_dialog.h"

@@ -51,7 +51,8 @@ void DrawStartButton(int16_t state) {
   const bool pressed = state == 2;
   const Rect button = StartButtonRect();
   // Pressing swaps the edges and moves only the label; the logo stays.
-  Bevel(button.x1, button.y1, button.x2, button.y2, pressed ? 0 : 15, pressed ? 15 : 0, 7);
+  Bevel(button.x1, button.y1, button.x2, button.y2, pressed ? kShadow : kHighlight,
+        pressed ? kHighlight : kShadow, kFace);
   DrawLogo();
   SetTextStyle(SmallFont, HorizDir, 3);
   SetColor(0);

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "desktop/bevel.h"
 #include "desktop/geometry.h"
 #include "desktop/push_buttons.h"
 #include "desktop/task_button.h"
@@ -55,19 +56,12 @@ constexpr Rect kCancelHit = {8, 85, 48, 97};
 constexpr Rect kSeparatorBlack = {-100, 70, 90, 70};
 constexpr Rect kSeparatorWhite = {-100, 71, 90, 71};
 
-constexpr int16_t kFaceColor = 7;
 // The last desktop row lies this far above MaxY; the taskbar starts below it.
 constexpr int16_t kDesktopBottomMargin = 20;
 
 // The mark of DesktopColor, if it names a swatch.
-void OutlineMark(int16_t color) {
-  SetColor(color);
-  MouseHide();
-  if (DesktopColor >= 0 && DesktopColor < 16) {
-    const Rect mark = AtCentre(kSwatches[DesktopColor].mark);
-    Rectangle(mark.x1, mark.y1, mark.x2, mark.y2);
-  }
-  MouseShow();
+const Rect* ColorMark() {
+  return DesktopColor >= 0 && DesktopColor < 16 ? &kSwatches[DesktopColor].mark : nullptr;
 }
 
 void DrawDialog() {
@@ -113,20 +107,12 @@ void ActOnPress(int16_t saved_color) {
     DesktopColor = c;
     DrawColorMark();
   }
-  if (MouseIn(AtCentre(kOkHit))) {
-    const Point ok = AtCentre(kOkAt);
-    MouseHide();
-    DrawOkButton(ok.x, ok.y, 2);
-    MouseShow();
+  if (PressButtonIfHit(kOkHit, kOkAt, DrawOkButton)) {
     OkPressed = true;
     WaitForRelease();
     CloseDialog(DesktopColor);
   }
-  if (MouseIn(AtCentre(kCancelHit))) {
-    const Point cancel = AtCentre(kCancelAt);
-    MouseHide();
-    DrawCancelButton(cancel.x, cancel.y, 2);
-    MouseShow();
+  if (PressButtonIfHit(kCancelHit, kCancelAt, DrawCancelButton)) {
     CancelPressed = true;
     WaitForRelease();
     CloseDialog(saved_color);
@@ -147,11 +133,11 @@ void WriteConfiguration() {
 }  // namespace
 
 void EraseColorMark() {
-  OutlineMark(kFaceColor);
+  OutlineMark(ColorMark(), kFace);
 }
 
 void DrawColorMark() {
-  OutlineMark(0);
+  OutlineMark(ColorMark(), 0);
   WaitForRelease();
 }
 

@@ -7,10 +7,6 @@
 
 #include "desktop/geometry.h"
 
-struct Point {
-  int16_t x, y;
-};
-
 Rect AtCentre(const Rect& r);
 Point AtCentre(const Point& p);
 
@@ -18,6 +14,10 @@ Point AtCentre(const Point& p);
 void FillRect(const Rect& r, int16_t color);
 // A line from (x1, y1) to (x2, y2).
 void DrawRule(const Rect& r, int16_t color);
+// The outline of the chosen entry's mark, given from the centre. With none
+// chosen (a null mark) nothing is drawn, though the colour is set and the
+// pointer hidden and shown all the same.
+void OutlineMark(const Rect* mark, int16_t color);
 // The raised box, its red title strip and the white title, all given from the centre.
 void DrawDialogFrame(const Rect& frame, const Rect& title_strip, const Point& title_at,
                      std::string_view title);

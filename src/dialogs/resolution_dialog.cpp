@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "desktop/bevel.h"
 #include "desktop/geometry.h"
 #include "desktop/push_buttons.h"
 #include "desktop/task_button.h"
@@ -44,16 +45,10 @@ constexpr Point kCancelAt = {5, 60};
 constexpr Rect kOkHit = {-60, 60, -15, 77};
 constexpr Rect kCancelHit = {5, 60, 50, 77};
 
-constexpr int16_t kFaceColor = 7;
-
-void OutlineMark(int16_t color) {
-  SetColor(color);
-  MouseHide();
-  if (SelectedResolution >= 1 && SelectedResolution <= 4) {
-    const Rect mark = AtCentre(kModes[SelectedResolution - 1].mark);
-    Rectangle(mark.x1, mark.y1, mark.x2, mark.y2);
-  }
-  MouseShow();
+// The mark of SelectedResolution, if it names a mode.
+const Rect* ResolutionMark() {
+  return SelectedResolution >= 1 && SelectedResolution <= 4 ? &kModes[SelectedResolution - 1].mark
+                                                            : nullptr;
 }
 
 void DrawDialog() {
@@ -78,19 +73,11 @@ void DrawDialog() {
 // One look at a press; the buttons first, then the entries, none overlapping.
 void ActOnPress() {
   MouseGetPos(MouseX, MouseY);
-  if (MouseIn(AtCentre(kOkHit))) {
-    const Point ok = AtCentre(kOkAt);
-    MouseHide();
-    DrawOkButton(ok.x, ok.y, 2);
-    MouseShow();
+  if (PressButtonIfHit(kOkHit, kOkAt, DrawOkButton)) {
     WaitForRelease();
     OkPressed = true;
   }
-  if (MouseIn(AtCentre(kCancelHit))) {
-    const Point cancel = AtCentre(kCancelAt);
-    MouseHide();
-    DrawCancelButton(cancel.x, cancel.y, 2);
-    MouseShow();
+  if (PressButtonIfHit(kCancelHit, kCancelAt, DrawCancelButton)) {
     WaitForRelease();
     CancelPressed = true;
   }
@@ -105,11 +92,11 @@ void ActOnPress() {
 }  // namespace
 
 void EraseResolutionMark() {
-  OutlineMark(kFaceColor);
+  OutlineMark(ResolutionMark(), kFace);
 }
 
 void DrawResolutionMark() {
-  OutlineMark(0);
+  OutlineMark(ResolutionMark(), 0);
   WaitForRelease();
 }
 

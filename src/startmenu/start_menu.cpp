@@ -111,7 +111,7 @@ void DrawStartMenu() {
     Bar(panel.x1, y, panel.x2, panel.y2);
     Delay(1);
   }
-  Bevel(panel.x1, panel.y1, panel.x2, panel.y2, 15, 0, 7);
+  RaisedPanel(panel);
   SetTextStyle(SmallFont, HorizDir, 4);
   SetColor(0);
   for (const StartMenuEntry& e : kStartMenuEntries)

@@ -108,7 +108,7 @@ void OpenProgramsMenu(const Rect& entry) {
     }
   }
   MouseHide();
-  Bevel(programs.x1, programs.y1, programs.x2, programs.y2, 15, 0, 7);
+  RaisedPanel(programs);
   SetTextStyle(SmallFont, HorizDir, 4);
   SetColor(0);
   for (const ProgramsRow& row : kProgramsRows)
