@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int16_t kLogoLeft = 6;
-constexpr int16_t kLogoTopFromBottom = 14;  // the first row is MaxY-14
+constexpr int16_t kLogoUp = 14;  // the first row is MaxY-14
 
 // One row a y from MaxY-14 down, one character an x from 6 to 32: a
 // hexadecimal digit is the pixel's colour, a dot keeps the button's face.
@@ -40,7 +40,7 @@ Rect StartButtonRect() {
 
 void DrawLogo() {
   // Column by column from the left, each top to bottom, each pixel once.
-  const int16_t top = GetMaxY() - kLogoTopFromBottom;
+  const int16_t top = GetMaxY() - kLogoUp;
   for (int col = 0; col < kLogoColumns; ++col)
     for (int row = 0; row < static_cast<int>(std::size(kLogo)); ++row)
       if (kLogo[row][col] != '.') PutPixel(kLogoLeft + col, top + row, HexDigit(kLogo[row][col]));

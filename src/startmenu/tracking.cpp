@@ -31,7 +31,7 @@ constexpr int16_t kWipeFirstRight = 200;
 // The submenu's rows, only drawn: they answer nothing.
 struct ProgramsRow {
   std::string_view text;
-  int16_t up;  // above MaxY
+  int16_t up;
 };
 constexpr int16_t kProgramsRowX = 135;
 constexpr ProgramsRow kProgramsRows[] = {
@@ -112,7 +112,7 @@ void OpenProgramsMenu(const Rect& entry) {
   SetTextStyle(SmallFont, HorizDir, 4);
   SetColor(0);
   for (const ProgramsRow& row : kProgramsRows)
-    OutTextXY(kProgramsRowX, GetMaxY() - row.up, row.text);
+    OutTextXY(kProgramsRowX, AboveMaxY(row.up), row.text);
   MouseShow();
 }
 
