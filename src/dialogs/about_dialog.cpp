@@ -67,15 +67,11 @@ void DrawAboutDialog() {
   DrawDialogFrame(kBox, kTitleStrip, kTitleAt, kTitle);
   SetColor(0);
   SetTextStyle(SmallFont, HorizDir, 4);
-  for (const ContactLine& line : kContactLines) {
-    const Point at = AtCentre(line.at);
-    OutTextXY(at.x, at.y, line.text);
-  }
+  for (const ContactLine& line : kContactLines) OutTextAt(line.at, line.text);
   // A sunken groove across the box above the button.
   DrawRule(AtCentre(kGrooveBlack), 0);
   DrawRule(AtCentre(kGrooveWhite), 15);
-  const Point ok = AtCentre(kOkAt);
-  DrawOkButton(ok.x, ok.y, 1);
+  DrawButtonAt(kOkAt, DrawOkButton, 1);
 }
 
 }  // namespace
@@ -87,7 +83,6 @@ void AboutDialog() {
   DrawAboutDialog();
   MouseShow();
 
-  const Point ok = AtCentre(kOkAt);
   while (!OkPressed) {
     // The pointer is read only while the button is down; a press elsewhere
     // is not waited for.
@@ -97,7 +92,7 @@ void AboutDialog() {
     // Chosen on the press: releasing anywhere closes the dialog.
     WaitForRelease();
     MouseHide();
-    DrawOkButton(ok.x, ok.y, 1);
+    DrawButtonAt(kOkAt, DrawOkButton, 1);
     MouseShow();
     OkPressed = true;
   }

@@ -68,9 +68,8 @@ void DrawDialog() {
   MouseHide();
   ShowTaskButton(kTitle);
   DrawDialogFrame(kFrame, kTitleStrip, kTitleAt, kTitle);
-  const Point ok = AtCentre(kOkAt), cancel = AtCentre(kCancelAt);
-  DrawOkButton(ok.x, ok.y, 1);
-  DrawCancelButton(cancel.x, cancel.y, 1);
+  DrawButtonAt(kOkAt, DrawOkButton, 1);
+  DrawButtonAt(kCancelAt, DrawCancelButton, 1);
   for (int16_t c = 0; c < 16; ++c) FillRect(AtCentre(kSwatches[c].bar), c);
   SetColor(0);
   for (const Swatch& swatch : kSwatches) {
@@ -79,10 +78,7 @@ void DrawDialog() {
   }
   SetTextStyle(SmallFont, HorizDir, 4);
   SetColor(0);
-  for (const Swatch& swatch : kSwatches) {
-    const Point label = AtCentre(swatch.label);
-    OutTextXY(label.x, label.y, swatch.name);
-  }
+  for (const Swatch& swatch : kSwatches) OutTextAt(swatch.label, swatch.name);
   DrawColorMark();
   DrawRule(AtCentre(kSeparatorBlack), 0);
   DrawRule(AtCentre(kSeparatorWhite), 15);

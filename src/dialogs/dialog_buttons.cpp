@@ -6,11 +6,15 @@
 bool OkPressed;
 bool CancelPressed;
 
-bool PressButtonIfHit(const Rect& hit, Point at, void (*draw)(int16_t, int16_t, int16_t)) {
+void DrawButtonAt(Point at, DrawButton draw, int16_t state) {
+  const Point p = AtCentre(at);
+  draw(p.x, p.y, state);
+}
+
+bool PressButtonIfHit(const Rect& hit, Point at, DrawButton draw) {
   if (!MouseIn(AtCentre(hit))) return false;
-  const Point button = AtCentre(at);
   MouseHide();
-  draw(button.x, button.y, 2);
+  DrawButtonAt(at, draw, 2);
   MouseShow();
   return true;
 }

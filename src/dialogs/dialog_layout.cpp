@@ -17,6 +17,11 @@ Point AtCentre(const Point& p) {
   return Offset(p, {CenterX, CenterY});
 }
 
+void OutTextAt(const Point& at, std::string_view text) {
+  const Point p = AtCentre(at);
+  OutTextXY(p.x, p.y, text);
+}
+
 void FillRect(const Rect& r, int16_t color) {
   SetFillStyle(SolidFill, color);
   Bar(r.x1, r.y1, r.x2, r.y2);
@@ -41,8 +46,7 @@ void DrawDialogFrame(const Rect& frame, const Rect& title_strip, const Point& ti
                      std::string_view title) {
   RaisedPanel(AtCentre(frame));
   FillRect(AtCentre(title_strip), kTitleStripColor);
-  const Point at = AtCentre(title_at);
   SetTextStyle(SmallFont, HorizDir, 4);
   SetColor(15);
-  OutTextXY(at.x, at.y, title);
+  OutTextAt(title_at, title);
 }

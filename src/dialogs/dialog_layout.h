@@ -10,6 +10,8 @@
 Rect AtCentre(const Rect& r);
 Point AtCentre(const Point& p);
 
+// Text with its top-left corner at `at`, in the style and colour set.
+void OutTextAt(const Point& at, std::string_view text);
 // A solid bar over r.
 void FillRect(const Rect& r, int16_t color);
 // A line from (x1, y1) to (x2, y2).

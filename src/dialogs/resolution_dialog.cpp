@@ -59,14 +59,10 @@ void DrawDialog() {
   DrawRule(AtCentre(kSeparatorWhite), 15);
   SetTextStyle(SmallFont, HorizDir, 4);
   SetColor(0);
-  for (const Mode& mode : kModes) {
-    const Point at = AtCentre(mode.text_at);
-    OutTextXY(at.x, at.y, mode.text);
-  }
+  for (const Mode& mode : kModes) OutTextAt(mode.text_at, mode.text);
   DrawResolutionMark();
-  const Point ok = AtCentre(kOkAt), cancel = AtCentre(kCancelAt);
-  DrawOkButton(ok.x, ok.y, 1);
-  DrawCancelButton(cancel.x, cancel.y, 1);
+  DrawButtonAt(kOkAt, DrawOkButton, 1);
+  DrawButtonAt(kCancelAt, DrawCancelButton, 1);
   MouseShow();
 }
 

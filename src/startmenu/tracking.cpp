@@ -55,6 +55,13 @@ void DrawEntry(int k, EntryState state) {
                  state == EntryState::kNormal ? 1 : 15);
 }
 
+// The same, with the pointer hidden around it.
+void ShowEntry(int k, EntryState state) {
+  MouseHide();
+  DrawEntry(k, state);
+  MouseShow();
+}
+
 void EraseProgramsMenu() {
   const Rect programs = ProgramsMenuRect();
   SetFillStyle(SolidFill, DesktopColor);
@@ -75,9 +82,7 @@ void TrackChoiceEntry(int k) {
   do {
     MouseGetPos(MouseX, MouseY);
     if (LeftButtonDown()) {
-      MouseHide();
-      DrawEntry(k, EntryState::kPressed);
-      MouseShow();
+      ShowEntry(k, EntryState::kPressed);
       CloseStartMenu();
       // "Nastavenia" and "Napoveda" start nothing in this release.
       if (k == kAboutEntry) AboutDialog();
@@ -121,22 +126,16 @@ void OpenProgramsMenu(const Rect& entry) {
 void TrackProgramsEntry() {
   UnhighlightItem();
   HighlightedItem = kProgramsEntry;
-  MouseHide();
-  DrawEntry(kProgramsEntry, EntryState::kHighlighted);
-  MouseShow();
+  ShowEntry(kProgramsEntry, EntryState::kHighlighted);
   ProgramsOpen = true;
   const Rect r = StartMenuEntryRect(kProgramsEntry);
   OpenProgramsMenu(r);
   do {
     MouseGetPos(MouseX, MouseY);
     if (LeftButtonDown()) {
-      MouseHide();
-      DrawEntry(kProgramsEntry, EntryState::kPressed);
-      MouseShow();
+      ShowEntry(kProgramsEntry, EntryState::kPressed);
       WaitForRelease();
-      MouseHide();
-      DrawEntry(kProgramsEntry, EntryState::kHighlighted);
-      MouseShow();
+      ShowEntry(kProgramsEntry, EntryState::kHighlighted);
     }
   } while (MouseIn(r) && MenuOpen);
   // The submenu and the highlight stay until another entry or closing removes them.
