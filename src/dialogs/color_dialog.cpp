@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "desktop/bevel.h"
 #include "desktop/geometry.h"
 #include "desktop/push_buttons.h"
 #include "desktop/task_button.h"
@@ -129,12 +128,11 @@ void WriteConfiguration() {
 }  // namespace
 
 void EraseColorMark() {
-  OutlineMark(ColorMark(), kFace);
+  EraseMark(ColorMark());
 }
 
 void DrawColorMark() {
-  OutlineMark(ColorMark(), 0);
-  WaitForRelease();
+  DrawMark(ColorMark());
 }
 
 void ColorDialog() {

@@ -1,13 +1,26 @@
 #include "dialog_layout.h"
 
 #include "desktop/bevel.h"
+#include "desktop/wait_for_release.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
 #include "shell/startup.h"
 
 namespace {
+
 constexpr int16_t kTitleStripColor = 4;
+
+void OutlineMark(const Rect* mark, int16_t color) {
+  SetColor(color);
+  MouseHide();
+  if (mark != nullptr) {
+    const Rect r = AtCentre(*mark);
+    Rectangle(r.x1, r.y1, r.x2, r.y2);
+  }
+  MouseShow();
 }
+
+}  // namespace
 
 Rect AtCentre(const Rect& r) {
   return Offset(r, {CenterX, CenterY});
@@ -32,14 +45,13 @@ void DrawRule(const Rect& r, int16_t color) {
   Line(r.x1, r.y1, r.x2, r.y2);
 }
 
-void OutlineMark(const Rect* mark, int16_t color) {
-  SetColor(color);
-  MouseHide();
-  if (mark != nullptr) {
-    const Rect r = AtCentre(*mark);
-    Rectangle(r.x1, r.y1, r.x2, r.y2);
-  }
-  MouseShow();
+void EraseMark(const Rect* mark) {
+  OutlineMark(mark, kFace);
+}
+
+void DrawMark(const Rect* mark) {
+  OutlineMark(mark, 0);
+  WaitForRelease();
 }
 
 void DrawDialogFrame(const Rect& frame, const Rect& title_strip, const Point& title_at,

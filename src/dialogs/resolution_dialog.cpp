@@ -2,7 +2,6 @@
 
 #include <string_view>
 
-#include "desktop/bevel.h"
 #include "desktop/geometry.h"
 #include "desktop/push_buttons.h"
 #include "desktop/task_button.h"
@@ -88,12 +87,11 @@ void ActOnPress() {
 }  // namespace
 
 void EraseResolutionMark() {
-  OutlineMark(ResolutionMark(), kFace);
+  EraseMark(ResolutionMark());
 }
 
 void DrawResolutionMark() {
-  OutlineMark(ResolutionMark(), 0);
-  WaitForRelease();
+  DrawMark(ResolutionMark());
 }
 
 // No other mode is offered by this release's graphics.
