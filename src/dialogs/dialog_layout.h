@@ -19,7 +19,7 @@ void DrawRule(const Rect& r, int16_t color);
 // The outline around the chosen entry, given from the centre, in the face
 // colour or in black. With none chosen (a null mark) nothing is drawn, though
 // the colour is set and the pointer hidden and shown all the same. Drawing
-// then waits for the release, so that one press moves the mark once.
+// then waits for the left button's release.
 void EraseMark(const Rect* mark);
 void DrawMark(const Rect* mark);
 // The raised box, its red title strip and the white title, all given from the centre.
