@@ -20,6 +20,7 @@
 #include <stdexcept>
 
 #include "desktop/shell_state.h"
+#include "dialogs/context_menu.h"
 #include "dialogs/desktop_menu.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/resolution_dialog.h"
