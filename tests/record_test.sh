@@ -22,13 +22,6 @@ start_xvfb 1024x768
 park_pointer
 start_rovos --record session.txt
 
-capture() {
-  rovos_alive 'rovos ended early'
-  wid=$(rovos_window --onlyvisible)
-  [ -n "$wid" ] || return 1
-  shoot_window || return 1
-  read_shot
-}
 # The cyan desktop and the taskbar.
 await shows 100 100 00AAAA 300 470 AAAAAA || fail "no cyan desktop; last seen: ${seen:-no window}"
 

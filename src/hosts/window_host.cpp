@@ -18,6 +18,8 @@
 #include <span>
 #include <vector>
 
+#include "hosts/gif_recorder.h"
+#include "hosts/numbered_files.h"
 #include "platform/display.h"
 #include "platform/host_clock.h"
 #include "platform/mouse_driver.h"
@@ -83,24 +85,20 @@ SDL_Rect PictureRect(int w, int h) {
 // overwritten. Only a failure is told, on stderr: stdout is the shell's console.
 // While recording, the script gets a shot line naming the picture's twin.
 void SaveNumberedPicture(const uint8_t* picture) {
-  for (int n = 1; n <= 9999; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "rovos-%04d.png", n);
-    // Creating the name first claims it, even against another program.
-    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0 && errno == EEXIST) continue;
-    if (fd >= 0) close(fd);
-    if (fd < 0 || !WriteIndexedPng(name, picture, kScreenWidth, kScreenHeight)) {
-      std::fprintf(stderr, "rovos: cannot save %s: %s\n", name, std::strerror(errno));
-      if (fd >= 0) unlink(name);
-      return;
-    }
-    char twin[40];
-    std::snprintf(twin, sizeof twin, "rovos-%04d-replay.png", n);
-    RecordShot(twin);
+  char name[32];
+  const int n = ClaimNumberedFile("png", name, sizeof name);
+  if (n == 0 && errno == EEXIST) {
+    std::fprintf(stderr, "rovos: no free name for a picture, rovos-0001.png to rovos-9999.png\n");
     return;
   }
-  std::fprintf(stderr, "rovos: no free name for a picture, rovos-0001.png to rovos-9999.png\n");
+  if (n == 0 || !WriteIndexedPng(name, picture, kScreenWidth, kScreenHeight)) {
+    std::fprintf(stderr, "rovos: cannot save %s: %s\n", name, std::strerror(errno));
+    if (n != 0) unlink(name);
+    return;
+  }
+  char twin[40];
+  std::snprintf(twin, sizeof twin, "rovos-%04d-replay.png", n);
+  RecordShot(twin);
 }
 
 class SdlHost final : public Host {
@@ -163,6 +161,7 @@ class SdlHost final : public Host {
     if (now - last_pump_ < kPumpIntervalMicros) return;
     last_pump_ = now;
     DrainEvents();
+    if (movie_.failed()) StopMovie();
   }
 
   void WarpPointer(int x, int y) override {
@@ -185,6 +184,7 @@ class SdlHost final : public Host {
     PictureToPixels(picture, kPixelPalette, pixels_.data(), kWholePicture);
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 4);
     Redraw();
+    if (movie_.recording()) movie_.Show(picture, MonotonicMicros());
   }
 
   uint64_t FrameIntervalMicros() override { return frame_interval_; }
@@ -253,6 +253,7 @@ class SdlHost final : public Host {
 
   [[noreturn]] void Exit(int code) override {
     FinishRecording(code);
+    StopMovie();
     Close();
     std::exit(code);
   }
@@ -407,8 +408,12 @@ class SdlHost final : public Host {
           SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
           Redraw();
         }
-        if (e.key.keysym.sym == SDLK_F5 && (e.key.keysym.mod & KMOD_CTRL) && !e.key.repeat)
-          SaveNumberedPicture(picture_.data());
+        if (e.key.keysym.sym == SDLK_F5 && (e.key.keysym.mod & KMOD_CTRL) && !e.key.repeat) {
+          if (e.key.keysym.mod & KMOD_SHIFT)
+            ToggleMovie();
+          else
+            SaveNumberedPicture(picture_.data());
+        }
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -446,6 +451,39 @@ class SdlHost final : public Host {
     }
   }
 
+  // Ctrl+Shift+F5: the movie takes the screenshots' next number, and its name
+  // stays in the title while it records.
+  void ToggleMovie() {
+    if (movie_.recording()) {
+      StopMovie();
+      return;
+    }
+    const int n = ClaimNumberedFile("gif", movie_name_, sizeof movie_name_);
+    if (n == 0 && errno == EEXIST) {
+      std::fprintf(stderr, "rovos: no free name for a movie, rovos-0001.gif to rovos-9999.gif\n");
+      return;
+    }
+    if (n == 0 || !movie_.Start(movie_name_, picture_.data(), MonotonicMicros())) {
+      std::fprintf(stderr, "rovos: cannot record %s: %s\n", movie_name_,
+                   n == 0 ? std::strerror(errno) : movie_.error().c_str());
+      if (n != 0) unlink(movie_name_);
+      return;
+    }
+    char title[sizeof kTitle + sizeof movie_name_ + 16];
+    std::snprintf(title, sizeof title, "%s - recording %s", kTitle, movie_name_);
+    SDL_SetWindowTitle(window_, title);
+  }
+
+  // A movie that can no longer be written stops here too: one line says
+  // so, and the shell goes on.
+  void StopMovie() {
+    if (!movie_.recording()) return;
+    if (!movie_.Stop(MonotonicMicros()))
+      std::fprintf(stderr, "rovos: the recording of %s stopped: %s\n", movie_name_,
+                   movie_.error().c_str());
+    if (window_ != nullptr) SDL_SetWindowTitle(window_, kTitle);
+  }
+
   void Close() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     display_open.store(false);
@@ -462,6 +500,7 @@ class SdlHost final : public Host {
   // off the start message.
   [[noreturn]] void Quit(int code) {
     FinishRecording(std::nullopt);
+    StopMovie();
     Close();
     ConsoleLineEnd();
     std::exit(code);
@@ -483,6 +522,8 @@ class SdlHost final : public Host {
   bool buttons_in_doubt_ = false;
   uint64_t last_pump_ = 0;
   uint64_t frame_interval_ = 1'000'000 / 60;
+  GifRecorder movie_;
+  char movie_name_[32] = "";
 };
 
 }  // namespace

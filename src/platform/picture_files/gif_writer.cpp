@@ -43,7 +43,14 @@ GifWriter::~GifWriter() {
 }
 
 bool GifWriter::Fail(const char* what, int code) {
-  if (!failed_) error_ = std::string(what) + ": " + GifErrorString(code);
+  // A full disk is told as the system tells it.
+  const int system_error = errno;
+  const bool by_system = (code == E_GIF_ERR_WRITE_FAILED || code == E_GIF_ERR_DISK_IS_FULL ||
+                          code == E_GIF_ERR_CLOSE_FAILED) &&
+                         system_error != 0;
+  if (!failed_)
+    error_ =
+        std::string(what) + ": " + (by_system ? std::strerror(system_error) : GifErrorString(code));
   failed_ = true;
   return false;
 }

@@ -1,0 +1,111 @@
+#!/usr/bin/env bash
+# Ctrl+Shift+F5 in the real window, driven through XTest: a movie of the
+# pointer's rests, numbered with the screenshots and named in the title while
+# it records. Read back through giflib: one frame for each picture, each as
+# long as it was shown by the clock outside, and the last frame the picture
+# a Ctrl+F5 right after the stop saves. Then a movie on a disk that fills up:
+# one line on stderr, and the shell goes on.
+#
+#   window_movie_test.sh ROVOS LITT.CHR GIF_FACTS
+#
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
+set -u
+# shellcheck source=tests/xvfb_session.sh
+. "$(dirname "$0")/xvfb_session.sh"
+
+[ $# -eq 3 ] || { echo "usage: $0 ROVOS LITT.CHR GIF_FACTS" >&2; exit 2; }
+gif_facts=$(readlink -f "$3")
+session_args "$1" "$2"
+require_tools Xvfb xdotool import compare
+
+title() { xdotool getwindowname "$wid" 2>/dev/null; }
+titled() { [ "$(title)" = "$1" ]; }
+now_cs() { echo $(($(date +%s%N) / 10000000)); }
+
+open_session 3
+start_xvfb 1024x768
+park_pointer
+start_rovos
+await shows 100 100 00AAAA 300 470 AAAAAA || fail "no cyan desktop; last seen: ${seen:-no window}"
+
+step='a screenshot before the movie'
+xdotool mousemove --window "$wid" 100 100
+sleep 0.3
+xdotool key ctrl+F5
+await test -s "$tmp/run/rovos-0001.png" || fail "Ctrl+F5 saved no rovos-0001.png"
+
+step='the movie'
+# The rests, each a picture of its own; the clock outside brackets them.
+rests=(200 150 320 240 500 300 120 400)
+before_start=$(now_cs)
+xdotool key ctrl+shift+F5
+await titled 'R.O.V. OS BETA1 - recording rovos-0002.gif' || fail "the title is '$(title)'"
+after_start=$(now_cs)
+i=0
+while [ $i -lt ${#rests[@]} ]; do
+  xdotool mousemove --window "$wid" "${rests[$i]}" "${rests[$((i + 1))]}"
+  sleep 0.4
+  i=$((i + 2))
+done
+before_stop=$(now_cs)
+xdotool key ctrl+shift+F5
+await titled 'R.O.V. OS BETA1' || fail "the title is still '$(title)'"
+after_stop=$(now_cs)
+xdotool key ctrl+F5
+await test -s "$tmp/run/rovos-0003.png" || fail "Ctrl+F5 after the movie saved no rovos-0003.png"
+[ -s "$tmp/run/rovos-0002.gif" ] || fail "no rovos-0002.gif; the folder holds: $(ls "$tmp/run")"
+
+"$gif_facts" "$tmp/run/rovos-0002.gif" "$tmp/last.png" >"$tmp/facts" || fail "giflib cannot read the movie"
+{ read -r frames; read -r -a delays; } <"$tmp/facts"
+moves=$((${#rests[@]} / 2))
+# The picture at the start, then one for each rest; the taskbar's clock may
+# have turned a minute meanwhile.
+[ "$frames" -eq $((moves + 1)) ] || [ "$frames" -eq $((moves + 2)) ] ||
+  fail "$frames frames for $moves rests: ${delays[*]}"
+total=0
+for d in "${delays[@]}"; do total=$((total + d)); done
+# From the first picture to the stop, as the clock outside saw it, to the
+# hundredth a frame is rounded to.
+[ $total -ge $((before_stop - after_start - 2)) ] && [ $total -le $((after_stop - before_start + 2)) ] ||
+  fail "the frames last $total hundredths, the movie between $((before_stop - after_start)) and $((after_stop - before_start)): ${delays[*]}"
+# Every rest lasted its 0.4 seconds at least.
+for d in "${delays[@]:1:$((moves - 1))}"; do
+  [ "$d" -ge 38 ] || fail "a rest of 0.4 s lasts $d hundredths: ${delays[*]}"
+done
+differing=$(compare -metric AE "$tmp/last.png" "$tmp/run/rovos-0003.png" null: 2>&1)
+[ "$differing" = 0 ] || fail "the movie's last frame and the screenshot after it differ in $differing pixels"
+echo "ok: $frames frames lasting $total hundredths (${delays[*]}), the last one the screenshot"
+
+
+step='a full disk'
+kill -TERM "$rovos_pid"
+expect_exit 143 SIGTERM
+# Files may grow to 4 KiB, as if the disk were full beyond: the movie's
+# first frames fit, the later ones do not. A program that ignores SIGXFSZ,
+# as a shell may leave it, gets the write's error instead of being killed.
+(cd "$tmp/run" && ulimit -f 4 && trap '' XFSZ && exec "$rovos") >"$tmp/out" 2>"$tmp/err" &
+rovos_pid=$! wid=''
+await shows 100 100 00AAAA 300 470 AAAAAA || fail "no cyan desktop; last seen: ${seen:-no window}"
+xdotool key ctrl+shift+F5
+await titled 'R.O.V. OS BETA1 - recording rovos-0004.gif' || fail "the title is '$(title)'"
+stopped() { [ -s "$tmp/err" ]; }
+for _ in $(seq 100); do
+  stopped && break
+  xdotool mousemove --window "$wid" 20 20
+  sleep 0.03
+  xdotool mousemove --window "$wid" 620 420
+  sleep 0.03
+done
+await stopped || fail "the movie went on writing beyond the limit"
+await titled 'R.O.V. OS BETA1' || fail "the title still says '$(title)'"
+[ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "more than one line on stderr"
+grep -q '^rovos: the recording of rovos-0004.gif stopped: .*File too large$' "$tmp/err" ||
+  fail "stderr says: $(cat "$tmp/err")"
+# The shell goes on: "Vypnut R.O.V. OS" from the start menu ends it.
+xdotool mousemove --window "$wid" 22 470 click 1
+sleep 0.6
+xdotool mousemove --window "$wid" 60 445
+sleep 0.4
+xdotool click 1
+expect_exit 0 'the shut-down after the full disk'
+echo "ok: $(cat "$tmp/err")"
