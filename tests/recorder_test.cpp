@@ -15,6 +15,7 @@
 #include "hosts/script.h"
 #include "platform/mouse.h"
 #include "platform/mouse_driver.h"
+#include "shell_harness.h"
 #include "test_host.h"
 
 namespace {
@@ -223,6 +224,74 @@ TEST_F(Recorder, TheHeadHoldsTheStartsClockAndTheConfigFound) {
   const Script without = RecordAndParse({}, 2, 0);
   ASSERT_TRUE(without.config);
   EXPECT_FALSE(*without.config);
+}
+
+// Where two pictures first differ and in how many pixels; empty when equal.
+std::string Difference(const Picture& a, const Picture& b) {
+  if (a.size() != b.size())
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+  std::size_t first = a.size(), count = 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && count++ == 0) first = i;
+  if (count == 0) return "";
+  return std::to_string(count) + " pixels, the first at (" + std::to_string(first % 640) + ", " +
+         std::to_string(first / 640) + ")";
+}
+
+// A window's sleeps last longer than asked and its frames come a refresh
+// apart; the replay's host is exact. A session recorded on the one must
+// give the same pictures on the other where timing decides what is shown.
+TEST(RecordedSession, ReplaysToTheSamePicturesOnAnExactHost) {
+  const std::string open_menu = "move 22 470\nwait 400\nclick 22 470\nwait 600\n";
+  const std::string to_programs =
+      "move 60 445\nwait 300\nmove 60 425\nwait 300\nmove 60 405\nwait 300\nmove 60 385\n";
+  const std::string shut_down = "click 22 470\nwait 600\nclick 60 445\nwait 2000\n";
+  const struct {
+    const char* what;
+    std::string script;
+  } cases[] = {
+      {"a rest on Programy opens the submenu, counted in polls",
+       open_menu + to_programs + "wait 1800\nexpect pixel 128 329 15\nshot programs\n" + shut_down},
+      {"a pointer that leaves Programy during the count",
+       open_menu + to_programs +
+           "wait 500\nmove 60 365\nwait 1500\nexpect pixel 128 329 15\nshot left\n"},
+      {"a pointer that leaves Programy during the wipe",
+       open_menu + to_programs +
+           "wait 1020\nmove 60 365\nwait 1500\nexpect pixel 128 329 15\nshot left\n"},
+      {"a press that falls inside the start menu's wipe",
+       "move 22 470\nwait 400\nclick 22 470\nwait 20\nmove 60 355\ndown left\nwait 300\nup "
+       "left\nwait 1500\nexpect pixel 500 145 4\nshot about\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShellSetup window;
+    window.script = c.script;
+    window.record = "session.txt";
+    window.oversleep_micros = 400;
+    window.frame_interval_micros = 16'667;
+    const ShellRun session = RunShell(window);
+    ASSERT_EQ(session.failures, std::vector<std::string>{});
+    ASSERT_FALSE(session.shots.empty());
+    const std::optional<std::string> recorded = session.File("session.txt");
+    ASSERT_TRUE(recorded);
+
+    ShellSetup exact;
+    exact.script = *recorded;
+    const ShellRun replay = RunShell(exact);
+    ASSERT_EQ(replay.failures, std::vector<std::string>{}) << *recorded;
+    EXPECT_EQ(replay.exit_code, session.exit_code);
+    ASSERT_EQ(replay.shots.size(), session.shots.size()) << *recorded;
+    for (const auto& [name, picture] : session.shots) {
+      ASSERT_TRUE(replay.shots.count(name)) << name;
+      const std::string difference = Difference(picture, replay.Shot(name));
+      if (!difference.empty()) {
+        SavePicturePng(picture, "recorded-" + name + ".png");
+        SavePicturePng(replay.Shot(name), "recorded-" + name + "-actual.png");
+      }
+      EXPECT_EQ(difference, "") << name << " differs; recorded-" << name
+                                << "-actual.png is the replay's";
+    }
+  }
 }
 
 }  // namespace

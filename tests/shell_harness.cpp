@@ -16,6 +16,7 @@
 #include "platform/display.h"
 #include "platform/host.h"
 #include "platform/picture_files/png_writer.h"
+#include "platform/recorder.h"
 #include "shell/startup.h"
 
 namespace fs = std::filesystem;
@@ -71,6 +72,38 @@ std::string Safe(std::string_view name) {
   return safe;
 }
 
+// The scripted host made as inexact as a window's: its sleeps last longer
+// than asked, and it presents a refresh apart.
+class InexactHost final : public Host {
+ public:
+  InexactHost(Host& exact, const ShellSetup& setup)
+      : exact_(exact),
+        oversleep_micros_(setup.oversleep_micros),
+        frame_interval_micros_(setup.frame_interval_micros) {}
+
+  bool OpenDisplay() override { return exact_.OpenDisplay(); }
+  void CloseDisplay() override { exact_.CloseDisplay(); }
+  void PumpInput() override { exact_.PumpInput(); }
+  void WarpPointer(int x, int y) override { exact_.WarpPointer(x, y); }
+  void Present(const uint8_t* picture, std::span<const ChangedRect> changed) override {
+    exact_.Present(picture, changed);
+  }
+  uint64_t FrameIntervalMicros() override { return frame_interval_micros_; }
+  uint64_t NowMicros() override { return exact_.NowMicros(); }
+  HostClock LocalClock() override { return exact_.LocalClock(); }
+  void SleepUntil(uint64_t micros) override { exact_.SleepUntil(micros + oversleep_micros_); }
+  void WaitForInput(uint64_t micros) override { exact_.WaitForInput(micros); }
+  bool ConsoleWrite(std::string_view text) override { return exact_.ConsoleWrite(text); }
+  [[noreturn]] void Exit(int code) override {
+    exact_.Exit(code);
+    std::abort();
+  }
+
+ private:
+  Host& exact_;
+  uint64_t oversleep_micros_, frame_interval_micros_;
+};
+
 bool BecomeNobody() {
   return setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
          setresuid(kNobody, kNobody, kNobody) == 0;
@@ -100,6 +133,7 @@ bool AsNobody(const ShellSetup& setup) {
     WriteFile(results / ("screen-" + Safe(name)),
               std::string(reinterpret_cast<const char*>(screen), kPictureBytes));
     Append(results / "shots", std::string(name) + "\n");
+    RecordShot(std::string(name).c_str());
   };
   hooks.failure = [&](int line, const std::string& message) {
     Append(results / "failures", "script line " + std::to_string(line) + ": " + message + "\n");
@@ -117,16 +151,21 @@ bool AsNobody(const ShellSetup& setup) {
     Append(results / "probes", std::string(name) + "\t" + escaped + "\n");
   };
   hooks.exit = [&](int code) {
+    FinishRecording(code);
     WriteFile(results / "end", "exit " + std::to_string(code));
     _exit(code);
   };
   hooks.script_ended = [&] {
+    FinishRecording(std::nullopt);
     WriteFile(results / "end", "ended");
     _exit(0);
   };
   ScriptedHost host(events, hooks);
   host.display_available = setup.display;
-  UseHost(host);
+  InexactHost inexact(host, setup);
+  UseHost(inexact);
+  if (!setup.record.empty() && !StartRecording(setup.record.c_str()))
+    Append(results / "failures", "cannot record to " + setup.record + "\n");
   ShellMain();
 }
 

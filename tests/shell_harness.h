@@ -31,6 +31,13 @@ struct ShellSetup {
   // A folder inside the run's folder, made by prepare, to start the shell in
   // instead of the run's folder itself.
   std::string start_in;
+  // The session recorded as a replay script into this file of the folder, as
+  // rovos --record does; each shot is recorded under its own name.
+  std::string record;
+  // A host as inexact as a window: each sleep lasts this much longer than
+  // asked, and frames come no closer than this.
+  uint64_t oversleep_micros = 0;
+  uint64_t frame_interval_micros = 0;
 };
 
 struct ShellRun {
