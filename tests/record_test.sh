@@ -4,6 +4,7 @@
 # About dialog, both context menus, a new desktop colour, and the shut-down,
 # with Ctrl+F5 at three moments. The recording replayed by rovos-replay must
 # give the same three pictures, pixel for pixel, and end with the same exit.
+# A recording to a full disk stops with one line, and the session goes on.
 #
 #   record_test.sh ROVOS LITT.CHR ROVOS-REPLAY
 #
@@ -96,3 +97,17 @@ for n in 1 2 3; do
 done
 [ -n "${ROVOS_TEST_KEEP:-}" ] && cp "$tmp"/run/*.png "$tmp/run/session.txt" "$ROVOS_TEST_KEEP/"
 echo "ok: the replay gives the window's three pictures, pixel for pixel"
+
+# A recording that cannot be written: one line on stderr, and the session goes on.
+step='a recording to a full disk'
+printf '3\r\n' >"$tmp/run/config.cfg"
+start_rovos --record /dev/full
+await shows 100 100 00AAAA 300 470 AAAAAA || fail "no desktop; last seen: ${seen:-no window}"
+[ "$(cat "$tmp/err")" = 'rovos: recording in /dev/full stopped: No space left on device' ] ||
+  fail "stderr says: $(cat "$tmp/err")"
+to 22 470
+click 1
+to 60 445 0.4
+click 1
+expect_exit 0 'the shut-down'
+echo "ok: $(cat "$tmp/err"), and the session went on to its shut-down"

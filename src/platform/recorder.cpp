@@ -116,7 +116,7 @@ bool StartRecording(const char* path) {
   WriteLine("time %02d:%02d:%02d\ndate %04d-%02d-%02d\n", clock.hour, clock.minute, clock.second,
             clock.year, clock.month, clock.day);
   WriteConfig();
-  return recorder.fd >= 0;
+  return true;
 }
 
 bool Recording() {

@@ -9,7 +9,9 @@
 
 // Creates the script at path and writes its head: when it was made, the
 // time and date now, and the config.cfg of the current directory. Needs the
-// host chosen; false with errno set when the file cannot be made.
+// host chosen; false with errno set when the file cannot be made. A file
+// made but not written, as on a full disk, stops the recording like any
+// failed write: one line on stderr, and the session goes on.
 bool StartRecording(const char* path);
 bool Recording();
 
