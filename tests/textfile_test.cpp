@@ -1,6 +1,8 @@
 #include "platform/textfile.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -12,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -642,6 +646,60 @@ TEST_F(TextFiles, WritingInPlaceFailsWithTheSameCodes) {
               c.exists ? std::vector<std::string>{"config.cfg"} : std::vector<std::string>{})
         << c.what;
     ClearFileFaults();
+  }
+}
+
+// Saves without end in a child process, killed at a random moment, again and
+// again: config.cfg holds the old number or the new one after every kill,
+// both where the temporary file is renamed over it and where the folder
+// makes the save write it in place; the next save removes the temporary
+// files the killed ones left.
+TEST_F(TextFiles, AKillDuringASaveLeavesTheOldNumberOrTheNewOne) {
+  constexpr int kKills = 300;
+  constexpr uid_t kNobody = 65534;
+  std::mt19937 random(16);
+  for (const bool in_place : {false, true}) {
+    const std::string what = in_place ? "in place" : "through a temporary file";
+    Write("config.cfg", "7\r\n");
+    // In place: a folder the saving user may not write, its config.cfg writable.
+    ASSERT_EQ(chmod("config.cfg", 0666), 0);
+    ASSERT_EQ(chmod(".", in_place ? 0555 : 0755), 0);
+    std::set<int32_t> seen;
+    int leftovers = 0;
+    for (int kill_number = 0; kill_number < kKills; ++kill_number) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        if (geteuid() == 0 && in_place &&
+            (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+             setresuid(kNobody, kNobody, kNobody) != 0))
+          _exit(126);
+        for (int i = 0;; ++i)
+          if (RewriteWith(i % 2 == 0 ? 12 : 5) != 0) _exit(1);
+      }
+      usleep(std::uniform_int_distribution<useconds_t>(0, 2000)(random));
+      kill(child, SIGKILL);
+      int status = 0;
+      waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status))
+          << what << ": the saving child ended by itself, status " << status;
+      TextFile file;
+      int32_t value = -1;
+      OpenForReading(file, "config.cfg");
+      ReadInteger(file, value);
+      CloseFile(file);
+      ASSERT_EQ(Check(), 0) << what;
+      ASSERT_TRUE(value == 7 || value == 5 || value == 12)
+          << what << ", kill " << kill_number << ": config.cfg holds \"" << Read("config.cfg")
+          << '"';
+      seen.insert(value);
+      leftovers = static_cast<int>(Entries().size()) - 1;
+    }
+    EXPECT_TRUE(seen.count(5) && seen.count(12)) << what << ": the kills never met a finished save";
+    ASSERT_EQ(chmod(".", 0755), 0);
+    ASSERT_EQ(RewriteWith(3), 0) << what;
+    EXPECT_EQ(Entries(), std::vector<std::string>{"config.cfg"})
+        << what << ": the leftovers of killed saves stay (" << leftovers << " after the last kill)";
   }
 }
 
