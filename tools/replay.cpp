@@ -32,6 +32,8 @@ namespace {
 constexpr int kExpectationFailed = 120;
 constexpr int kCannotStart = 121;
 constexpr int kCannotWrite = 122;
+// As timeout(1) ends: the shell did not settle in time at least once.
+constexpr int kDidNotSettle = 124;
 constexpr int kLargestScale = 16;
 
 constexpr char kUsage[] =
@@ -93,6 +95,7 @@ struct Replay {
   std::size_t shots_taken = 0;
   bool expectation_failed = false;
   bool write_failed = false;
+  bool unsettled = false;
 
   void Report(int line, const std::string& message) {
     std::fflush(stdout);
@@ -103,6 +106,19 @@ struct Replay {
     for (const ScriptEvent& event : script.events)
       if (event.kind == ScriptEvent::Kind::kShot && index-- == 0) return event.line;
     return 0;
+  }
+
+  void Unsettled(int line) {
+    unsettled = true;
+    const std::string seconds = std::to_string(kSettleMicros / 1'000'000);
+    if (line != 0) {
+      Report(line,
+             "the shell did not settle within " + seconds + " s; looked at the picture as it was");
+      return;
+    }
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: the shell did not settle within %s s of the script's end\n",
+                 options.script.c_str(), seconds.c_str());
   }
 
   void Shot(std::string_view name, const uint8_t* picture) {
@@ -147,6 +163,7 @@ struct Replay {
     std::fflush(stderr);
     // Straight out: the shell's frames are still below us.
     if (expectation_failed) std::_Exit(kExpectationFailed);
+    if (unsettled) std::_Exit(kDidNotSettle);
     if (write_failed) std::_Exit(kCannotWrite);
     std::_Exit(code.value_or(0));
   }
@@ -223,6 +240,7 @@ int main(int argc, char** argv) {
   hooks.probe = [](std::string_view) {};
   hooks.exit = [](int code) { replay.Finish(code); };
   hooks.script_ended = [] { replay.Finish(std::nullopt); };
+  hooks.unsettled = [](int line) { replay.Unsettled(line); };
 
   static ScriptedHost host(replay.script.events, hooks);
   replay.host = &host;
