@@ -169,14 +169,6 @@ struct Replay {
   }
 };
 
-std::optional<std::string> ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 void WriteConsole(std::string_view text) {
   while (!text.empty()) {
     const ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
@@ -192,13 +184,20 @@ int main(int argc, char** argv) {
   replay.options = ParseOptions(argc, argv);
   const std::string& path = replay.options.script;
 
-  const std::optional<std::string> text = ReadText(path);
-  if (!text) {
-    std::fprintf(stderr, "rovos-replay: cannot read %s\n", path.c_str());
+  std::string text;
+  ScriptReadError read_error;
+  if (!ReadScriptFile(path.c_str(), text, read_error)) {
+    if (read_error.problem.empty())
+      std::fprintf(stderr, "rovos-replay: cannot read %s\n", path.c_str());
+    else if (read_error.line == 0)
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), read_error.problem.c_str());
+    else
+      std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), read_error.line,
+                   read_error.problem.c_str());
     return kCannotStart;
   }
   ScriptError error;
-  if (!ParseScript(*text, replay.script, error)) {
+  if (!ParseScript(text, replay.script, error)) {
     std::fprintf(stderr, "%s:%d: expected %s\n", path.c_str(), error.line, error.expected.c_str());
     return kCannotStart;
   }
