@@ -9,6 +9,7 @@
 #include "platform/mouse.h"
 #include "platform/small_font.h"
 #include "shell_harness.h"
+#include "test_files.h"
 #include "test_host.h"
 
 namespace {
@@ -174,11 +175,8 @@ TEST(SmallFontFile, WithoutLittChrSmallFontTextIsTheDefaultFontAtSizeOne) {
     CloseGraph();
     return pixels;
   };
-  const auto folder = std::filesystem::temp_directory_path() / "rovos-no-font";
-  std::filesystem::create_directories(folder);
-  const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
-  std::filesystem::remove(folder / "LITT.CHR");
+  const TemporaryCurrentFolder current("rovos-no-font");
+  const std::filesystem::path& folder = current.path();
   EXPECT_EQ(render(true), render(false));
   // A damaged file counts as missing.
   { std::ofstream(folder / "LITT.CHR") << "not a font"; }
@@ -187,8 +185,6 @@ TEST(SmallFontFile, WithoutLittChrSmallFontTextIsTheDefaultFontAtSizeOne) {
   std::filesystem::remove(folder / "LITT.CHR");
   std::filesystem::copy_file(ROVOS_LITT_CHR, folder / "litt.chr");
   EXPECT_NE(render(true), render(false));
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

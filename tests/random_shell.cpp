@@ -32,6 +32,7 @@
 #include "shell/startup.h"
 #include "startmenu/start_menu.h"
 #include "startmenu/tracking.h"
+#include "test_files.h"
 #include "tools/png_writer.h"
 
 // The shell's own procedures, reached past the wrappers below.
@@ -210,11 +211,6 @@ struct Point {
   int x, y;
 };
 
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 uint64_t Mix(uint64_t digest, uint64_t value) {
   // FNV-1a over the value's bytes.
   for (int i = 0; i < 8; ++i) digest = (digest ^ ((value >> (8 * i)) & 0xFF)) * 1099511628211ull;
@@ -334,7 +330,7 @@ class Driver {
   void ColorDialog() {
     ++shared_.reach[kColour];
     const int16_t before = DesktopColor;
-    const std::string file_before = ReadAll("config.cfg");
+    const std::string file_before = ReadFile("config.cfg");
     Enter(Context::kColour);
     RealColorDialog();
     Leave();
@@ -342,7 +338,7 @@ class Driver {
     if (OkPressed == CancelPressed)
       Fail("the colour dialog closed with OkPressed %d and CancelPressed %d", OkPressed,
            CancelPressed);
-    const std::string file = ReadAll("config.cfg");
+    const std::string file = ReadFile("config.cfg");
     if (OkPressed) {
       ++shared_.reach[kColourOk];
       ++shared_.reach[kColourKept + (DesktopColor & 15)];

@@ -93,6 +93,3 @@ inline std::vector<uint8_t> Crop(const Picture& picture, const Area& a) {
 inline std::string At(int x, int y) {
   return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 20\n";
 }
-
-// Writes a picture as an indexed PNG, for a person to look at.
-void SavePicturePng(const Picture& picture, const std::string& path);

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
 #ifndef ROVOS_LITT_CHR
 #error "ROVOS_LITT_CHR must name the LITT.CHR written by make_small_font"
 #endif
@@ -72,8 +74,8 @@ class Canvas {
 };
 
 Bytes ReadAll(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::string bytes = ReadFile(path);
+  return Bytes(bytes.begin(), bytes.end());
 }
 
 std::string WriteTemp(const std::string& name, const Bytes& bytes) {
