@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
+#include "cyan_screen.h"
 #include "platform/display.h"
 #include "platform/graph.h"
 #include "platform/host.h"
 #include "platform/mouse.h"
-#include "test_host.h"
 
 namespace {
 
@@ -21,11 +21,7 @@ void OpenScreen() {
   static bool open = false;
   if (open) return;
   open = true;
-  UseHost(host);
-  int16_t driver = Detect;
-  InitGraph(driver, 0, "");
-  SetFillStyle(SolidFill, 3);
-  Bar(0, 0, GetMaxX(), GetMaxY());
+  OpenCyanScreen(host);
   MouseReset();
   MouseShow();
   MouseSetPos(320, 240);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <vector>
 
+#include "cyan_screen.h"
 #include "platform/display.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
@@ -17,12 +18,8 @@ namespace {
 class Graphics : public ::testing::Test {
  protected:
   void SetUp() override {
-    UseHost(host);
-    int16_t driver = Detect;
-    InitGraph(driver, 0, "");
     // A known background that no test draws in.
-    SetFillStyle(SolidFill, 3);
-    Bar(0, 0, GetMaxX(), GetMaxY());
+    OpenCyanScreen(host);
   }
   void TearDown() override { CloseGraph(); }
 
@@ -31,7 +28,7 @@ class Graphics : public ::testing::Test {
     std::vector<std::pair<int, int>> drawn;
     for (int y = 0; y <= GetMaxY(); ++y)
       for (int x = 0; x <= GetMaxX(); ++x)
-        if (GetPixel(x, y) != 3) drawn.emplace_back(x, y);
+        if (GetPixel(x, y) != kCyanScreen) drawn.emplace_back(x, y);
     return drawn;
   }
 
@@ -138,7 +135,7 @@ TEST_F(Graphics, GetImageNeverCapturesThePointer) {
   ASSERT_EQ(picture[200 * 640 + 200], 0) << "the pointer shows in the picture";
   std::vector<uint8_t> saved(ImageSize(16, 16));
   GetImage(192, 192, 207, 207, saved.data());
-  for (std::size_t i = 4; i < saved.size(); ++i) ASSERT_EQ(saved[i], 3);
+  for (std::size_t i = 4; i < saved.size(); ++i) ASSERT_EQ(saved[i], kCyanScreen);
   MouseHide();
 }
 

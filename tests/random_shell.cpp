@@ -29,6 +29,7 @@
 #include "platform/mouse.h"
 #include "platform/mouse_driver.h"
 #include "platform/pointer_overlay.h"
+#include "screen_areas.h"
 #include "shell/startup.h"
 #include "startmenu/start_menu.h"
 #include "startmenu/tracking.h"
@@ -143,28 +144,25 @@ struct Shared {
   int16_t stored_colour;
 };
 
-struct Box {
-  int x1, y1, x2, y2;
-  bool Contains(int x, int y) const { return x1 <= x && x <= x2 && y1 <= y && y <= y2; }
-};
+using Box = Area;
 
 // The screen as the user knows it (640x480; the dialogs centred on 319, 239).
 constexpr Box kScreen{0, 0, kW - 1, kH - 1};
-constexpr Box kStartButton{4, 463, 46, 477};
-constexpr Box kTray{589, 463, 636, 477};
-constexpr Box kClockFace{590, 464, 635, 476};
-constexpr Box kStartPanel{4, 344, 125, 462};
-constexpr Box kProgramsPanel{128, 329, 250, 439};
-constexpr Box kDesktopMenuArea{0, 0, 549, 409};
-constexpr Box kClockPanel{539, 429, 629, 469};
+constexpr Box kStartButton = kStartButtonArea;
+constexpr Box kTray = kTrayArea;
+constexpr Box kClockFace = kClockFaceArea;
+constexpr Box kStartPanel = kStartPanelArea;
+constexpr Box kProgramsPanel = kProgramsPanelArea;
+constexpr Box kDesktopMenuArea = kDesktopMenuOpeningArea;
+constexpr Box kClockPanel = kClockMenuPanelArea;
 constexpr Box kClockItems[] = {{541, 432, 626, 445}, {541, 452, 626, 465}};
-constexpr Box kAboutBox{119, 139, 519, 339};
+constexpr Box kAboutBox = kAboutBoxArea;
 constexpr Box kAboutOk{149, 309, 194, 326};
-constexpr Box kColourBox{179, 119, 459, 359};
+constexpr Box kColourBox = kColourBoxArea;
 constexpr Box kColourOkButton{259, 324, 299, 336};
 constexpr Box kColourCancelButton{327, 324, 367, 336};
 constexpr Box kColourButtons{259, 324, 372, 341};  // both whole buttons
-constexpr Box kResolutionBox{179, 149, 459, 329};
+constexpr Box kResolutionBox = kResolutionBoxArea;
 constexpr Box kResolutionOkButton{259, 299, 304, 316};
 constexpr Box kResolutionCancelButton{324, 299, 369, 316};
 

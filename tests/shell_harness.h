@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "screen_areas.h"
+
 using Picture = std::vector<uint8_t>;  // 640x480 colour indices
 
 struct ShellSetup {
@@ -61,15 +63,8 @@ inline uint8_t PixelAt(const Picture& picture, int x, int y) {
   return picture.at(y * 640 + x);
 }
 
-// A rectangle of the screen, both corners included.
-struct Area {
-  int x1, y1, x2, y2;
-};
 inline int PixelCount(const Area& a) {
   return (a.x2 - a.x1 + 1) * (a.y2 - a.y1 + 1);
-}
-inline bool Contains(const Area& a, int x, int y) {
-  return a.x1 <= x && x <= a.x2 && a.y1 <= y && y <= a.y2;
 }
 inline int CountColour(const Picture& picture, const Area& a, int colour) {
   int count = 0;
@@ -88,8 +83,20 @@ inline std::vector<uint8_t> Crop(const Picture& picture, const Area& a) {
   return pixels;
 }
 
-// A script step: the pointer is moved and rests before a button goes down, as
-// the main loop reads the position before it asks for the buttons.
+// Script steps.
+inline std::string Move(int x, int y) {
+  return "move " + std::to_string(x) + " " + std::to_string(y) + "\n";
+}
+// A move and a press, released 50 ms later, at one moment.
+inline std::string Click(int x, int y, const char* button = "left") {
+  return "click " + std::to_string(x) + " " + std::to_string(y) + " " + button + "\n";
+}
+// The pointer is moved and rests before a button goes down, as the main loop
+// reads the position before it asks for the buttons.
 inline std::string At(int x, int y) {
-  return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 20\n";
+  return Move(x, y) + "wait 20\n";
+}
+// A click where the pointer rests, and a moment for the answer.
+inline std::string ClickAt(int x, int y, const char* button = "left") {
+  return At(x, y) + Click(x, y, button) + "wait 20\n";
 }
