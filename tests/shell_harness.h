@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "screen_areas.h"
+#include "script_steps.h"
 
 using Picture = std::vector<uint8_t>;  // 640x480 colour indices
 
@@ -81,22 +82,4 @@ inline std::vector<uint8_t> Crop(const Picture& picture, const Area& a) {
   for (int y = a.y1; y <= a.y2; ++y)
     for (int x = a.x1; x <= a.x2; ++x) pixels.push_back(PixelAt(picture, x, y));
   return pixels;
-}
-
-// Script steps.
-inline std::string Move(int x, int y) {
-  return "move " + std::to_string(x) + " " + std::to_string(y) + "\n";
-}
-// A move and a press, released 50 ms later, at one moment.
-inline std::string Click(int x, int y, const char* button = "left") {
-  return "click " + std::to_string(x) + " " + std::to_string(y) + " " + button + "\n";
-}
-// The pointer is moved and rests before a button goes down, as the main loop
-// reads the position before it asks for the buttons.
-inline std::string At(int x, int y) {
-  return Move(x, y) + "wait 20\n";
-}
-// A click where the pointer rests, and a moment for the answer.
-inline std::string ClickAt(int x, int y, const char* button = "left") {
-  return At(x, y) + Click(x, y, button) + "wait 20\n";
 }
