@@ -40,28 +40,15 @@ await other_mapped || fail "the second window did not come up"
 park_pointer
 
 # Captures the window into shot.ppm and reads its header; the window found
-# is kept until it can no longer be read.
+# is kept until it can no longer be read. At 1x the window is the whole
+# picture, and a capture of another size does not count.
 capture() {
   rovos_alive 'rovos ended early'
   [ -n "$wid" ] || wid=$(rovos_window --onlyvisible)
   [ -n "$wid" ] || return 1
   shoot_window || { wid=''; return 1; }
   read_shot
-}
-# Whether the window is the whole picture and every "X Y RRGGBB" given holds
-# in a fresh capture; what was seen is kept in $seen.
-shows() {
-  capture || return 1
-  if ! { [ "$width" -eq 640 ] && [ "$height" -eq 480 ]; }; then seen="window ${width}x${height}"; return 1; fi
-  seen=''
-  local ok=0 c
-  while [ $# -ge 3 ]; do
-    c=$(shot_pixel "$1" "$2")
-    seen+="($1,$2)=$c "
-    [ "$c" = "$3" ] || ok=1
-    shift 3
-  done
-  return $ok
+  [ "$width" -eq 640 ] && [ "$height" -eq 480 ] || { seen="window ${width}x${height}"; return 1; }
 }
 # Waits for the picture named by the "X Y RRGGBB" triples.
 expect_picture() {
