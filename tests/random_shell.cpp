@@ -35,15 +35,12 @@
 #include "startmenu/tracking.h"
 #include "test_files.h"
 #include "tools/png_writer.h"
+#include "wrapped_calls.h"
 
 // The shell's own procedures, reached past the wrappers below.
-void RealUpdateClock() asm("__real__Z11UpdateClockv");
-void RealAboutDialog() asm("__real__Z11AboutDialogv");
-void RealColorDialog() asm("__real__Z11ColorDialogv");
-void RealResolutionDialog() asm("__real__Z16ResolutionDialogv");
-void RealClockMenu() asm("__real__Z9ClockMenuv");
-void RealDesktopMenu() asm("__real__Z11DesktopMenuv");
-void RealCloseStartMenu() asm("__real__Z14CloseStartMenuv");
+#define ROVOS_DECLARE_REAL(name, mangled) void Real##name() asm("__real_" #mangled);
+ROVOS_WRAPPED_CALLS(ROVOS_DECLARE_REAL)
+#undef ROVOS_DECLARE_REAL
 
 namespace fs = std::filesystem;
 
@@ -844,13 +841,9 @@ class RandomHost final : public Host {
 
 // --- The wrappers the linker puts in place of the shell's procedures.
 
-void WrapUpdateClock() asm("__wrap__Z11UpdateClockv");
-void WrapAboutDialog() asm("__wrap__Z11AboutDialogv");
-void WrapColorDialog() asm("__wrap__Z11ColorDialogv");
-void WrapResolutionDialog() asm("__wrap__Z16ResolutionDialogv");
-void WrapClockMenu() asm("__wrap__Z9ClockMenuv");
-void WrapDesktopMenu() asm("__wrap__Z11DesktopMenuv");
-void WrapCloseStartMenu() asm("__wrap__Z14CloseStartMenuv");
+#define ROVOS_DECLARE_WRAPPER(name, mangled) void Wrap##name() asm("__wrap_" #mangled);
+ROVOS_WRAPPED_CALLS(ROVOS_DECLARE_WRAPPER)
+#undef ROVOS_DECLARE_WRAPPER
 
 // Outside a random run (driver unset) each goes straight to the shell's own.
 void WrapUpdateClock() {
