@@ -11,15 +11,15 @@ PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libgtest
 # npm comes inside some builds of nodejs, which then refuse Debian's npm.
 PACKAGES += $(if $(shell command -v npm 2>/dev/null),,npm)
 
-# The fuzzer needs clang and its libFuzzer runtime.
-PACKAGES += clang libclang-rt-14-dev
+# The fuzzer needs clang and its libFuzzer runtime; make tidy clang-tidy.
+PACKAGES += clang libclang-rt-14-dev clang-tidy
 
 # The performance benchmark needs Google Benchmark and the X test extension.
 PACKAGES += libbenchmark-dev libxtst-dev
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: all deps build run test pictures clean
+.PHONY: all deps build run test pictures clean tidy
 
 all: build
 
@@ -30,8 +30,9 @@ deps:
 	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
 	fi
 
+# Each build folder is configured from its preset in CMakePresets.json.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --preset plain -B $(BUILD)
 	cmake --build $(BUILD) -j $(JOBS)
 
 # The program runs in build/run, which holds the small font and, unless one
@@ -42,7 +43,7 @@ run: build
 	[ -e $(BUILD)/run/config.cfg ] || printf '3\r\n' > $(BUILD)/run/config.cfg
 	cd $(BUILD)/run && ../rovos
 
-test: build web web-deps
+test: build web web-deps tidy
 	cd $(BUILD) && ROVOS_WEB_BUILD=$(abspath $(WEB_BUILD)) ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-sanitized
 
@@ -52,7 +53,7 @@ WEB_PORT ?= 8000
 .PHONY: web web-serve web-deps
 
 web: deps
-	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+	emcmake cmake --preset browser -B $(WEB_BUILD)
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-serve: web
@@ -71,6 +72,12 @@ BENCH_REPS ?= 3
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target rovos_bench
 	$(BUILD)/bench/rovos_bench --reps $(BENCH_REPS)
+
+# clang-tidy with the checks of .clang-tidy over every source file the build
+# compiles (its compile_commands.json); any finding fails.
+tidy: build
+	run-clang-tidy -p $(BUILD) -quiet -j $(JOBS) '$(abspath .)/(src|tests|tools|bench|fuzz)/' >$(BUILD)/tidy.log 2>&1 \
+	  || { grep -E -A4 'error:|warning:' $(BUILD)/tidy.log; echo "clang-tidy findings: $(BUILD)/tidy.log"; exit 1; }
 
 # The README's pictures: docs/*.png and docs/tour.gif, made by the scripts
 # in examples/.
@@ -94,7 +101,7 @@ SANITIZER_REPORT := runtime error:|ERROR: (AddressSanitizer|LeakSanitizer|Undefi
 # Warnings are checked by the plain build; under the sanitizers' instrumentation
 # GCC warns of things that are not there.
 test-sanitized: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROVOS_SANITIZE=ON -DROVOS_WERROR=OFF
+	cmake --preset sanitizers -B $(ASAN_BUILD)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) || exit 1; status=0; \
 	  $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) || status=$$?; \
@@ -109,8 +116,7 @@ test-sanitized: deps
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 fuzz: deps
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DROVOS_FUZZ=ON -DROVOS_WERROR=OFF
+	cmake --preset fuzzing -B $(FUZZ_BUILD)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target config_fuzzer
 	mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/fuzz/config_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \

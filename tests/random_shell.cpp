@@ -768,7 +768,8 @@ class Driver {
       int x = 0;
       for (int i = 0; i <= count; ++i) {
         const int end = i < count ? spans[i].first : kW;
-        if (end > x && std::memcmp(screen + y * kW + x, reference_.data() + y * kW + x, end - x))
+        if (end > x &&
+            std::memcmp(screen + y * kW + x, reference_.data() + y * kW + x, end - x) != 0)
           ReportDifference(y, x, end);
         if (i < count) x = std::max(x, spans[i].second + 1);
       }
