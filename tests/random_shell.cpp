@@ -20,6 +20,7 @@
 #include <stdexcept>
 
 #include "desktop/shell_state.h"
+#include "dialogs/context_menu.h"
 #include "dialogs/desktop_menu.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/resolution_dialog.h"
@@ -29,13 +30,13 @@
 #include "platform/host.h"
 #include "platform/mouse.h"
 #include "platform/mouse_driver.h"
+#include "platform/picture_files/png_writer.h"
 #include "platform/pointer_overlay.h"
 #include "screen_areas.h"
 #include "shell/startup.h"
 #include "startmenu/start_menu.h"
 #include "startmenu/tracking.h"
 #include "test_files.h"
-#include "tools/png_writer.h"
 #include "wrapped_calls.h"
 
 // The shell's own procedures, reached past the wrappers below.

@@ -8,7 +8,7 @@
 
 #include "desktop/logo.h"
 #include "platform/display.h"
-#include "png_writer.h"
+#include "platform/picture_files/png_writer.h"
 
 namespace {
 

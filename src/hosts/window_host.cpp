@@ -19,8 +19,10 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/host_clock.h"
 #include "platform/mouse_driver.h"
-#include "tools/png_writer.h"
+#include "platform/pixels.h"
+#include "platform/picture_files/png_writer.h"
 
 namespace {
 
@@ -31,6 +33,8 @@ constexpr uint64_t kPumpIntervalMicros = 1000;
 constexpr uint64_t kLongestBlockMicros = 100'000;
 // While the buttons are in doubt the device is asked at least this often.
 constexpr uint64_t kButtonDoubtMicros = 20'000;
+
+const PixelPalette kPixelPalette = MakePixelPalette(PixelOrder::kArgbWords);
 
 // Set by the signal handlers, acted on by the host's own calls.
 std::atomic<int> pending_signal{0};
@@ -172,8 +176,7 @@ class SdlHost final : public Host {
     if (window_ == nullptr) return;
     // Kept for Ctrl+F5, which saves the picture as shown.
     std::copy_n(picture, picture_.size(), picture_.begin());
-    for (size_t i = 0; i < picture_.size(); ++i)
-      pixels_[i] = 0xFF000000u | Palette[picture_[i] & 15];
+    PictureToPixels(picture, kPixelPalette, pixels_.data(), kWholePicture);
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 4);
     Redraw();
   }
@@ -187,10 +190,7 @@ class SdlHost final : public Host {
     clock_gettime(CLOCK_REALTIME, &ts);
     tm t = {};
     localtime_r(&ts.tv_sec, &t);
-    return HostClock{uint16_t(t.tm_year + 1900), uint16_t(t.tm_mon + 1),
-                     uint16_t(t.tm_mday),        uint16_t(t.tm_wday),
-                     uint16_t(t.tm_hour),        uint16_t(t.tm_min),
-                     uint16_t(t.tm_sec),         uint16_t(ts.tv_nsec / 10'000'000)};
+    return ClockFromCalendar(t, int(ts.tv_nsec / 10'000'000));
   }
 
   void SleepUntil(uint64_t micros) override {
