@@ -19,6 +19,7 @@
 #include <random>
 #include <stdexcept>
 
+#include "desktop/shell_state.h"
 #include "dialogs/desktop_menu.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/resolution_dialog.h"
@@ -822,7 +823,7 @@ class RandomHost final : public Host {
   void CloseDisplay() override {}
   void PumpInput() override { driver->PumpInput(); }
   void WarpPointer(int, int) override {}
-  void Present() override {}
+  void Present(const uint8_t*, std::span<const ChangedRect>) override {}
   uint64_t FrameIntervalMicros() override { return 0; }
   uint64_t NowMicros() override { return driver->Now(); }
   HostClock LocalClock() override { return driver->LocalClock(); }

@@ -11,10 +11,10 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "hosts/script.h"
+#include "hosts/scripted_host.h"
 #include "platform/display.h"
 #include "platform/host.h"
-#include "platform/script.h"
-#include "platform/scripted_host.h"
 #include "shell/startup.h"
 #include "tools/png_writer.h"
 

@@ -17,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/script.h"
+#include "hosts/scripted_host.h"
 #include "platform/display.h"
 #include "platform/host.h"
-#include "platform/script.h"
-#include "platform/scripted_host.h"
 #include "shell/startup.h"
 #include "tools/frame_timeline.h"
 #include "tools/gif_writer.h"

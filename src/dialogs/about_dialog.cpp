@@ -6,6 +6,7 @@
 
 #include "desktop/geometry.h"
 #include "desktop/push_buttons.h"
+#include "desktop/shell_state.h"
 #include "desktop/task_button.h"
 #include "desktop/wait_for_release.h"
 #include "dialogs/about_contacts.h"
@@ -13,7 +14,6 @@
 #include "dialogs/dialog_layout.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
-#include "shell/startup.h"
 
 namespace {
 

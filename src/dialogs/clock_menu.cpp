@@ -6,12 +6,12 @@
 #include "desktop/clock.h"
 #include "desktop/geometry.h"
 #include "desktop/menu_entry.h"
+#include "desktop/shell_state.h"
 #include "desktop/wait_for_release.h"
 #include "dialogs/desktop_menu.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
-#include "shell/startup.h"
 
 namespace {
 

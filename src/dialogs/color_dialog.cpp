@@ -4,6 +4,7 @@
 
 #include "desktop/geometry.h"
 #include "desktop/push_buttons.h"
+#include "desktop/shell_state.h"
 #include "desktop/task_button.h"
 #include "desktop/wait_for_release.h"
 #include "dialogs/dialog_buttons.h"
@@ -11,7 +12,6 @@
 #include "platform/graph.h"
 #include "platform/mouse.h"
 #include "platform/textfile.h"
-#include "shell/startup.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include "desktop/bevel.h"
 #include "desktop/geometry.h"
 #include "desktop/menu_entry.h"
+#include "desktop/shell_state.h"
 #include "desktop/wait_for_release.h"
 #include "dialogs/color_dialog.h"
 #include "dialogs/resolution_dialog.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
-#include "shell/startup.h"
 
 bool PopupDone;
 int16_t PopupX;

@@ -1,8 +1,8 @@
 #include "dialog_layout.h"
 
 #include "desktop/bevel.h"
+#include "desktop/shell_state.h"
 #include "platform/graph.h"
-#include "shell/startup.h"
 
 namespace {
 constexpr int16_t kTitleStripColor = 4;

@@ -4,13 +4,13 @@
 
 #include "desktop/geometry.h"
 #include "desktop/push_buttons.h"
+#include "desktop/shell_state.h"
 #include "desktop/task_button.h"
 #include "desktop/wait_for_release.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/dialog_layout.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
-#include "shell/startup.h"
 
 int16_t SelectedResolution;
 

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "display.h"
 #include "framebuffer.h"
 #include "host.h"
+#include "picture_changes.h"
 
 namespace {
 
@@ -93,10 +95,12 @@ void Present(Host& host, uint64_t now) {
   state.pending_since = 0;
   // A pointer hidden and shown again over an unchanged screen is no change.
   ComposePicture(next_picture);
-  if (state.shown_valid && std::memcmp(next_picture, shown, sizeof shown) == 0) return;
+  ChangedRect changed[kMaxChangedRects] = {ChangedRect{0, 0, kScreenWidth, kScreenHeight}};
+  const int count = state.shown_valid ? FindChangedRects(shown, next_picture, changed) : 1;
+  if (count == 0) return;
   std::memcpy(shown, next_picture, sizeof shown);
   state.shown_valid = true;
-  host.Present();
+  host.Present(shown, std::span<const ChangedRect>(changed, std::size_t(count)));
   ++state.frames;
   const uint64_t done = host.NowMicros();
   TraceFrame(now, done, shown);

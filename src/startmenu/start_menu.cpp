@@ -2,12 +2,12 @@
 
 #include "desktop/bevel.h"
 #include "desktop/push_buttons.h"
+#include "desktop/shell_state.h"
 #include "desktop/start_button.h"
 #include "desktop/wait_for_release.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
-#include "shell/startup.h"
 
 bool MenuOpen;
 bool ProgramsOpen;

@@ -5,12 +5,12 @@
 #include "desktop/bevel.h"
 #include "desktop/menu_entry.h"
 #include "desktop/push_buttons.h"
+#include "desktop/shell_state.h"
 #include "desktop/wait_for_release.h"
 #include "dialogs/about_dialog.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
-#include "shell/startup.h"
 #include "startmenu/start_menu.h"
 
 int16_t HighlightedItem;

@@ -15,10 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <vector>
 
-#include "display.h"
-#include "mouse_driver.h"
+#include "platform/display.h"
+#include "platform/mouse_driver.h"
 #include "tools/png_writer.h"
 
 namespace {
@@ -167,9 +168,10 @@ class SdlHost final : public Host {
     SDL_WarpMouseInWindow(window_, int(px * ww / dw), int(py * wh / dh));
   }
 
-  void Present() override {
+  void Present(const uint8_t* picture, std::span<const ChangedRect>) override {
     if (window_ == nullptr) return;
-    ComposePicture(picture_.data());
+    // Kept for Ctrl+F5, which saves the picture as shown.
+    std::copy_n(picture, picture_.size(), picture_.begin());
     for (size_t i = 0; i < picture_.size(); ++i)
       pixels_[i] = 0xFF000000u | Palette[picture_[i] & 15];
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 4);

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "display.h"
-#include "framebuffer.h"
-#include "mouse_driver.h"
+#include "platform/display.h"
+#include "platform/framebuffer.h"
+#include "platform/mouse_driver.h"
 
 namespace {
 
@@ -34,11 +34,8 @@ bool ScriptedHost::OpenDisplay() {
 }
 void ScriptedHost::CloseDisplay() {}
 void ScriptedHost::WarpPointer(int, int) {}
-void ScriptedHost::Present() {
-  ++presented_frames_;
-  if (!hooks_.present) return;
-  ComposePicture(picture_.data());
-  hooks_.present(picture_.data(), now_micros_);
+void ScriptedHost::Present(const uint8_t* picture, std::span<const ChangedRect>) {
+  if (hooks_.present) hooks_.present(picture, now_micros_);
 }
 
 HostClock ScriptedHost::LocalClock() {

@@ -8,10 +8,11 @@
 #include <time.h>
 
 #include <cstdlib>
+#include <span>
 #include <vector>
 
-#include "display.h"
-#include "mouse_driver.h"
+#include "platform/display.h"
+#include "platform/mouse_driver.h"
 
 // clang-format off
 // The page sets *waiting to 1 whenever it queues input.
@@ -100,12 +101,11 @@ class PageHost final : public Host {
   // follows the next move from where the driver put it.
   void WarpPointer(int, int) override {}
 
-  void Present() override {
+  void Present(const uint8_t* picture, std::span<const ChangedRect>) override {
     // config.cfg is written before the picture that follows the choice, so
     // whatever was shown as saved survives a reload.
     PageKeepDisk();
-    ComposePicture(picture_.data());
-    for (size_t i = 0; i < picture_.size(); ++i) rgba_[i] = rgba_palette_[picture_[i] & 15];
+    for (size_t i = 0; i < rgba_.size(); ++i) rgba_[i] = rgba_palette_[picture[i] & 15];
     PageShow(rgba_.data(), int(rgba_.size() * sizeof rgba_[0]));
   }
 
@@ -150,7 +150,6 @@ class PageHost final : public Host {
   }
 
   uint32_t rgba_palette_[16] = {};
-  std::vector<uint8_t> picture_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
   std::vector<uint32_t> rgba_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight, 0xFF000000u);
   int input_waiting_ = 0;
   int pumps_ = 0;
