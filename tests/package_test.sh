@@ -23,7 +23,9 @@ arch=$(dpkg --print-architecture)
 deb=$ROVOS_DEB_BUILD/rovos_${version}_$arch.deb
 [ -f "$deb" ] || { echo "FAIL: no $deb (make deb)" >&2; exit 1; }
 
-open_session 3
+tmp=$(mktemp -d)
+trap cleanup EXIT
+trap 'exit 1' INT TERM HUP
 cyan=00AAAA blue=0000AA black=000000 red=AA0000 dark=555555 white=FFFFFF
 
 # --- What the package holds, and its control fields.
