@@ -15,8 +15,8 @@
 #include "hosts/scripted_host.h"
 #include "platform/display.h"
 #include "platform/host.h"
+#include "platform/picture_files/png_writer.h"
 #include "shell/startup.h"
-#include "tools/png_writer.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 
 #include "desktop/logo.h"
 #include "hosts/logo_icon.h"
-#include "png_writer.h"
+#include "platform/picture_files/png_writer.h"
 
 namespace {
 

@@ -8,7 +8,7 @@ namespace {
 
 // The logo's columns are x 6 to 32.
 constexpr int16_t kLogoLeft = 6;
-constexpr int16_t kLogoTopFromBottom = 14;  // the first row is MaxY-14
+constexpr int16_t kLogoUp = 14;  // the first row is MaxY-14
 
 }  // namespace
 
@@ -18,7 +18,7 @@ Rect StartButtonRect() {
 
 void DrawLogo() {
   // Column by column from the left, each top to bottom, each pixel once.
-  const int16_t top = GetMaxY() - kLogoTopFromBottom;
+  const int16_t top = GetMaxY() - kLogoUp;
   for (int col = 0; col < kLogoColumns; ++col)
     for (int row = 0; row < kLogoRows; ++row)
       if (const int color = LogoPixel(col, row); color != kLogoClear)
@@ -30,7 +30,8 @@ void DrawStartButton(int16_t state) {
   const bool pressed = state == 2;
   const Rect button = StartButtonRect();
   // Pressing swaps the edges and moves only the label; the logo stays.
-  Bevel(button.x1, button.y1, button.x2, button.y2, pressed ? 0 : 15, pressed ? 15 : 0, 7);
+  Bevel(button.x1, button.y1, button.x2, button.y2, pressed ? kShadow : kHighlight,
+        pressed ? kHighlight : kShadow, kFace);
   DrawLogo();
   SetTextStyle(SmallFont, HorizDir, 3);
   SetColor(0);

@@ -21,8 +21,10 @@
 
 #include "hosts/logo_icon.h"
 #include "platform/display.h"
+#include "platform/host_clock.h"
 #include "platform/mouse_driver.h"
-#include "tools/png_writer.h"
+#include "platform/pixels.h"
+#include "platform/picture_files/png_writer.h"
 
 namespace {
 
@@ -39,6 +41,8 @@ constexpr uint64_t kPumpIntervalMicros = 1000;
 constexpr uint64_t kLongestBlockMicros = 100'000;
 // While the buttons are in doubt the device is asked at least this often.
 constexpr uint64_t kButtonDoubtMicros = 20'000;
+
+const PixelPalette kPixelPalette = MakePixelPalette(PixelOrder::kArgbWords);
 
 // Set by the signal handlers, acted on by the host's own calls.
 std::atomic<int> pending_signal{0};
@@ -211,8 +215,7 @@ class SdlHost final : public Host {
     if (window_ == nullptr) return;
     // Kept for Ctrl+F5, which saves the picture as shown.
     std::copy_n(picture, picture_.size(), picture_.begin());
-    for (size_t i = 0; i < picture_.size(); ++i)
-      pixels_[i] = 0xFF000000u | Palette[picture_[i] & 15];
+    PictureToPixels(picture, kPixelPalette, pixels_.data(), kWholePicture);
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 4);
     Redraw();
   }
@@ -226,10 +229,7 @@ class SdlHost final : public Host {
     clock_gettime(CLOCK_REALTIME, &ts);
     tm t = {};
     localtime_r(&ts.tv_sec, &t);
-    return HostClock{uint16_t(t.tm_year + 1900), uint16_t(t.tm_mon + 1),
-                     uint16_t(t.tm_mday),        uint16_t(t.tm_wday),
-                     uint16_t(t.tm_hour),        uint16_t(t.tm_min),
-                     uint16_t(t.tm_sec),         uint16_t(ts.tv_nsec / 10'000'000)};
+    return ClockFromCalendar(t, int(ts.tv_nsec / 10'000'000));
   }
 
   void SleepUntil(uint64_t micros) override {

@@ -5,10 +5,14 @@
 
 #include <cstdint>
 
+#include "display.h"
+
 // A part of the 640x480 picture, in its pixels.
 struct ChangedRect {
   int x, y, width, height;
 };
+
+inline constexpr ChangedRect kWholePicture{0, 0, kScreenWidth, kScreenHeight};
 
 // Enough for the pointer's old and new place and what the shell redrew
 // meanwhile; changes in more bands are merged into the last one.
