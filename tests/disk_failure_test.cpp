@@ -149,7 +149,7 @@ TEST_F(DiskFailures, StoringAColourInAStickyFolderOverAnotherUsersFileWritesItIn
   EXPECT_EQ(run.exit_code, std::nullopt) << run.console;
   EXPECT_TRUE(run.script_ended);
   EXPECT_EQ(run.console, kStartMessage);
-  EXPECT_EQ(Read(fs::path(folder) / "config.cfg"), "1\r\n");
+  EXPECT_EQ(ReadFile(fs::path(folder) / "config.cfg"), "1\r\n");
   struct stat after;
   ASSERT_EQ(stat((fs::path(folder) / "config.cfg").c_str(), &after), 0);
   EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, written over";

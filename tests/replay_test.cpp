@@ -148,8 +148,8 @@ TEST_F(Replay, RefusesAFolderAndAnEndlessDeviceAsTheScript) {
         "cd '" + folder.string() + "' && '" ROVOS_REPLAY "' " + c.script + " >out 2>err </dev/null";
     const int status = std::system(command.c_str());
     EXPECT_EQ(WEXITSTATUS(status), 121) << c.script;
-    EXPECT_EQ(Read(folder / "err"), c.err);
-    EXPECT_EQ(Read(folder / "out"), "") << c.script << ": the shell must not start";
+    EXPECT_EQ(ReadFile(folder / "err"), c.err);
+    EXPECT_EQ(ReadFile(folder / "out"), "") << c.script << ": the shell must not start";
   }
 }
 
