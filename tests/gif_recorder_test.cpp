@@ -1,11 +1,9 @@
 #include "hosts/gif_recorder.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <random>
 #include <string>
 #include <thread>
@@ -13,10 +11,9 @@
 
 #include "gif_movie.h"
 #include "platform/display.h"
+#include "test_files.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 using Picture = std::vector<uint8_t>;
 
@@ -36,16 +33,7 @@ Picture Noise(unsigned seed) {
 
 class GifRecorderTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "rovos-movie-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder); }
-
-  std::string Path(const char* name) const { return (fs::path(folder) / name).string(); }
-
-  fs::path folder;
+  TemporaryCurrentFolder folder{"rovos-movie"};
 };
 
 // What the window presents, as (moment, picture) pairs, and the movie it
@@ -89,7 +77,7 @@ const MovieCase kMovieCases[] = {
 TEST_F(GifRecorderTest, TheMovieHoldsThePicturesForAsLongAsTheyWereShown) {
   for (const MovieCase& c : kMovieCases) {
     SCOPED_TRACE(c.what);
-    const std::string path = Path("movie.gif");
+    const std::string path = "movie.gif";
     GifRecorder recorder;
     // Moments of the host's clock, far from zero.
     constexpr uint64_t kStart = 7'654'321'000;
@@ -113,12 +101,12 @@ TEST_F(GifRecorderTest, TheMovieHoldsThePicturesForAsLongAsTheyWereShown) {
 
 TEST_F(GifRecorderTest, ASecondMovieStartsAfresh) {
   GifRecorder recorder;
-  ASSERT_TRUE(recorder.Start(Path("first.gif"), Filled(1).data(), 0));
+  ASSERT_TRUE(recorder.Start("first.gif", Filled(1).data(), 0));
   recorder.Show(Filled(2).data(), 200 * kMs);
   ASSERT_TRUE(recorder.Stop(400 * kMs));
-  ASSERT_TRUE(recorder.Start(Path("second.gif"), Filled(2).data(), 1000 * kMs));
+  ASSERT_TRUE(recorder.Start("second.gif", Filled(2).data(), 1000 * kMs));
   ASSERT_TRUE(recorder.Stop(1100 * kMs));
-  const GifMovie second = ReadGifMovie(Path("second.gif"));
+  const GifMovie second = ReadGifMovie("second.gif");
   ASSERT_EQ(second.error, "");
   EXPECT_EQ(second.delays, std::vector<int>{10});
   ASSERT_EQ(second.pictures.size(), 1u);
@@ -140,13 +128,13 @@ TEST_F(GifRecorderTest, AFullDiskStopsTheMovieAndSaysSo) {
   EXPECT_NE(recorder.error().find("No space left on device"), std::string::npos)
       << recorder.error();
   // The next movie can be made.
-  ASSERT_TRUE(recorder.Start(Path("after.gif"), Filled(3).data(), 3000 * kMs)) << recorder.error();
+  ASSERT_TRUE(recorder.Start("after.gif", Filled(3).data(), 3000 * kMs)) << recorder.error();
   EXPECT_TRUE(recorder.Stop(3500 * kMs));
 }
 
 TEST_F(GifRecorderTest, AMovieThatCannotBeMadeIsNotStarted) {
   GifRecorder recorder;
-  EXPECT_FALSE(recorder.Start(Path("no/such/folder.gif"), Filled(1).data(), 0));
+  EXPECT_FALSE(recorder.Start("no/such/folder.gif", Filled(1).data(), 0));
   EXPECT_FALSE(recorder.recording());
   EXPECT_NE(recorder.error().find("No such file or directory"), std::string::npos)
       << recorder.error();

@@ -3,7 +3,6 @@
 #include "platform/recorder.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,9 +12,13 @@
 #include <vector>
 
 #include "hosts/script.h"
+#include "platform/display.h"
 #include "platform/mouse.h"
 #include "platform/mouse_driver.h"
+#include "platform/picture_files/png_writer.h"
+#include "reference_picture.h"
 #include "shell_harness.h"
+#include "test_files.h"
 #include "test_host.h"
 
 namespace {
@@ -28,13 +31,6 @@ struct Step {
   int at_ms;
   int a = 0, b = 0;
 };
-
-std::string Text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The parsed events, one "MS what A B" a line, the head's time and date left out.
 std::string Events(const Script& script) {
@@ -58,17 +54,8 @@ std::string Events(const Script& script) {
 class Recorder : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "rovos-recorder-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    before = fs::current_path();
-    fs::current_path(folder);
     UseHost(host);
     MouseReset();
-  }
-  void TearDown() override {
-    fs::current_path(before);
-    fs::remove_all(folder);
   }
 
   // Records the steps, ends with exit_code, and parses what was written.
@@ -99,7 +86,7 @@ class Recorder : public ::testing::Test {
     host.now_micros = 5'000'000 + uint64_t(end_ms) * 1000;
     FinishRecording(exit_code);
     EXPECT_FALSE(Recording());
-    text = Text(folder / "session.txt");
+    text = ReadFile("session.txt");
     Script script;
     ScriptError error;
     EXPECT_TRUE(ParseScript(text, script, error)) << error.line << ": " << error.expected << "\n"
@@ -107,8 +94,8 @@ class Recorder : public ::testing::Test {
     return script;
   }
 
+  TemporaryCurrentFolder folder{"rovos-recorder"};
   TestHost host;
-  fs::path folder, before;
   std::string text;
 };
 
@@ -226,18 +213,6 @@ TEST_F(Recorder, TheHeadHoldsTheStartsClockAndTheConfigFound) {
   EXPECT_FALSE(*without.config);
 }
 
-// Where two pictures first differ and in how many pixels; empty when equal.
-std::string Difference(const Picture& a, const Picture& b) {
-  if (a.size() != b.size())
-    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size());
-  std::size_t first = a.size(), count = 0;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (a[i] != b[i] && count++ == 0) first = i;
-  if (count == 0) return "";
-  return std::to_string(count) + " pixels, the first at (" + std::to_string(first % 640) + ", " +
-         std::to_string(first / 640) + ")";
-}
-
 // A window's sleeps last longer than asked and its frames come a refresh
 // apart; the replay's host is exact. A session recorded on the one must
 // give the same pictures on the other where timing decides what is shown.
@@ -283,13 +258,12 @@ TEST(RecordedSession, ReplaysToTheSamePicturesOnAnExactHost) {
     ASSERT_EQ(replay.shots.size(), session.shots.size()) << *recorded;
     for (const auto& [name, picture] : session.shots) {
       ASSERT_TRUE(replay.shots.count(name)) << name;
-      const std::string difference = Difference(picture, replay.Shot(name));
-      if (!difference.empty()) {
-        SavePicturePng(picture, "recorded-" + name + ".png");
-        SavePicturePng(replay.Shot(name), "recorded-" + name + "-actual.png");
-      }
-      EXPECT_EQ(difference, "") << name << " differs; recorded-" << name
-                                << "-actual.png is the replay's";
+      const std::string difference = FirstDifference(
+          {kScreenWidth, kScreenHeight, picture}, {kScreenWidth, kScreenHeight, replay.Shot(name)});
+      const std::string actual = "recorded-" + name + "-actual.png";
+      if (!difference.empty())
+        WriteIndexedPng(actual, replay.Shot(name).data(), kScreenWidth, kScreenHeight);
+      EXPECT_EQ(difference, "") << name << ": the replay's picture is " << actual;
     }
   }
 }

@@ -3,10 +3,14 @@
 // they were taken.
 #pragma once
 
-#include <cstddef>
+#include <string>
 
-// Creates the first rovos-NNNN.<extension> in the current directory whose
-// number no screenshot or movie has yet; creating it claims the number, even
-// against another program. Writes the name to name and returns the number;
-// 0 with errno set when none can be made (EEXIST: all 9999 are taken).
-int ClaimNumberedFile(const char* extension, char* name, std::size_t size);
+inline constexpr int kNumberedPathSize = 4096;
+
+// Creates the first rovos-NNNN.<extension> in folder (made when missing; ""
+// is the current directory) whose number no screenshot or movie has yet;
+// creating it claims the number, even against another program. Writes its
+// path and returns the number; 0 with errno set when none can be made
+// (EEXIST: all 9999 are taken).
+int ClaimNumberedFile(const std::string& folder, const char* extension,
+                      char (&path)[kNumberedPathSize]);

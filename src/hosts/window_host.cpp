@@ -15,10 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <span>
 #include <vector>
 
 #include "hosts/gif_recorder.h"
+#include "hosts/logo_icon.h"
 #include "hosts/numbered_files.h"
 #include "platform/display.h"
 #include "platform/host_clock.h"
@@ -30,6 +32,12 @@
 namespace {
 
 constexpr char kTitle[] = "R.O.V. OS BETA1";
+// The desktop entry's StartupWMClass, so the desktop groups the window under it.
+constexpr char kWindowClass[] = "rovos";
+constexpr int kIconSize = 64;
+// A saved picture's name stays in the title this long: started from the
+// desktop menu, the program has no terminal to tell it on.
+constexpr uint64_t kTitleNoteMicros = 4'000'000;
 // The mouse driver pumps on every call; the window is looked at this often.
 constexpr uint64_t kPumpIntervalMicros = 1000;
 // No blocking call lasts longer than this, so a signal is acted on promptly.
@@ -80,22 +88,42 @@ SDL_Rect PictureRect(int w, int h) {
   return SDL_Rect{(w - pw) / 2, (h - ph) / 2, pw, ph};
 }
 
-// Ctrl+F5: the picture as shown goes to rovos-0001.png in the current
-// directory, or the first number not taken yet; an earlier one is never
-// overwritten. Only a failure is told, on stderr: stdout is the shell's console.
-// While recording, the script gets a shot line naming the picture's twin.
-void SaveNumberedPicture(const uint8_t* picture) {
-  char name[32];
-  const int n = ClaimNumberedFile("png", name, sizeof name);
+WindowSettings settings;
+
+// Whether SDL opened only its invisible offscreen or dummy display, which it
+// falls back to without a real one: unless the user asked for it, that is no display.
+bool InvisibleDisplayNotAskedFor() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return std::getenv("SDL_VIDEODRIVER") == nullptr && driver != nullptr &&
+         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// The file's name alone, for the title.
+const char* NameIn(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash != nullptr ? slash + 1 : path;
+}
+
+// Ctrl+F5: the picture as shown goes to rovos-0001.png in the pictures
+// folder, or the first number not taken yet; an earlier one is never
+// overwritten. A failure is told on stderr: stdout is the shell's console.
+// What happened is left in note for the title. While recording, the script
+// gets a shot line naming the picture's twin.
+void SaveNumberedPicture(const uint8_t* picture, char* note, size_t note_size) {
+  char path[kNumberedPathSize];
+  const int n = ClaimNumberedFile(settings.pictures_folder, "png", path);
   if (n == 0 && errno == EEXIST) {
     std::fprintf(stderr, "rovos: no free name for a picture, rovos-0001.png to rovos-9999.png\n");
+    std::snprintf(note, note_size, "%s - no free name for a picture", kTitle);
     return;
   }
-  if (n == 0 || !WriteIndexedPng(name, picture, kScreenWidth, kScreenHeight)) {
-    std::fprintf(stderr, "rovos: cannot save %s: %s\n", name, std::strerror(errno));
-    if (n != 0) unlink(name);
+  if (n == 0 || !WriteIndexedPng(path, picture, kScreenWidth, kScreenHeight)) {
+    std::fprintf(stderr, "rovos: cannot save %s: %s\n", path, std::strerror(errno));
+    std::snprintf(note, note_size, "%s - cannot save %s", kTitle, NameIn(path));
+    if (n != 0) unlink(path);
     return;
   }
+  std::snprintf(note, note_size, "%s - saved %s", kTitle, NameIn(path));
   char twin[40];
   std::snprintf(twin, sizeof twin, "rovos-%04d-replay.png", n);
   RecordShot(twin);
@@ -122,7 +150,14 @@ class SdlHost final : public Host {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SDL takes the window's class only from these; a user's own wins.
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (InvisibleDisplayNotAskedFor()) {
+      Close();
+      return false;
+    }
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                                kScreenHeight,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -134,7 +169,9 @@ class SdlHost final : public Host {
       Close();
       return false;
     }
+    SetIcon();
     FitWindowToScreen();
+    if (settings.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(window_);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StopTextInput();
@@ -144,6 +181,7 @@ class SdlHost final : public Host {
     buttons_in_doubt_ = false;
     last_pump_ = 0;
     display_open.store(true);
+    window_was_open_ = true;
     Redraw();
     return true;
   }
@@ -161,6 +199,7 @@ class SdlHost final : public Host {
     if (now - last_pump_ < kPumpIntervalMicros) return;
     last_pump_ = now;
     DrainEvents();
+    EndTitleNoteWhenDue(now);
     if (movie_.failed()) StopMovie();
   }
 
@@ -215,6 +254,7 @@ class SdlHost final : public Host {
     for (;;) {
       if (pending_signal.load() != 0) Quit(128 + pending_signal.load());
       uint64_t now = MonotonicMicros();
+      EndTitleNoteWhenDue(now);
       if (now >= micros) return;
       uint64_t slice =
           std::min(micros - now, buttons_in_doubt_ ? kButtonDoubtMicros : kLongestBlockMicros);
@@ -255,6 +295,8 @@ class SdlHost final : public Host {
     FinishRecording(code);
     StopMovie();
     Close();
+    if (!window_was_open_ && settings.before_exit_without_window != nullptr)
+      settings.before_exit_without_window(code);
     std::exit(code);
   }
 
@@ -269,8 +311,29 @@ class SdlHost final : public Host {
     return true;
   }
 
-  // Sizes the window to the largest whole factor of the picture that fits the
-  // usable screen area, counted in the screen's own pixels.
+  void SetIcon() {
+    std::vector<uint32_t> icon = LogoIcon(kIconSize);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+  }
+
+  void ShowTitleNote() {
+    SDL_SetWindowTitle(window_, title_note_);
+    title_note_until_ = MonotonicMicros() + kTitleNoteMicros;
+  }
+
+  void EndTitleNoteWhenDue(uint64_t now) {
+    if (title_note_until_ == 0 || now < title_note_until_) return;
+    title_note_until_ = 0;
+    SDL_SetWindowTitle(window_, movie_.recording() ? movie_title_ : kTitle);
+  }
+
+  // Sizes the window to the factor asked for, or to the largest whole factor
+  // of the picture that fits the usable screen area, counted in the screen's
+  // own pixels.
   void FitWindowToScreen() {
     int ww, wh, dw, dh;
     SDL_GetWindowSize(window_, &ww, &wh);
@@ -281,7 +344,7 @@ class SdlHost final : public Host {
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
     int factor =
         std::min(int(usable.w * density) / kScreenWidth, int(usable.h * density) / kScreenHeight);
-    factor = std::max(factor, 1);
+    factor = settings.scale > 0 ? settings.scale : std::max(factor, 1);
     SDL_SetWindowSize(window_, int(std::ceil(kScreenWidth * factor / density)),
                       int(std::ceil(kScreenHeight * factor / density)));
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
@@ -409,10 +472,12 @@ class SdlHost final : public Host {
           Redraw();
         }
         if (e.key.keysym.sym == SDLK_F5 && (e.key.keysym.mod & KMOD_CTRL) && !e.key.repeat) {
-          if (e.key.keysym.mod & KMOD_SHIFT)
+          if (e.key.keysym.mod & KMOD_SHIFT) {
             ToggleMovie();
-          else
-            SaveNumberedPicture(picture_.data());
+          } else {
+            SaveNumberedPicture(picture_.data(), title_note_, sizeof title_note_);
+            ShowTitleNote();
+          }
         }
         break;
       case SDL_WINDOWEVENT:
@@ -454,34 +519,39 @@ class SdlHost final : public Host {
   // Ctrl+Shift+F5: the movie takes the screenshots' next number, and its name
   // stays in the title while it records.
   void ToggleMovie() {
-    if (movie_.recording()) {
-      StopMovie();
-      return;
-    }
-    const int n = ClaimNumberedFile("gif", movie_name_, sizeof movie_name_);
+    if (movie_.recording()) return StopMovie();
+    const int n = ClaimNumberedFile(settings.pictures_folder, "gif", movie_path_);
     if (n == 0 && errno == EEXIST) {
       std::fprintf(stderr, "rovos: no free name for a movie, rovos-0001.gif to rovos-9999.gif\n");
-      return;
+      std::snprintf(title_note_, sizeof title_note_, "%s - no free name for a movie", kTitle);
+      return ShowTitleNote();
     }
-    if (n == 0 || !movie_.Start(movie_name_, picture_.data(), MonotonicMicros())) {
-      std::fprintf(stderr, "rovos: cannot record %s: %s\n", movie_name_,
+    if (n == 0 || !movie_.Start(movie_path_, picture_.data(), MonotonicMicros())) {
+      std::fprintf(stderr, "rovos: cannot record %s: %s\n", movie_path_,
                    n == 0 ? std::strerror(errno) : movie_.error().c_str());
-      if (n != 0) unlink(movie_name_);
-      return;
+      std::snprintf(title_note_, sizeof title_note_, "%s - cannot save %.32s", kTitle,
+                    NameIn(movie_path_));
+      if (n != 0) unlink(movie_path_);
+      return ShowTitleNote();
     }
-    char title[sizeof kTitle + sizeof movie_name_ + 16];
-    std::snprintf(title, sizeof title, "%s - recording %s", kTitle, movie_name_);
-    SDL_SetWindowTitle(window_, title);
+    std::snprintf(movie_title_, sizeof movie_title_, "%s - recording %.32s", kTitle,
+                  NameIn(movie_path_));
+    title_note_until_ = 0;
+    SDL_SetWindowTitle(window_, movie_title_);
   }
 
   // A movie that can no longer be written stops here too: one line says
   // so, and the shell goes on.
   void StopMovie() {
     if (!movie_.recording()) return;
-    if (!movie_.Stop(MonotonicMicros()))
-      std::fprintf(stderr, "rovos: the recording of %s stopped: %s\n", movie_name_,
+    const bool saved = movie_.Stop(MonotonicMicros());
+    if (!saved)
+      std::fprintf(stderr, "rovos: the recording of %s stopped: %s\n", movie_path_,
                    movie_.error().c_str());
-    if (window_ != nullptr) SDL_SetWindowTitle(window_, kTitle);
+    if (window_ == nullptr) return;
+    std::snprintf(title_note_, sizeof title_note_, "%s - %s %.32s", kTitle,
+                  saved ? "saved" : "cannot save", NameIn(movie_path_));
+    ShowTitleNote();
   }
 
   void Close() {
@@ -521,12 +591,20 @@ class SdlHost final : public Host {
   uint8_t stale_ = 0;
   bool buttons_in_doubt_ = false;
   uint64_t last_pump_ = 0;
+  bool window_was_open_ = false;
+  char title_note_[128] = "";
+  uint64_t title_note_until_ = 0;  // 0: the title is the plain one
   uint64_t frame_interval_ = 1'000'000 / 60;
   GifRecorder movie_;
-  char movie_name_[32] = "";
+  char movie_path_[kNumberedPathSize] = "";
+  char movie_title_[128] = "";
 };
 
 }  // namespace
+
+void ConfigureWindowHost(const WindowSettings& window_settings) {
+  settings = window_settings;
+}
 
 Host& WindowHost() {
   static SdlHost host;
