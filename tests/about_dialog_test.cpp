@@ -131,9 +131,11 @@ TEST(AboutDialog, TheMainLoopResumesWithTheMenuClosed) {
       RunShell(WithState("time 10:59:30\n" + std::string(kOpenAbout) +
                          "shot first\nwait 40000\nshot open\nclick 170 318\n" +
                          "wait 100\nshot closed\nclick 20 470\nwait 300\nprobe state\n"));
-  const auto tray = [](const Picture& p) { return Crop(p, kTrayFace); };
-  EXPECT_EQ(tray(run.Screen("open")), tray(run.Screen("first"))) << "10:59 for 40 s";
-  EXPECT_NE(tray(run.Screen("closed")), tray(run.Screen("open"))) << "11:00 once closed";
+  EXPECT_TRUE(MatchesReference(run.Screen("first"), "tests/reference/tray-1059.png", kTrayFace));
+  EXPECT_TRUE(MatchesReference(run.Screen("open"), "tests/reference/tray-1059.png", kTrayFace))
+      << "10:59 for 40 s";
+  EXPECT_TRUE(MatchesReference(run.Screen("closed"), "tests/reference/tray-1100.png", kTrayFace))
+      << "11:00 once closed";
   EXPECT_EQ(run.probes["state"].at(0), "ok 1 menu 1") << "the menu opens again";
 }
 

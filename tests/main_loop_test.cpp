@@ -97,7 +97,8 @@ TEST(HoverTips, DateTipShowsTodaysDate) {
       RunShell({.script = "date 2026-03-05\nwait 100\nmove 600 470\nwait 100\nshot tip\n"});
   const ShellRun other =
       RunShell({.script = "date 2026-12-21\nwait 100\nmove 600 470\nwait 100\nshot tip\n"});
-  EXPECT_NE(Crop(run.Screen("tip"), kDateTip), Crop(other.Screen("tip"), kDateTip));
+  EXPECT_TRUE(MatchesReference(run.Screen("tip"), "tests/reference/date-tip-2026-03-05.png"));
+  EXPECT_TRUE(MatchesReference(other.Screen("tip"), "docs/date-tip.png", kDateTip));
   // The text begins at (575, 451): nothing of it lies left of that.
   for (int y = 450; y < 463; ++y) {
     EXPECT_EQ(PixelAt(run.Screen("tip"), 573, y), 15);
