@@ -5,8 +5,8 @@
 #
 # Start with a cyan desktop; open the start menu; open and close the About
 # dialog; choose a blue desktop in the colour dialog and find it in
-# config.cfg; save two pictures with Ctrl+F5; shut down from the start menu;
-# start again on the blue desktop; and let the window lose the focus while
+# config.cfg; save two pictures with Ctrl+F5, the name shown in the title;
+# shut down from the start menu; start again on the blue desktop; and let the window lose the focus while
 # the left button is held on the start button, which must not leave the
 # shell waiting for a release.
 #
@@ -135,6 +135,12 @@ await saved || fail "no rovos-0001.png after Ctrl+F5"
 xdotool key ctrl+F5
 saved_again() { [ -s "$tmp/run/rovos-0002.png" ]; }
 await saved_again || fail "no rovos-0002.png after a second Ctrl+F5"
+# Started from the desktop menu there is no terminal: the title tells the
+# name for a few seconds.
+title() { xdotool getwindowname "$wid" 2>/dev/null; }
+titled() { [ "$(title)" = 'R.O.V. OS BETA1 - saved rovos-0002.png' ]; }
+await titled || fail "the title is '$(title)', not the saved picture's name"
+await eval '[ "$(title)" = "R.O.V. OS BETA1" ]' || fail "the title kept '$(title)'"
 # An indexed PNG of 640x480 with 4 bits a pixel: IHDR's width, height,
 # bit depth 4 and colour type 3.
 ihdr=$(od -An -v -tx1 -j 16 -N 10 "$tmp/run/rovos-0001.png" | tr -d ' \n')

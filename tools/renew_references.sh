@@ -9,10 +9,12 @@
 set -eu
 
 [ $# -eq 2 ] || { echo "usage: $0 BUILD-DIR OUTPUT-DIR" >&2; exit 2; }
+tests="$1/tests/rovos_tests"
+[ -x "$tests" ] || { echo "renew_references: no $tests (make build makes it)" >&2; exit 1; }
 actual="$1/tests/actual/tests/reference"
 rm -rf "$actual"
 # The tests whose pictures differ fail; the others' failures show in make test.
-"$1/tests/rovos_tests" >/dev/null 2>&1 || true
+"$tests" >/dev/null 2>&1 || true
 mkdir -p "$2"
 for picture in "$actual"/*-actual.png; do
   [ -e "$picture" ] || continue
