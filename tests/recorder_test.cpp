@@ -260,9 +260,11 @@ TEST(RecordedSession, ReplaysToTheSamePicturesOnAnExactHost) {
       ASSERT_TRUE(replay.shots.count(name)) << name;
       const std::string difference = FirstDifference(
           {kScreenWidth, kScreenHeight, picture}, {kScreenWidth, kScreenHeight, replay.Shot(name)});
-      const std::string actual = "recorded-" + name + "-actual.png";
-      if (!difference.empty())
+      const std::string actual = ROVOS_ACTUAL_DIR "/recorded-" + name + "-actual.png";
+      if (!difference.empty()) {
+        fs::create_directories(ROVOS_ACTUAL_DIR);
         WriteIndexedPng(actual, replay.Shot(name).data(), kScreenWidth, kScreenHeight);
+      }
       EXPECT_EQ(difference, "") << name << ": the replay's picture is " << actual;
     }
   }
