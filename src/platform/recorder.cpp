@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -58,9 +59,12 @@ void Write(std::string_view text) {
   }
 }
 
-template <typename... Args>
-void WriteLine(const char* format, Args... args) {
-  const int n = std::snprintf(line, sizeof line, format, args...);
+// The compiler checks each call's arguments against its format.
+__attribute__((format(printf, 1, 2))) void WriteLine(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
   Write(std::string_view(line, static_cast<std::size_t>(n)));
 }
 
