@@ -15,10 +15,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "display.h"
 #include "mouse_driver.h"
+#include "scaled_picture.h"
 #include "tools/png_writer.h"
 
 namespace {
@@ -50,26 +52,6 @@ uint64_t MonotonicMicros() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return uint64_t(ts.tv_sec) * 1'000'000 + uint64_t(ts.tv_nsec) / 1000;
-}
-
-// Where the picture goes in a drawable of w x h pixels: the largest whole
-// factor that fits, centred; a drawable smaller than the picture shrinks it
-// keeping the aspect.
-SDL_Rect PictureRect(int w, int h) {
-  int factor = std::min(w / kScreenWidth, h / kScreenHeight);
-  int pw = kScreenWidth * factor, ph = kScreenHeight * factor;
-  if (factor < 1) {
-    if (w * kScreenHeight <= h * kScreenWidth) {
-      pw = w;
-      ph = w * kScreenHeight / kScreenWidth;
-    } else {
-      ph = h;
-      pw = h * kScreenWidth / kScreenHeight;
-    }
-    pw = std::max(pw, 1);
-    ph = std::max(ph, 1);
-  }
-  return SDL_Rect{(w - pw) / 2, (h - ph) / 2, pw, ph};
 }
 
 // Ctrl+F5: the picture as shown goes to rovos-0001.png in the current
@@ -109,19 +91,18 @@ class SdlHost final : public Host {
   bool OpenDisplay() override {
     if (window_ != nullptr) return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // The window's own surface, written by us and copied to the screen by the
+    // window system: a changed rectangle costs its own pixels, and no GPU
+    // driver is loaded (no OpenGL probe). SDL_FRAMEBUFFER_ACCELERATION=1 in
+    // the environment puts SDL's accelerated renderer beneath it instead.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                                kScreenHeight,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_ != nullptr) {
-      renderer_ = SDL_CreateRenderer(window_, -1, 0);
-      if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (renderer_ == nullptr || !CreateTexture()) {
+    if (window_ == nullptr) {
       Close();
       return false;
     }
@@ -156,24 +137,31 @@ class SdlHost final : public Host {
 
   void WarpPointer(int x, int y) override {
     if (window_ == nullptr || SDL_GetMouseFocus() != window_) return;
-    int ww, wh, dw, dh;
+    int ww, wh;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
-    if (dw <= 0 || dh <= 0) return;
-    SDL_Rect r = PictureRect(dw, dh);
+    if (drawn_w_ <= 0 || drawn_h_ <= 0) return;
+    const PicturePlacement& r = placement_;
     // The middle of the picture pixel, back in window coordinates.
-    double px = r.x + (x + 0.5) * r.w / kScreenWidth;
-    double py = r.y + (y + 0.5) * r.h / kScreenHeight;
-    SDL_WarpMouseInWindow(window_, int(px * ww / dw), int(py * wh / dh));
+    double px = r.x + (x + 0.5) * r.width / kScreenWidth;
+    double py = r.y + (y + 0.5) * r.height / kScreenHeight;
+    SDL_WarpMouseInWindow(window_, int(px * ww / drawn_w_), int(py * wh / drawn_h_));
   }
 
   void Present() override {
     if (window_ == nullptr) return;
-    ComposePicture(picture_.data());
-    for (size_t i = 0; i < picture_.size(); ++i)
-      pixels_[i] = 0xFF000000u | Palette[picture_[i] & 15];
-    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 4);
-    Redraw();
+    static uint8_t next[kScreenWidth * kScreenHeight];
+    ComposePicture(next);
+    int top = 0, bottom = kScreenHeight;
+    while (top < bottom && !std::memcmp(next + top * kScreenWidth,
+                                        picture_.data() + top * kScreenWidth, kScreenWidth))
+      ++top;
+    while (bottom > top &&
+           !std::memcmp(next + (bottom - 1) * kScreenWidth,
+                        picture_.data() + (bottom - 1) * kScreenWidth, kScreenWidth))
+      --bottom;
+    if (top == bottom) return;
+    ChangedRect band{0, top, kScreenWidth, bottom - top};
+    Show(next, std::span<const ChangedRect>(&band, 1));
   }
 
   uint64_t FrameIntervalMicros() override { return frame_interval_; }
@@ -249,14 +237,40 @@ class SdlHost final : public Host {
   }
 
  private:
-  bool CreateTexture() {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kScreenWidth, kScreenHeight);
-    if (texture_ == nullptr) return false;
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 4);
-    return true;
+  // The changed parts of the picture go to the window's surface, scaled,
+  // and only they are sent to the screen.
+  void Show(const uint8_t* picture, std::span<const ChangedRect> changed) {
+    for (const ChangedRect& r : changed)
+      for (int y = r.y; y < r.y + r.height; ++y)
+        std::memcpy(&picture_[y * kScreenWidth + r.x], picture + y * kScreenWidth + r.x,
+                    std::size_t(r.width));
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    // A surface made afresh (the window was resized) holds nothing yet.
+    if (surface == nullptr || surface != surface_ || surface->w != drawn_w_ ||
+        surface->h != drawn_h_)
+      return Redraw();
+    SDL_Rect sent[kMaxChangedRects];
+    int count = 0;
+    for (const ChangedRect& r : changed) {
+      const ChangedRect out = ScaleIntoTarget(picture_.data(), r, colours_, placement_, Target());
+      sent[count++] = SDL_Rect{out.x, out.y, out.width, out.height};
+      // Shrunk, the whole picture was written at once.
+      if (placement_.factor < 1) break;
+    }
+    SendToScreen(sent, count);
+  }
+
+  // A target of our own pixels: the surface itself when it has 32 bits a
+  // pixel, otherwise a copy in 32 bits that is converted as it is sent.
+  PixelTarget Target() {
+    SDL_Surface* s = staging_ != nullptr ? staging_ : surface_;
+    return {static_cast<uint8_t*>(s->pixels), s->pitch, s->w, s->h};
+  }
+
+  void SendToScreen(SDL_Rect* rects, int count) {
+    if (staging_ != nullptr)
+      for (int i = 0; i < count; ++i) SDL_BlitSurface(staging_, &rects[i], surface_, &rects[i]);
+    SDL_UpdateWindowSurfaceRects(window_, rects, count);
   }
 
   // Sizes the window to the largest whole factor of the picture that fits the
@@ -264,7 +278,7 @@ class SdlHost final : public Host {
   void FitWindowToScreen() {
     int ww, wh, dw, dh;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+    SDL_GetWindowSizeInPixels(window_, &dw, &dh);
     double density = (ww > 0 && dw > 0) ? double(dw) / ww : 1.0;
     SDL_Rect usable;
     int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
@@ -287,15 +301,34 @@ class SdlHost final : public Host {
     frame_interval_ = 1'000'000 / uint64_t(hz);
   }
 
-  // Shows the last picture again, letterboxed in black.
+  // Shows the last picture again, letterboxed in black, on a surface that
+  // may be new.
   void Redraw() {
-    int dw, dh;
-    if (SDL_GetRendererOutputSize(renderer_, &dw, &dh) != 0 || dw <= 0 || dh <= 0) return;
-    SDL_Rect r = PictureRect(dw, dh);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &r);
-    SDL_RenderPresent(renderer_);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
+    if (surface != surface_ || surface->w != drawn_w_ || surface->h != drawn_h_)
+      UseSurface(surface);
+    SDL_FillRect(staging_ != nullptr ? staging_ : surface_, nullptr, 0);
+    const ChangedRect whole{0, 0, kScreenWidth, kScreenHeight};
+    ScaleIntoTarget(picture_.data(), whole, colours_, placement_, Target());
+    SDL_Rect all{0, 0, drawn_w_, drawn_h_};
+    SendToScreen(&all, 1);
+  }
+
+  void UseSurface(SDL_Surface* surface) {
+    surface_ = surface;
+    drawn_w_ = surface->w;
+    drawn_h_ = surface->h;
+    placement_ = PlacePicture(drawn_w_, drawn_h_);
+    if (staging_ != nullptr) SDL_FreeSurface(staging_);
+    staging_ = nullptr;
+    if (surface->format->BytesPerPixel != 4)
+      staging_ =
+          SDL_CreateRGBSurfaceWithFormat(0, drawn_w_, drawn_h_, 32, SDL_PIXELFORMAT_XRGB8888);
+    const SDL_PixelFormat* format = staging_ != nullptr ? staging_->format : surface->format;
+    for (int i = 0; i < 16; ++i)
+      colours_[i] = SDL_MapRGB(format, uint8_t(Palette[i] >> 16), uint8_t(Palette[i] >> 8),
+                               uint8_t(Palette[i]));
   }
 
   // One button change a look: a click that came whole between two looks (a
@@ -341,14 +374,14 @@ class SdlHost final : public Host {
 
   // Window coordinates to a picture pixel, clamped to the picture.
   void ReportPointer(int x, int y) {
-    int ww, wh, dw, dh;
+    int ww, wh;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+    const int dw = drawn_w_, dh = drawn_h_;
     if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0) return;
-    SDL_Rect r = PictureRect(dw, dh);
+    const PicturePlacement& r = placement_;
     double px = double(x) * dw / ww, py = double(y) * dh / wh;
-    int sx = int(std::floor((px - r.x) * kScreenWidth / r.w));
-    int sy = int(std::floor((py - r.y) * kScreenHeight / r.h));
+    int sx = int(std::floor((px - r.x) * kScreenWidth / r.width));
+    int sy = int(std::floor((py - r.y) * kScreenHeight / r.height));
     MouseDeviceMoved(std::clamp(sx, 0, kScreenWidth - 1), std::clamp(sy, 0, kScreenHeight - 1));
   }
 
@@ -429,22 +462,17 @@ class SdlHost final : public Host {
             break;
         }
         break;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        CreateTexture();
-        Redraw();
-        break;
     }
   }
 
   void Close() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     display_open.store(false);
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (staging_ != nullptr) SDL_FreeSurface(staging_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
+    staging_ = nullptr;
+    surface_ = nullptr;
+    drawn_w_ = drawn_h_ = 0;
     window_ = nullptr;
     SDL_Quit();
   }
@@ -463,10 +491,14 @@ class SdlHost final : public Host {
   }
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  // The window's surface as last drawn on, its size, and where the picture lies on it.
+  SDL_Surface* surface_ = nullptr;
+  SDL_Surface* staging_ = nullptr;
+  int drawn_w_ = 0, drawn_h_ = 0;
+  PicturePlacement placement_{};
+  uint32_t colours_[16] = {};
+  // The picture as shown, for Ctrl+F5 and for drawing it again.
   std::vector<uint8_t> picture_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
-  std::vector<uint32_t> pixels_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight, 0xFF000000u);
   uint8_t held_ = 0;
   // Buttons reported up when the focus went, still held on the device.
   uint8_t stale_ = 0;
