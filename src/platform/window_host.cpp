@@ -18,6 +18,7 @@
 #include <span>
 #include <vector>
 
+#include "button_tracking.h"
 #include "display.h"
 #include "mouse_driver.h"
 #include "scaled_picture.h"
@@ -111,9 +112,7 @@ class SdlHost final : public Host {
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StopTextInput();
     UpdateFrameInterval();
-    held_ = 0;
-    stale_ = 0;
-    buttons_in_doubt_ = false;
+    buttons_.Reset();
     last_pump_ = 0;
     display_open.store(true);
     Redraw();
@@ -123,11 +122,11 @@ class SdlHost final : public Host {
   void CloseDisplay() override {
     Close();
     // A signal that came while the window was going away.
-    if (pending_signal.load() != 0) Quit(128 + pending_signal.load());
+    QuitOnSignal();
   }
 
   void PumpInput() override {
-    if (pending_signal.load(std::memory_order_relaxed) != 0) Quit(128 + pending_signal.load());
+    QuitOnSignal();
     if (window_ == nullptr) return;
     uint64_t now = MonotonicMicros();
     if (now - last_pump_ < kPumpIntervalMicros) return;
@@ -181,7 +180,7 @@ class SdlHost final : public Host {
 
   void SleepUntil(uint64_t micros) override {
     for (;;) {
-      if (pending_signal.load() != 0) Quit(128 + pending_signal.load());
+      QuitOnSignal();
       uint64_t now = MonotonicMicros();
       if (now >= micros) return;
       uint64_t until = std::min(micros, now + kLongestBlockMicros);
@@ -192,25 +191,22 @@ class SdlHost final : public Host {
 
   void WaitForInput(uint64_t micros) override {
     if (window_ == nullptr) return SleepUntil(micros);
+    if (Report(buttons_.LookBegins())) return;
     for (;;) {
-      if (pending_signal.load() != 0) Quit(128 + pending_signal.load());
+      QuitOnSignal();
       uint64_t now = MonotonicMicros();
       if (now >= micros) return;
       uint64_t slice =
-          std::min(micros - now, buttons_in_doubt_ ? kButtonDoubtMicros : kLongestBlockMicros);
+          std::min(micros - now, buttons_.in_doubt() ? kButtonDoubtMicros : kLongestBlockMicros);
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, int((slice + 999) / 1000)) == 1) {
-        const uint8_t held = held_;
+        const uint8_t held = buttons_.held();
         HandleEvent(event);
-        if (held_ == held) DrainEvents();
+        if (buttons_.held() == held) DrainEvents();
         last_pump_ = MonotonicMicros();
         return;
       }
-      if (buttons_in_doubt_) {
-        const uint8_t held = held_;
-        AskDeviceForButtons();
-        if (held_ != held) return;
-      }
+      if (AskDeviceForButtons()) return;
     }
   }
 
@@ -227,7 +223,7 @@ class SdlHost final : public Host {
       }
       text.remove_prefix(size_t(n));
     }
-    if (pending_signal.load() != 0) Quit(128 + pending_signal.load());
+    QuitOnSignal();
     return true;
   }
 
@@ -335,12 +331,13 @@ class SdlHost final : public Host {
   // tap, or a wait that woke for the press) is still seen held by the
   // shell's next poll; the rest waits for the next look.
   void DrainEvents() {
+    if (Report(buttons_.LookBegins())) return;
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-      const uint8_t held = held_;
+      const uint8_t held = buttons_.held();
       HandleEvent(event);
-      if (held_ != held) return;
+      if (buttons_.held() != held) return;
     }
     AskDeviceForButtons();
   }
@@ -350,26 +347,18 @@ class SdlHost final : public Host {
                    (sdl_mask & SDL_BUTTON_RMASK ? kRightButton : 0));
   }
 
-  // After the focus went elsewhere, or the window was hidden, a release can
-  // happen where the window never hears of it. SDL then still counts the
-  // button down and drops its next press. Until SDL agrees with the device
-  // again, the device itself is asked: a release counts anywhere, a new press
-  // only over the window, and a button that was held when the focus went
-  // counts again only once it has been let go.
-  void AskDeviceForButtons() {
-    if (!buttons_in_doubt_) return;
+  // While the buttons are in doubt (button_tracking.h), the device itself is
+  // asked; true when that changed them.
+  bool AskDeviceForButtons() {
+    if (!buttons_.in_doubt()) return false;
     int gx, gy, wx, wy, ww, wh;
     const uint8_t device = HeldIn(SDL_GetGlobalMouseState(&gx, &gy));
     SDL_GetWindowPosition(window_, &wx, &wy);
     SDL_GetWindowSize(window_, &ww, &wh);
     const bool over_window = gx >= wx && gy >= wy && gx < wx + ww && gy < wy + wh &&
                              (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN);
-    stale_ &= device;
-    uint8_t held = held_ & device;
-    if (over_window) held |= device & ~stale_;
-    SetButtons(held);
-    if (stale_ == 0 && held_ == device && HeldIn(SDL_GetMouseState(nullptr, nullptr)) == device)
-      buttons_in_doubt_ = false;
+    return Report(
+        buttons_.DeviceAsked(device, over_window, HeldIn(SDL_GetMouseState(nullptr, nullptr))));
   }
 
   // Window coordinates to a picture pixel, clamped to the picture.
@@ -385,10 +374,9 @@ class SdlHost final : public Host {
     MouseDeviceMoved(std::clamp(sx, 0, kScreenWidth - 1), std::clamp(sy, 0, kScreenHeight - 1));
   }
 
-  void SetButtons(uint8_t held) {
-    if (held == held_) return;
-    held_ = held;
-    MouseDeviceButtons(held_);
+  bool Report(bool buttons_changed) {
+    if (buttons_changed) MouseDeviceButtons(buttons_.held());
+    return buttons_changed;
   }
 
   static uint8_t ButtonBit(uint8_t sdl_button) {
@@ -405,25 +393,13 @@ class SdlHost final : public Host {
         ReportPointer(e.motion.x, e.motion.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
-        stale_ &= uint8_t(~ButtonBit(e.button.button));
         ReportPointer(e.button.x, e.button.y);
-        SetButtons(held_ | ButtonBit(e.button.button));
+        Report(buttons_.Pressed(ButtonBit(e.button.button)));
         break;
-      case SDL_MOUSEBUTTONUP: {
+      case SDL_MOUSEBUTTONUP:
         ReportPointer(e.button.x, e.button.y);
-        const uint8_t bit = ButtonBit(e.button.button);
-        if (buttons_in_doubt_ && bit != 0 && !(held_ & bit) && !(stale_ & bit)) {
-          // The release of a press SDL dropped as a repeat: the press is
-          // seen first, and the release in the next look.
-          SetButtons(held_ | bit);
-          SDL_Event release = e;
-          SDL_PushEvent(&release);
-          break;
-        }
-        stale_ &= uint8_t(~bit);
-        SetButtons(held_ & ~bit);
+        Report(buttons_.Released(ButtonBit(e.button.button)));
         break;
-      }
       case SDL_KEYDOWN:
         if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
             (e.key.keysym.mod & KMOD_ALT) && !e.key.repeat) {
@@ -440,9 +416,7 @@ class SdlHost final : public Host {
             Quit(0);
           case SDL_WINDOWEVENT_FOCUS_LOST:
             // No wait-for-release loop may hang on a button let go elsewhere.
-            stale_ |= held_;
-            SetButtons(0);
-            buttons_in_doubt_ = true;
+            Report(buttons_.FocusLost());
             break;
           case SDL_WINDOWEVENT_HIDDEN:
           case SDL_WINDOWEVENT_MINIMIZED:
@@ -450,7 +424,7 @@ class SdlHost final : public Host {
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_ENTER:
           case SDL_WINDOWEVENT_FOCUS_GAINED:
-            buttons_in_doubt_ = true;
+            buttons_.Doubt();
             break;
           case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             UpdateFrameInterval();
@@ -477,6 +451,11 @@ class SdlHost final : public Host {
     SDL_Quit();
   }
 
+  // A signal that came is acted on at the host's next call.
+  void QuitOnSignal() {
+    if (const int sig = pending_signal.load(); sig != 0) Quit(128 + sig);
+  }
+
   // The window was closed or a signal came: the line end keeps a shell prompt
   // off the start message.
   [[noreturn]] void Quit(int code) {
@@ -499,10 +478,7 @@ class SdlHost final : public Host {
   uint32_t colours_[16] = {};
   // The picture as shown, for Ctrl+F5 and for drawing it again.
   std::vector<uint8_t> picture_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
-  uint8_t held_ = 0;
-  // Buttons reported up when the focus went, still held on the device.
-  uint8_t stale_ = 0;
-  bool buttons_in_doubt_ = false;
+  ButtonTracking buttons_;
   uint64_t last_pump_ = 0;
   uint64_t frame_interval_ = 1'000'000 / 60;
 };
