@@ -1,7 +1,7 @@
 // The window's tracking of the buttons when the window system may have missed
 // some of their changes, without a window: each case a user's story, step by
 // step, with the buttons the shell is told are held after each step.
-#include "platform/button_tracking.h"
+#include "hosts/button_tracking.h"
 
 #include <gtest/gtest.h>
 

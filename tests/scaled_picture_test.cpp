@@ -1,7 +1,7 @@
 // The picture scaled into the window's pixels, without a window: where it
 // lies at each window size, and that a changed part writes its own pixels,
 // scaled, and nothing else.
-#include "platform/scaled_picture.h"
+#include "hosts/scaled_picture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@ namespace {
 
 constexpr uint32_t kUntouched = 0xDEADBEEF;
 // Colours told apart by their index alone.
-constexpr uint32_t kColours[16] = {0x100, 0x101, 0x102, 0x103, 0x104, 0x105, 0x106, 0x107,
-                                   0x108, 0x109, 0x10A, 0x10B, 0x10C, 0x10D, 0x10E, 0x10F};
+constexpr PixelPalette kColours = {{0x100, 0x101, 0x102, 0x103, 0x104, 0x105, 0x106, 0x107, 0x108,
+                                    0x109, 0x10A, 0x10B, 0x10C, 0x10D, 0x10E, 0x10F}};
 
 struct Placed {
   int width, height;
@@ -69,9 +69,9 @@ void ExpectOnly(const Window& w, const std::vector<uint8_t>& picture, const Pict
       const bool inside = x >= written.x && x < written.x + written.width && y >= written.y &&
                           y < written.y + written.height;
       const uint32_t expected =
-          inside
-              ? kColours[picture[((y - at.y) / at.factor) * kScreenWidth + (x - at.x) / at.factor]]
-              : kUntouched;
+          inside ? kColours.colour[picture[((y - at.y) / at.factor) * kScreenWidth +
+                                           (x - at.x) / at.factor]]
+                 : kUntouched;
       if (w.At(x, y) != expected) {
         ADD_FAILURE() << "window pixel (" << x << ", " << y << ") is " << std::hex << w.At(x, y)
                       << ", expected " << expected;
@@ -119,7 +119,7 @@ TEST(ScaledPicture, ShrunkTheWholePictureIsWrittenInsideItsPlace) {
   EXPECT_EQ(out.height, 300);
   for (int y = 0; y < w.height; ++y)
     for (int x = 0; x < w.width; ++x)
-      ASSERT_EQ(w.At(x, y), x >= 50 && x < 450 ? kColours[9] : kUntouched) << x << ", " << y;
+      ASSERT_EQ(w.At(x, y), x >= 50 && x < 450 ? kColours.colour[9] : kUntouched) << x << ", " << y;
 }
 
 }  // namespace

@@ -19,10 +19,12 @@
 #include <vector>
 
 #include "button_tracking.h"
-#include "display.h"
-#include "mouse_driver.h"
+#include "platform/display.h"
+#include "platform/host_clock.h"
+#include "platform/mouse_driver.h"
+#include "platform/picture_files/png_writer.h"
+#include "platform/pixels.h"
 #include "scaled_picture.h"
-#include "tools/png_writer.h"
 
 namespace {
 
@@ -146,21 +148,8 @@ class SdlHost final : public Host {
     SDL_WarpMouseInWindow(window_, int(px * ww / drawn_w_), int(py * wh / drawn_h_));
   }
 
-  void Present() override {
-    if (window_ == nullptr) return;
-    static uint8_t next[kScreenWidth * kScreenHeight];
-    ComposePicture(next);
-    int top = 0, bottom = kScreenHeight;
-    while (top < bottom && !std::memcmp(next + top * kScreenWidth,
-                                        picture_.data() + top * kScreenWidth, kScreenWidth))
-      ++top;
-    while (bottom > top &&
-           !std::memcmp(next + (bottom - 1) * kScreenWidth,
-                        picture_.data() + (bottom - 1) * kScreenWidth, kScreenWidth))
-      --bottom;
-    if (top == bottom) return;
-    ChangedRect band{0, top, kScreenWidth, bottom - top};
-    Show(next, std::span<const ChangedRect>(&band, 1));
+  void Present(const uint8_t* picture, std::span<const ChangedRect> changed) override {
+    if (window_ != nullptr) Show(picture, changed);
   }
 
   uint64_t FrameIntervalMicros() override { return frame_interval_; }
@@ -172,10 +161,7 @@ class SdlHost final : public Host {
     clock_gettime(CLOCK_REALTIME, &ts);
     tm t = {};
     localtime_r(&ts.tv_sec, &t);
-    return HostClock{uint16_t(t.tm_year + 1900), uint16_t(t.tm_mon + 1),
-                     uint16_t(t.tm_mday),        uint16_t(t.tm_wday),
-                     uint16_t(t.tm_hour),        uint16_t(t.tm_min),
-                     uint16_t(t.tm_sec),         uint16_t(ts.tv_nsec / 10'000'000)};
+    return ClockFromCalendar(t, int(ts.tv_nsec / 10'000'000));
   }
 
   void SleepUntil(uint64_t micros) override {
@@ -322,9 +308,10 @@ class SdlHost final : public Host {
       staging_ =
           SDL_CreateRGBSurfaceWithFormat(0, drawn_w_, drawn_h_, 32, SDL_PIXELFORMAT_XRGB8888);
     const SDL_PixelFormat* format = staging_ != nullptr ? staging_->format : surface->format;
+    // The surface's own layout of a pixel, whatever the window system chose.
     for (int i = 0; i < 16; ++i)
-      colours_[i] = SDL_MapRGB(format, uint8_t(Palette[i] >> 16), uint8_t(Palette[i] >> 8),
-                               uint8_t(Palette[i]));
+      colours_.colour[i] = SDL_MapRGB(format, uint8_t(Palette[i] >> 16), uint8_t(Palette[i] >> 8),
+                                      uint8_t(Palette[i]));
   }
 
   // One button change a look: a click that came whole between two looks (a
@@ -475,7 +462,7 @@ class SdlHost final : public Host {
   SDL_Surface* staging_ = nullptr;
   int drawn_w_ = 0, drawn_h_ = 0;
   PicturePlacement placement_{};
-  uint32_t colours_[16] = {};
+  PixelPalette colours_{};
   // The picture as shown, for Ctrl+F5 and for drawing it again.
   std::vector<uint8_t> picture_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
   ButtonTracking buttons_;

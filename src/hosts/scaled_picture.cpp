@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display.h"
+#include "platform/display.h"
 
 namespace {
 
@@ -17,13 +17,13 @@ int Nearest(int t, int n, int size) {
 }
 
 // Nearest sampling of the whole picture into a smaller rectangle.
-ChangedRect Shrink(const uint8_t* picture, const uint32_t (&colours)[16],
-                   const PicturePlacement& at, const PixelTarget& target) {
+ChangedRect Shrink(const uint8_t* picture, const PixelPalette& colours, const PicturePlacement& at,
+                   const PixelTarget& target) {
   for (int ty = 0; ty < at.height; ++ty) {
     const uint8_t* from = picture + Nearest(ty, at.height, kScreenHeight) * kScreenWidth;
     uint32_t* to = Row(target, at.y + ty) + at.x;
     for (int tx = 0; tx < at.width; ++tx)
-      to[tx] = colours[from[Nearest(tx, at.width, kScreenWidth)] & 15];
+      to[tx] = colours.colour[from[Nearest(tx, at.width, kScreenWidth)] & 15];
   }
   return {at.x, at.y, at.width, at.height};
 }
@@ -48,7 +48,7 @@ PicturePlacement PlacePicture(int width, int height) {
 }
 
 ChangedRect ScaleIntoTarget(const uint8_t* picture, const ChangedRect& part,
-                            const uint32_t (&colours)[16], const PicturePlacement& at,
+                            const PixelPalette& colours, const PicturePlacement& at,
                             const PixelTarget& target) {
   if (at.factor < 1) return Shrink(picture, colours, at, target);
   const int f = at.factor;
@@ -58,7 +58,7 @@ ChangedRect ScaleIntoTarget(const uint8_t* picture, const ChangedRect& part,
     const int top = at.y + y * f;
     uint32_t* to = Row(target, top) + out.x;
     for (int x = 0; x < part.width; ++x) {
-      const uint32_t colour = colours[from[x] & 15];
+      const uint32_t colour = colours.colour[from[x] & 15];
       for (int k = 0; k < f; ++k) *to++ = colour;
     }
     // The other rows of a picture row are copies of its first.

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "picture_changes.h"
+#include "platform/pixels.h"
 
 // Where the picture lies in a target of width x height pixels: centred, at
 // the largest whole factor that fits; a target smaller than the picture
@@ -26,5 +26,5 @@ struct PixelTarget {
 // lies in the target, and returns the target's pixels it wrote. Shrunk, the
 // whole picture is written, whatever the part.
 ChangedRect ScaleIntoTarget(const uint8_t* picture, const ChangedRect& part,
-                            const uint32_t (&colours)[16], const PicturePlacement& at,
+                            const PixelPalette& colours, const PicturePlacement& at,
                             const PixelTarget& target);
