@@ -159,9 +159,17 @@ class SdlHost final : public Host {
   HostClock LocalClock() override {
     timespec ts;
     clock_gettime(CLOCK_REALTIME, &ts);
-    tm t = {};
-    localtime_r(&ts.tv_sec, &t);
-    return ClockFromCalendar(t, int(ts.tv_nsec / 10'000'000));
+    // The shell asks on every pass of its loop; the calendar is worked out
+    // once a second.
+    if (ts.tv_sec != calendar_second_) {
+      tm t = {};
+      localtime_r(&ts.tv_sec, &t);
+      calendar_ = ClockFromCalendar(t, 0);
+      calendar_second_ = ts.tv_sec;
+    }
+    HostClock clock = calendar_;
+    clock.hundredths = uint16_t(ts.tv_nsec / 10'000'000);
+    return clock;
   }
 
   void SleepUntil(uint64_t micros) override {
@@ -467,6 +475,8 @@ class SdlHost final : public Host {
   std::vector<uint8_t> picture_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
   ButtonTracking buttons_;
   uint64_t last_pump_ = 0;
+  time_t calendar_second_ = -1;
+  HostClock calendar_{};
   uint64_t frame_interval_ = 1'000'000 / 60;
 };
 

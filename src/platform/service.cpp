@@ -105,15 +105,21 @@ bool PaceRedrawing(Host& host) {
 
 // An idle shell is woken by input, by the clock's next minute, or by the
 // frame it has waiting.
-uint64_t IdleWakeTime(Host& host) {
+struct IdleWake {
+  uint64_t at;
+  bool for_frame;  // only the frame: the shell itself has nothing new to see
+};
+
+IdleWake IdleWakeTime(Host& host) {
   const uint64_t now = host.NowMicros();
   const HostClock clock = host.LocalClock();
   const int64_t to_next_minute =
       (60 - int64_t{clock.second}) * 1'000'000 - int64_t{clock.hundredths} * 10'000;
-  uint64_t wake = now + std::min(kLongestIdleWaitMicros,
-                                 uint64_t(std::max<int64_t>(to_next_minute, 0)) + 1'000);
-  if (state.picture_changed) wake = std::min(wake, std::max(FrameAllowedAt(host), now));
-  return wake;
+  const uint64_t wake = now + std::min(kLongestIdleWaitMicros,
+                                       uint64_t(std::max<int64_t>(to_next_minute, 0)) + 1'000);
+  if (!state.picture_changed) return {wake, false};
+  const uint64_t frame = std::max(FrameAllowedAt(host), now);
+  return frame < wake ? IdleWake{frame, true} : IdleWake{wake, false};
 }
 
 }  // namespace
@@ -149,8 +155,12 @@ void ServicePoll() {
   PresentIfDue(host, paced || state.quiet_polls >= kSettlePolls);
   if (state.quiet_polls < kIdlePolls) return;
   const uint64_t waited = host.NowMicros();
-  host.WaitForInput(IdleWakeTime(host));
+  const IdleWake wake = IdleWakeTime(host);
+  host.WaitForInput(wake.at);
   TraceWait(waited, host.NowMicros());
+  // A wait that brought only the time of the waiting frame: it is presented
+  // now, and the shell, which has seen nothing new, stays idle.
+  if (wake.for_frame && !state.activity) return PresentIfDue(host, true);
   // Let the shell take a whole look at what the wait brought before the next one.
   state.quiet_polls = 0;
 }
