@@ -12,9 +12,10 @@
 namespace {
 
 // Polls in a row that changed nothing before the shell counts as idle. It is
-// well above the longest loop that counts its polls (the 1000 polls of the
-// Programs hover delay and the 51 of its wipe), so such a loop never waits.
-constexpr int kIdlePolls = 5000;
+// twice the longest loop that counts its polls (the 1000 polls of the
+// Programs hover delay; the 51 of its wipe), so such a loop never waits; and
+// no more, for every pointer move costs these polls before the wait.
+constexpr int kIdlePolls = 2000;
 // Polls in a row that changed nothing before a changed picture counts as
 // complete: by then the shell has drawn its answer to the input that came,
 // so the frame shows the highlight and not only the pointer that caused it.
