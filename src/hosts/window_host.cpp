@@ -29,8 +29,10 @@
 namespace {
 
 constexpr char kTitle[] = "R.O.V. OS BETA1";
-// The mouse driver pumps on every call; the window is looked at this often.
+// The mouse driver pumps on every call; the window is looked at this often,
+// its clock read on one call in so many, and on the first after a sleep.
 constexpr uint64_t kPumpIntervalMicros = 1000;
+constexpr int kCallsPerClockLook = 8;
 // No blocking call lasts longer than this, so a signal is acted on promptly.
 constexpr uint64_t kLongestBlockMicros = 100'000;
 // While the buttons are in doubt the device is asked at least this often.
@@ -116,6 +118,7 @@ class SdlHost final : public Host {
     UpdateFrameInterval();
     buttons_.Reset();
     last_pump_ = 0;
+    calls_since_clock_ = kCallsPerClockLook;
     display_open.store(true);
     Redraw();
     return true;
@@ -130,6 +133,9 @@ class SdlHost final : public Host {
   void PumpInput() override {
     QuitOnSignal();
     if (window_ == nullptr) return;
+    // Reading the clock is most of what a poll costs.
+    if (++calls_since_clock_ < kCallsPerClockLook) return;
+    calls_since_clock_ = 0;
     uint64_t now = MonotonicMicros();
     if (now - last_pump_ < kPumpIntervalMicros) return;
     last_pump_ = now;
@@ -157,10 +163,11 @@ class SdlHost final : public Host {
   uint64_t NowMicros() override { return MonotonicMicros(); }
 
   HostClock LocalClock() override {
+    // The shell asks on every pass of its loop. The coarse clock costs a
+    // fifth of the fine one, and its few milliseconds are finer than the 55 ms
+    // tick the shell was written for; the calendar is worked out once a second.
     timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
-    // The shell asks on every pass of its loop; the calendar is worked out
-    // once a second.
+    clock_gettime(CLOCK_REALTIME_COARSE, &ts);
     if (ts.tv_sec != calendar_second_) {
       tm t = {};
       localtime_r(&ts.tv_sec, &t);
@@ -173,6 +180,7 @@ class SdlHost final : public Host {
   }
 
   void SleepUntil(uint64_t micros) override {
+    calls_since_clock_ = kCallsPerClockLook;
     for (;;) {
       QuitOnSignal();
       uint64_t now = MonotonicMicros();
@@ -185,6 +193,7 @@ class SdlHost final : public Host {
 
   void WaitForInput(uint64_t micros) override {
     if (window_ == nullptr) return SleepUntil(micros);
+    calls_since_clock_ = kCallsPerClockLook;
     if (Report(buttons_.LookBegins())) return;
     for (;;) {
       QuitOnSignal();
@@ -475,6 +484,7 @@ class SdlHost final : public Host {
   std::vector<uint8_t> picture_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
   ButtonTracking buttons_;
   uint64_t last_pump_ = 0;
+  int calls_since_clock_ = 0;
   time_t calendar_second_ = -1;
   HostClock calendar_{};
   uint64_t frame_interval_ = 1'000'000 / 60;

@@ -49,8 +49,9 @@ struct ServiceState {
 } state;
 
 // The picture last presented, and the one about to be.
-uint8_t shown[kScreenWidth * kScreenHeight];
-uint8_t next_picture[kScreenWidth * kScreenHeight];
+uint8_t pictures[2][kScreenWidth * kScreenHeight];
+uint8_t* shown = pictures[0];
+uint8_t* next_picture = pictures[1];
 
 // No more frames than the display refreshes: one a refresh at most.
 uint64_t FrameAllowedAt(Host& host) {
@@ -67,7 +68,7 @@ void Present(Host& host, uint64_t now) {
   ChangedRect changed[kMaxChangedRects] = {kWholePicture};
   const int count = state.shown_valid ? FindChangedRects(shown, next_picture, changed) : 1;
   if (count == 0) return;
-  std::memcpy(shown, next_picture, sizeof shown);
+  std::swap(shown, next_picture);
   state.shown_valid = true;
   host.Present(shown, std::span<const ChangedRect>(changed, std::size_t(count)));
   ++state.frames;
