@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cyan_screen.h"
 #include "hosts/scaled_picture.h"
 #include "platform/display.h"
 #include "platform/graph.h"
@@ -24,11 +25,7 @@ void OpenScreen() {
   static bool open = false;
   if (open) return;
   open = true;
-  UseHost(host);
-  int16_t driver = Detect;
-  InitGraph(driver, 0, "");
-  SetFillStyle(SolidFill, 3);
-  Bar(0, 0, GetMaxX(), GetMaxY());
+  OpenCyanScreen(host);
   MouseReset();
   MouseShow();
   MouseSetPos(320, 240);

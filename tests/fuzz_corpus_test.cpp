@@ -2,6 +2,7 @@
 // token and as the whole of config.cfg, is read as the reference rules say.
 // The reference itself is pinned to hand-worked cases first.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +12,8 @@
 
 #include "config_check.h"
 #include "config_reference.h"
+#include "platform/textfile.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -85,36 +88,31 @@ TEST(ConfigReference, FindsTheFirstToken) {
   }
 }
 
+// The start-up read works in the current directory.
 class ConfigCorpus : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/rovos-corpus-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
-
  private:
-  fs::path folder_, previous_;
+  TemporaryCurrentFolder current_{"rovos-corpus"};
 };
 
 TEST_F(ConfigCorpus, EveryFileIsReadAsTheRulesSay) {
   int files = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(ROVOS_FUZZ_CORPUS)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string file = bytes.str();
+    const std::string file = ReadFile(entry.path());
     EXPECT_EQ(CheckIntegerToken(file), "") << entry.path().filename();
     EXPECT_EQ(CheckStartupRead(file), "") << entry.path().filename();
     ++files;
   }
   EXPECT_GE(files, 40) << "the corpus at " << ROVOS_FUZZ_CORPUS << " is missing files";
+}
+
+// What no file of the corpus can be. Under the test runner's time limit, as
+// a start-up that waits or reads for ever fails it.
+TEST_F(ConfigCorpus, PipesAndEndlessDevicesAreReadAsTheRulesSay) {
+  ASSERT_EQ(mkfifo("config.cfg", 0600), 0);
+  EXPECT_EQ(CheckStartupRefused(), "") << "a pipe";
+  fs::remove("config.cfg");
+  fs::create_symlink("/dev/zero", "config.cfg");
+  EXPECT_EQ(CheckStartupReadAsIf(std::string(kReadLimit, '\0')), "") << "/dev/zero";
 }
 
 }  // namespace

@@ -34,10 +34,11 @@ struct ServiceState {
   int quiet_polls = 0;
   // Since when the changed picture waits to be presented; 0: not yet seen.
   uint64_t pending_since = 0;
-  // When the last frame was presented, and when the picture was last
-  // composed to be presented, shown or found unchanged; 0: never.
+  // When the last frame was presented (frames counts them), and when the
+  // picture was last composed to be presented, shown or found unchanged.
   uint64_t last_frame = 0;
   uint64_t last_look = 0;
+  bool looked = false;
   // Input came, or a Delay passed, since the picture was last composed.
   bool cause_since_look = false;
   // A run of Delays: when the last one returned, and how long frames
@@ -55,13 +56,14 @@ uint8_t* next_picture = pictures[1];
 
 // No more frames than the display refreshes: one a refresh at most.
 uint64_t FrameAllowedAt(Host& host) {
-  return state.last_frame == 0 ? 0 : state.last_frame + host.FrameIntervalMicros();
+  return state.frames == 0 ? 0 : state.last_frame + host.FrameIntervalMicros();
 }
 
 void Present(Host& host, uint64_t now) {
   state.picture_changed = false;
   state.pending_since = 0;
   state.last_look = now;
+  state.looked = true;
   state.cause_since_look = false;
   // A pointer hidden and shown again over an unchanged screen is no change.
   ComposePicture(next_picture);
@@ -95,7 +97,7 @@ void PresentIfDue(Host& host, bool settled) {
 // ends the wait at once. Polls that change nothing never wait. True when
 // the wait went to its end: the frame is due.
 bool PaceRedrawing(Host& host) {
-  if (!state.picture_changed || state.cause_since_look || state.last_look == 0) return false;
+  if (!state.picture_changed || state.cause_since_look || !state.looked) return false;
   const uint64_t now = host.NowMicros();
   const uint64_t next_look = state.last_look + host.FrameIntervalMicros();
   if (now >= next_look) return false;
