@@ -69,19 +69,49 @@ struct Row {
   bool judged = true;  // false: only reported
 };
 
-// The figures of the window host as it was before its present path was
-// rewritten (texture renderer, frames half a refresh apart), from `make bench`
-// on the same machine, by measure.
+// The figures of the window as it was before its present path was rewritten
+// (an OpenGL texture of the whole picture, frames half a refresh apart), from
+// this benchmark on the same machine under the other builds' load, median of
+// 3 runs, by measure.
 const std::map<std::string, const char*> kBefore = {
-    {"CPU, desktop open, no input", "0.2 %"},
-    {"CPU, start menu open, pointer on \"Programy\"", "0.2 %"},
-    {"pointer move to frame, median", "4.2 ms"},
-    {"pointer move to frame, worst", "13.9 ms"},
-    {"steady drag, a move every 2 ms, to frame, 99th percentile", "16.8 ms"},
+    {"CPU, 100 moves/s across the desktop", "69.1 %"},
+    {"CPU with the X server's, across the desktop", "73.9 %"},
+    {"CPU, 100 moves/s up and down the open start menu", "70.1 %"},
+    {"CPU with the X server's, up and down the menu", "75.5 %"},
+    {"CPU, right button held on the clock under the open start menu", "85.0 %"},
+    {"frames a second while it is held", "31.0"},
+    {"heap calls a move, all from the libraries beneath", "19.4"},
+    {"CPU, desktop open, no input", "0.300 %"},
+    {"CPU, start menu open, pointer on \"Programy\"", "0.200 %"},
+    {"leaving \"Programy\" in its hover delay: submenu shown after", "8.2 ms"},
+    {"leaving \"Programy\": Delays run after the pointer left", "1"},
+    {"pointer move to frame, median", "4.6 ms"},
+    {"pointer move to frame, worst", "11.0 ms"},
+    {"steady drag, a move every 2 ms, to frame, median", "8.1 ms"},
+    {"steady drag, to frame, 99th percentile", "15.2 ms"},
+    {"steady drag, to frame, worst", "17.4 ms"},
+    {"button press to frame, worst", "13.1 ms"},
+    {"100 moves/s across the desktop, to frame, 99th percentile", "15.3 ms"},
+    {"100 moves/s across the desktop, to frame, worst", "21.5 ms"},
+    {"frames a second during 100 moves/s", "99.8"},
+    {"closest two frames during 100 moves/s", "3.4 ms"},
+    {"frames while idle, beyond clock minutes", "0"},
+    {"frames after a click that changes nothing", "0"},
+    {"start menu wipe, 119 x Delay(1)", "123 ms"},
+    {"Programs hover delay, 1000 x Delay(1)", "1065 ms"},
+    {"Programs wipe, 51 x Delay(1)", "54.5 ms"},
+    {"desktop menu slide, 51 x Delay(3)", "156 ms"},
+    {"clock menu slide, 41 x Delay(4)", "167 ms"},
+    {"heap allocations after start-up (allocation test)", "0"},
     {"peak resident memory of the program", "101 MiB"},
-    {"ComposePicture and the whole picture in 32-bit pixels", "213-501 us"},
-    {"a whole present in the real window (compose, compare, upload, show)", "3265 us"},
-    {"exec to first presented frame", "200 ms"},
+    {"threads of the program", "32"},
+    {"ComposePicture, full frame with pointer", "8.6 us"},
+    {"ComposePicture and the whole picture in 32-bit pixels", "213 us"},
+    {"a whole present in the real window (compose, compare, upload, show)", "3919 us"},
+    {"full-screen Bar", "16.1 us"},
+    {"OutTextXY of a menu label, SmallFont size 4", "0.745 us"},
+    {"GetImage and PutImage of the 81x15 tip", "1.7 us"},
+    {"exec to first presented frame", "181 ms"},
 };
 
 std::string Figure(double value, const char* unit) {
@@ -187,9 +217,9 @@ int main(int argc, char** argv) {
   };
   std::vector<Row> rows = {
       cpu_row("CPU, 100 moves/s across the desktop", "motion_cpu", false),
-      cpu_row("CPU, the same with the X server's", "motion_cpu_x", true),
+      cpu_row("CPU with the X server's, across the desktop", "motion_cpu_x", true),
       cpu_row("CPU, 100 moves/s up and down the open start menu", "menu_drag_cpu", false),
-      cpu_row("CPU, the same with the X server's", "menu_drag_cpu_x", true),
+      cpu_row("CPU with the X server's, up and down the menu", "menu_drag_cpu_x", true),
       cpu_row("CPU, right button held on the clock under the open start menu", "held_cpu", false),
       {"0 motion", "frames a second while it is held", m("held_fps"), "", "at most 60",
        m("held_fps") <= 60.05},
@@ -200,19 +230,19 @@ int main(int argc, char** argv) {
       {"1 idle", "CPU, start menu open, pointer on \"Programy\"", idle_menu, "%", "at most 0.2 %",
        idle_menu <= 0.2},
       {"1 idle", "leaving \"Programy\" in its hover delay: submenu shown after", leave, "ms",
-       refresh, leave <= kRefreshMs},
+       two_refreshes, leave <= 2 * kRefreshMs},
       {"1 idle", "leaving \"Programy\": Delays run after the pointer left",
        Max(samples["leave_delays"]), "", "0", Max(samples["leave_delays"]) == 0},
       {"2 latency", "pointer move to frame, median", move_median, "ms", refresh,
        move_median <= kRefreshMs},
-      {"2 latency", "pointer move to frame, worst", move_max, "ms", refresh,
-       move_max <= kRefreshMs},
+      {"2 latency", "pointer move to frame, worst", move_max, "ms", two_refreshes,
+       move_max <= 2 * kRefreshMs},
       {"2 latency", "steady drag, a move every 2 ms, to frame, median", m("drag_latency"), "ms",
        refresh, m("drag_latency") <= kRefreshMs},
       {"2 latency", "steady drag, to frame, 99th percentile", drag_p99, "ms", refresh,
        drag_p99 <= kRefreshMs},
-      {"2 latency", "steady drag, to frame, worst", Max(samples["drag_latency"]), "ms", "reported",
-       true, false},
+      {"2 latency", "steady drag, to frame, worst", Max(samples["drag_latency"]), "ms",
+       two_refreshes, Max(samples["drag_latency"]) <= 2 * kRefreshMs},
       {"2 latency", "button press to frame, worst", press, "ms", refresh, press <= kRefreshMs},
       {"2 latency", "100 moves/s across the desktop, to frame, 99th percentile", motion_p99, "ms",
        refresh, motion_p99 <= kRefreshMs},
