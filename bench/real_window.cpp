@@ -301,7 +301,9 @@ void Session::HoldRightOnClock() {
   SleepMicros(uint64_t(kHeldSeconds) * 1'000'000);
   const CpuReading b = Cpu();
   Add("held_fps", 1e6 * trace_->FramesBetween(a.at, b.at) / double(b.at - a.at));
-  QuietAfter(x_.Button(kRight, false));
+  // The release may show nothing new: the tip stays while the pointer does.
+  x_.Button(kRight, false);
+  Quiet();
   AddCpu("held", a, b);
   QuietAfter(Click(600, 300, kLeft));  // outside: the menu closes
 }
