@@ -116,9 +116,11 @@ tidy: build
 	  || { grep -E -A4 'error:|warning:' $(BUILD)/tidy.log; echo "clang-tidy findings: $(BUILD)/tidy.log"; exit 1; }
 
 # The README's pictures: docs/*.png and docs/tour.gif, made by the scripts
-# in examples/.
+# in examples/; then the pictures of tests/reference/ that differ from what
+# the tests see now.
 pictures: build
 	bash tools/make_pictures.sh $(BUILD) docs
+	bash tools/renew_references.sh $(BUILD) tests/reference
 
 # Every build folder, and nothing a user saved: run/ stays.
 clean:
