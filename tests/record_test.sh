@@ -85,7 +85,7 @@ echo "ok: the session was recorded, $(grep -c '^move' "$tmp/run/session.txt") mo
 # The replay, in a scratch copy: the session's folder now holds the new colour.
 (cd "$tmp/run" && exec "$replay" --scratch session.txt) >"$tmp/replay.out" 2>"$tmp/replay.err"
 rc=$?
-[ $rc -eq 0 ] || { cat "$tmp/replay.err" >&2; fail "rovos-replay of the recording exited with $rc"; }
+[ $rc -eq 0 ] || { cat "$tmp/replay.err" >&2; tail -n 30 "$tmp/run/session.txt" >&2; fail "rovos-replay of the recording exited with $rc"; }
 for n in 1 2 3; do
   window="$tmp/run/rovos-000$n.png" replayed="$tmp/run/rovos-000$n-replay.png"
   [ -s "$replayed" ] || fail "the replay wrote no rovos-000$n-replay.png"

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,9 @@ struct RecorderState {
   // second, so its waits begin that much later.
   uint64_t clock_offset_micros = 0;
   uint64_t written_ms = 0;
+  // The moment of the last input written.
+  uint64_t input_ms = 0;
+  bool input_written = false;
   int x = kScreenWidth / 2 - 1;
   int y = kScreenHeight / 2 - 1;
   uint8_t held = 0;
@@ -70,11 +74,20 @@ __attribute__((format(printf, 1, 2))) void WriteLine(const char* format, ...) {
 
 // The wait from the last line written to now, in whole milliseconds of the
 // session's clock; the rounding never adds up, as every line stands at its
-// own moment rounded down.
-void WriteWait() {
+// own moment rounded down. Input that polls saw apart never shares a
+// millisecond: a replay would hand it to the shell at once, and a press and
+// release seen by two polls would be a click no poll saw.
+void WriteWait(bool own_moment) {
   const uint64_t now =
       CurrentHost().NowMicros() - recorder.started_micros + recorder.clock_offset_micros;
-  const uint64_t ms = now / 1000;
+  uint64_t ms = now / 1000;
+  if (own_moment) {
+    if (recorder.input_written) ms = std::max(ms, recorder.input_ms + 1);
+    recorder.input_ms = ms;
+    recorder.input_written = true;
+  }
+  // A moment moved on stays: the line after it never goes back.
+  ms = std::max(ms, recorder.written_ms);
   if (ms > recorder.written_ms)
     WriteLine("wait %llu\n", static_cast<unsigned long long>(ms - recorder.written_ms));
   recorder.written_ms = ms;
@@ -130,7 +143,7 @@ bool Recording() {
 void RecordPoll(int x, int y, uint8_t held) {
   if (recorder.fd < 0) return;
   if (x == recorder.x && y == recorder.y && held == recorder.held) return;
-  WriteWait();
+  WriteWait(true);
   // The position first: a button changes where the pointer is.
   if (x != recorder.x || y != recorder.y) WriteLine("move %d %d\n", x, y);
   constexpr struct {
@@ -147,13 +160,13 @@ void RecordPoll(int x, int y, uint8_t held) {
 
 void RecordShot(const char* name) {
   if (recorder.fd < 0) return;
-  WriteWait();
+  WriteWait(false);
   WriteLine("shot %s\n", name);
 }
 
 void FinishRecording(std::optional<int> exit_code) {
   if (recorder.fd < 0) return;
-  WriteWait();
+  WriteWait(false);
   if (exit_code) WriteLine("expect exit %d\n", *exit_code);
   if (recorder.fd >= 0) Stop();
 }
