@@ -46,7 +46,8 @@ test: build web web-deps
 	cd $(BUILD) && ROVOS_WEB_BUILD=$(abspath $(WEB_BUILD)) ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-sanitized
 
-# The browser page: build-web/ holds all that a static web server needs.
+# The browser page: build-web/site/ holds all that a static web server needs,
+# and nothing else; the build's own files stay in build-web/.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
 .PHONY: web web-serve web-deps
@@ -57,7 +58,7 @@ web: deps
 
 web-serve: web
 	@echo "R.O.V. OS: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
 
 # The browser test's npm packages, as web/package-lock.json pins them.
 web-deps: deps
