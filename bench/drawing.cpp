@@ -10,6 +10,7 @@
 #include "platform/graph.h"
 #include "platform/host.h"
 #include "platform/mouse.h"
+#include "platform/pixels.h"
 #include "test_host.h"
 
 namespace {
@@ -42,14 +43,15 @@ void ComposeFrame(benchmark::State& state) {
   }
 }
 
-// The same and on to the window's 32-bit pixels, as the window host does it.
+// The same and on to the window's 32-bit pixels, through the window host's own conversion.
 void ComposeFrameToPixels(benchmark::State& state) {
   OpenScreen();
   std::vector<uint8_t> picture(kScreenWidth * kScreenHeight);
   std::vector<uint32_t> pixels(kScreenWidth * kScreenHeight);
+  const PixelPalette palette = MakePixelPalette(PixelOrder::kArgbWords);
   for (auto _ : state) {
     ComposePicture(picture.data());
-    for (size_t i = 0; i < picture.size(); ++i) pixels[i] = 0xFF000000u | Palette[picture[i] & 15];
+    PictureToPixels(picture.data(), palette, pixels.data(), kWholePicture);
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }

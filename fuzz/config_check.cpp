@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "config_reference.h"
+#include "desktop/shell_state.h"
 #include "platform/host.h"
 #include "platform/textfile.h"
 #include "shell/startup.h"

@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/script.h"
+#include "hosts/scripted_host.h"
 #include "platform/host.h"
-#include "platform/script.h"
-#include "platform/scripted_host.h"
 #include "shell/startup.h"
 
 extern "C" {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "desktop/shell_state.h"
 #include "dialogs/dialog_buttons.h"
 #include "platform/file_faults.h"
-#include "shell/startup.h"
 #include "shell_harness.h"
 
 namespace {

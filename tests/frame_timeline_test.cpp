@@ -1,4 +1,4 @@
-#include "tools/frame_timeline.h"
+#include "platform/picture_files/frame_timeline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tools/gif_writer.h"
+#include "platform/picture_files/gif_writer.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "dialogs/context_menu.h"
 #include "dialogs/desktop_menu.h"
 #include "shell_harness.h"
 

@@ -19,6 +19,8 @@
 #include <random>
 #include <stdexcept>
 
+#include "desktop/shell_state.h"
+#include "dialogs/context_menu.h"
 #include "dialogs/desktop_menu.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/resolution_dialog.h"
@@ -28,11 +30,11 @@
 #include "platform/host.h"
 #include "platform/mouse.h"
 #include "platform/mouse_driver.h"
+#include "platform/picture_files/png_writer.h"
 #include "platform/pointer_overlay.h"
 #include "shell/startup.h"
 #include "startmenu/start_menu.h"
 #include "startmenu/tracking.h"
-#include "tools/png_writer.h"
 
 // The shell's own procedures, reached past the wrappers below.
 void RealUpdateClock() asm("__real__Z11UpdateClockv");
@@ -822,7 +824,7 @@ class RandomHost final : public Host {
   void CloseDisplay() override {}
   void PumpInput() override { driver->PumpInput(); }
   void WarpPointer(int, int) override {}
-  void Present() override {}
+  void Present(const uint8_t*, std::span<const ChangedRect>) override {}
   uint64_t FrameIntervalMicros() override { return 0; }
   uint64_t NowMicros() override { return driver->Now(); }
   HostClock LocalClock() override { return driver->LocalClock(); }

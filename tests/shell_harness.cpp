@@ -11,12 +11,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "hosts/script.h"
+#include "hosts/scripted_host.h"
 #include "platform/display.h"
 #include "platform/host.h"
-#include "platform/script.h"
-#include "platform/scripted_host.h"
+#include "platform/picture_files/png_writer.h"
 #include "shell/startup.h"
-#include "tools/png_writer.h"
 
 namespace fs = std::filesystem;
 

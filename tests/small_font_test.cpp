@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/crc32.h"
+
 #ifndef ROVOS_LITT_CHR
 #error "ROVOS_LITT_CHR must name the LITT.CHR written by make_small_font"
 #endif
@@ -88,15 +90,6 @@ std::string WriteTemp(const std::string& name, const Bytes& bytes) {
 
 bool LoadBytes(const Bytes& bytes) {
   return SmallFontLoad(WriteTemp("font.chr", bytes).c_str());
-}
-
-std::uint32_t Crc32(const std::uint8_t* data, std::size_t size) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return crc ^ 0xFFFFFFFFu;
 }
 
 // Rewrites the trailing checksum so only the structural checks can reject the file.

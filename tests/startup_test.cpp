@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "desktop/shell_state.h"
 #include "dialogs/resolution_dialog.h"
 #include "platform/mouse.h"
 #include "shell_harness.h"

@@ -16,6 +16,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/crc32.h"
+
 namespace {
 
 struct GlyphSource {
@@ -189,15 +191,6 @@ bool ParseStrokes(char ch, std::string_view text, std::vector<Point>& out) {
   return true;
 }
 
-std::uint32_t Crc32(const std::vector<std::uint8_t>& bytes) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::uint8_t b : bytes) {
-    crc ^= b;
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return crc ^ 0xFFFFFFFFu;
-}
-
 void PutU16(std::vector<std::uint8_t>& out, unsigned v) {
   out.push_back(static_cast<std::uint8_t>(v & 0xFF));
   out.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
@@ -237,7 +230,7 @@ bool Build(std::vector<std::uint8_t>& out) {
     out.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(p.x)));
     out.push_back(static_cast<std::uint8_t>(static_cast<std::int8_t>(p.y)));
   }
-  const std::uint32_t crc = Crc32(out);
+  const std::uint32_t crc = Crc32(out.data(), out.size());
   for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>((crc >> (8 * k)) & 0xFF));
   return true;
 }

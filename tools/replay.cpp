@@ -17,14 +17,14 @@
 #include <string_view>
 #include <vector>
 
+#include "hosts/script.h"
+#include "hosts/scripted_host.h"
 #include "platform/display.h"
 #include "platform/host.h"
-#include "platform/script.h"
-#include "platform/scripted_host.h"
+#include "platform/picture_files/frame_timeline.h"
+#include "platform/picture_files/gif_writer.h"
+#include "platform/picture_files/png_writer.h"
 #include "shell/startup.h"
-#include "tools/frame_timeline.h"
-#include "tools/gif_writer.h"
-#include "tools/png_writer.h"
 
 namespace {
 

@@ -11,3 +11,7 @@ void Bevel(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t edge1, int16_
   SetFillStyle(SolidFill, face);
   Bar(x1 + 1, y1 + 1, x2 - 1, y2 - 1);
 }
+
+void RaisedPanel(const Rect& r) {
+  Bevel(r.x1, r.y1, r.x2, r.y2, kHighlight, kShadow, kFace);
+}

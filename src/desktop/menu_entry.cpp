@@ -11,10 +11,10 @@ void DrawMenuEntry(const Rect& entry, std::string_view label, int16_t text_x, in
       Bar(entry.x1, entry.y1, entry.x2, entry.y2);
       break;
     case EntryState::kHighlighted:
-      Bevel(entry.x1, entry.y1, entry.x2, entry.y2, 15, 0, 8);
+      Bevel(entry.x1, entry.y1, entry.x2, entry.y2, kHighlight, kShadow, kDarkGrey);
       break;
     case EntryState::kPressed:
-      Bevel(entry.x1, entry.y1, entry.x2, entry.y2, 0, 15, 8);
+      Bevel(entry.x1, entry.y1, entry.x2, entry.y2, kShadow, kHighlight, kDarkGrey);
       ++text_x;
       ++text_y;
       break;

@@ -21,7 +21,8 @@ void DrawPushButton(int16_t x, int16_t y, int16_t state, const ButtonLabel& labe
   if (state != 1 && state != 2) return;
   const bool pressed = state == 2;
   // Pressing swaps the white and black edges and moves the label.
-  Bevel(x, y, x + kButtonRight, y + kButtonBottom, pressed ? 0 : 15, pressed ? 15 : 0, 7);
+  Bevel(x, y, x + kButtonRight, y + kButtonBottom, pressed ? kShadow : kHighlight,
+        pressed ? kHighlight : kShadow, kFace);
   SetTextStyle(SmallFont, HorizDir, 4);
   SetColor(0);
   OutTextXY(x + label.dx_up + pressed, y + label.dy_up + pressed, label.text);

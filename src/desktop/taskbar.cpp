@@ -14,6 +14,9 @@ void DrawTaskbar() {
   Line(50, GetMaxY() - 16, 50, GetMaxY() - 2);
   SetColor(15);
   Line(51, GetMaxY() - 16, 51, GetMaxY() - 2);
-  // The sunken clock tray.
-  Bevel(GetMaxX() - 50, GetMaxY() - 16, GetMaxX() - 3, GetMaxY() - 2, 8, 15, 7);
+  DrawClockTray();
+}
+
+void DrawClockTray() {
+  Bevel(GetMaxX() - 50, GetMaxY() - 16, GetMaxX() - 3, GetMaxY() - 2, kDarkGrey, kHighlight, kFace);
 }

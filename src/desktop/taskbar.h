@@ -3,3 +3,5 @@
 
 // The whole taskbar with an empty tray, without the start button.
 void DrawTaskbar();
+// The sunken clock tray, empty.
+void DrawClockTray();

@@ -6,6 +6,7 @@
 
 #include "desktop/geometry.h"
 #include "desktop/push_buttons.h"
+#include "desktop/shell_state.h"
 #include "desktop/task_button.h"
 #include "desktop/wait_for_release.h"
 #include "dialogs/about_contacts.h"
@@ -13,7 +14,6 @@
 #include "dialogs/dialog_layout.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
-#include "shell/startup.h"
 
 namespace {
 
@@ -43,7 +43,9 @@ constexpr Rect kTitleStrip = {-199, -99, 199, -88};
 constexpr Point kTitleAt = {-195, -100};
 constexpr Rect kGrooveBlack = {-180, 50, 178, 50};
 constexpr Rect kGrooveWhite = {-180, 51, 178, 51};
-constexpr Rect kOkButton = {-170, 70, -125, 87};
+constexpr Point kOkAt = {-170, 70};
+// Here the whole button answers.
+constexpr Rect kOkHit = {-170, 70, -125, 87};
 
 struct ContactLine {
   std::string_view text;
@@ -65,15 +67,11 @@ void DrawAboutDialog() {
   DrawDialogFrame(kBox, kTitleStrip, kTitleAt, kTitle);
   SetColor(0);
   SetTextStyle(SmallFont, HorizDir, 4);
-  for (const ContactLine& line : kContactLines) {
-    const Point at = AtCentre(line.at);
-    OutTextXY(at.x, at.y, line.text);
-  }
+  for (const ContactLine& line : kContactLines) OutTextAt(line.at, line.text);
   // A sunken groove across the box above the button.
   DrawRule(AtCentre(kGrooveBlack), 0);
   DrawRule(AtCentre(kGrooveWhite), 15);
-  const Rect ok = AtCentre(kOkButton);
-  DrawOkButton(ok.x1, ok.y1, 1);
+  DrawButtonAt(kOkAt, DrawOkButton, 1);
 }
 
 }  // namespace
@@ -85,20 +83,16 @@ void AboutDialog() {
   DrawAboutDialog();
   MouseShow();
 
-  const Rect ok = AtCentre(kOkButton);
   while (!OkPressed) {
     // The pointer is read only while the button is down; a press elsewhere
     // is not waited for.
     if (!LeftButtonDown()) continue;
     MouseGetPos(MouseX, MouseY);
-    if (!MouseIn(ok)) continue;
-    MouseHide();
-    DrawOkButton(ok.x1, ok.y1, 2);
-    MouseShow();
+    if (!PressButtonIfHit(kOkHit, kOkAt, DrawOkButton)) continue;
     // Chosen on the press: releasing anywhere closes the dialog.
     WaitForRelease();
     MouseHide();
-    DrawOkButton(ok.x1, ok.y1, 1);
+    DrawButtonAt(kOkAt, DrawOkButton, 1);
     MouseShow();
     OkPressed = true;
   }

@@ -4,6 +4,7 @@
 
 #include "desktop/geometry.h"
 #include "desktop/push_buttons.h"
+#include "desktop/shell_state.h"
 #include "desktop/task_button.h"
 #include "desktop/wait_for_release.h"
 #include "dialogs/dialog_buttons.h"
@@ -11,7 +12,6 @@
 #include "platform/graph.h"
 #include "platform/mouse.h"
 #include "platform/textfile.h"
-#include "shell/startup.h"
 
 namespace {
 
@@ -55,28 +55,20 @@ constexpr Rect kCancelHit = {8, 85, 48, 97};
 constexpr Rect kSeparatorBlack = {-100, 70, 90, 70};
 constexpr Rect kSeparatorWhite = {-100, 71, 90, 71};
 
-constexpr int16_t kFaceColor = 7;
 // The last desktop row lies this far above MaxY; the taskbar starts below it.
 constexpr int16_t kDesktopBottomMargin = 20;
 
 // The mark of DesktopColor, if it names a swatch.
-void OutlineMark(int16_t color) {
-  SetColor(color);
-  MouseHide();
-  if (DesktopColor >= 0 && DesktopColor < 16) {
-    const Rect mark = AtCentre(kSwatches[DesktopColor].mark);
-    Rectangle(mark.x1, mark.y1, mark.x2, mark.y2);
-  }
-  MouseShow();
+const Rect* ColorMark() {
+  return DesktopColor >= 0 && DesktopColor < 16 ? &kSwatches[DesktopColor].mark : nullptr;
 }
 
 void DrawDialog() {
   MouseHide();
   ShowTaskButton(kTitle);
   DrawDialogFrame(kFrame, kTitleStrip, kTitleAt, kTitle);
-  const Point ok = AtCentre(kOkAt), cancel = AtCentre(kCancelAt);
-  DrawOkButton(ok.x, ok.y, 1);
-  DrawCancelButton(cancel.x, cancel.y, 1);
+  DrawButtonAt(kOkAt, DrawOkButton, 1);
+  DrawButtonAt(kCancelAt, DrawCancelButton, 1);
   for (int16_t c = 0; c < 16; ++c) FillRect(AtCentre(kSwatches[c].bar), c);
   SetColor(0);
   for (const Swatch& swatch : kSwatches) {
@@ -85,10 +77,7 @@ void DrawDialog() {
   }
   SetTextStyle(SmallFont, HorizDir, 4);
   SetColor(0);
-  for (const Swatch& swatch : kSwatches) {
-    const Point label = AtCentre(swatch.label);
-    OutTextXY(label.x, label.y, swatch.name);
-  }
+  for (const Swatch& swatch : kSwatches) OutTextAt(swatch.label, swatch.name);
   DrawColorMark();
   DrawRule(AtCentre(kSeparatorBlack), 0);
   DrawRule(AtCentre(kSeparatorWhite), 15);
@@ -113,20 +102,12 @@ void ActOnPress(int16_t saved_color) {
     DesktopColor = c;
     DrawColorMark();
   }
-  if (MouseIn(AtCentre(kOkHit))) {
-    const Point ok = AtCentre(kOkAt);
-    MouseHide();
-    DrawOkButton(ok.x, ok.y, 2);
-    MouseShow();
+  if (PressButtonIfHit(kOkHit, kOkAt, DrawOkButton)) {
     OkPressed = true;
     WaitForRelease();
     CloseDialog(DesktopColor);
   }
-  if (MouseIn(AtCentre(kCancelHit))) {
-    const Point cancel = AtCentre(kCancelAt);
-    MouseHide();
-    DrawCancelButton(cancel.x, cancel.y, 2);
-    MouseShow();
+  if (PressButtonIfHit(kCancelHit, kCancelAt, DrawCancelButton)) {
     CancelPressed = true;
     WaitForRelease();
     CloseDialog(saved_color);
@@ -147,12 +128,11 @@ void WriteConfiguration() {
 }  // namespace
 
 void EraseColorMark() {
-  OutlineMark(kFaceColor);
+  EraseMark(ColorMark());
 }
 
 void DrawColorMark() {
-  OutlineMark(0);
-  WaitForRelease();
+  DrawMark(ColorMark());
 }
 
 void ColorDialog() {

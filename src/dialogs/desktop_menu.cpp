@@ -1,37 +1,30 @@
 #include "desktop_menu.h"
 
-#include <string_view>
-
 #include "desktop/bevel.h"
 #include "desktop/geometry.h"
 #include "desktop/menu_entry.h"
+#include "desktop/shell_state.h"
 #include "desktop/wait_for_release.h"
 #include "dialogs/color_dialog.h"
+#include "dialogs/context_menu.h"
 #include "dialogs/resolution_dialog.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
-#include "shell/startup.h"
 
-bool PopupDone;
 int16_t PopupX;
 int16_t PopupY;
 
 namespace {
 
 // Relative to the panel's top-left corner, PopupX and PopupY.
-struct Item {
-  std::string_view label;
-  Rect area;  // hit test and highlight
-  int16_t text_x, text_y;
+enum ItemIndex { kColourItem, kResolutionItem };
+constexpr MenuItems kItems = {
+    {"Farba plochy", {3, 5, 85, 18}, {5, 5}},
+    {"Rozlisenie", {3, 30, 85, 43}, {5, 30}},
 };
-
-enum ItemIndex { kColourItem, kResolutionItem, kItemCount };
-
-constexpr Item kItems[kItemCount] = {
-    {"Farba plochy", {3, 5, 85, 18}, 5, 5},
-    {"Rozlisenie", {3, 30, 85, 43}, 5, 30},
-};
+// The choice, acted on once the menu has closed.
+bool chosen[kMenuItemCount];
 
 constexpr Rect kPanel = {0, 0, 90, 50};
 constexpr Rect kSeparatorWhite = {5, 22, 85, 22};
@@ -42,14 +35,12 @@ constexpr int16_t kOpeningRightMargin = 90;
 constexpr int16_t kOpeningBottomMargin = 70;
 constexpr uint16_t kSlideStepMs = 3;
 
-Rect AtPopup(const Rect& r) {
-  return {static_cast<int16_t>(PopupX + r.x1), static_cast<int16_t>(PopupY + r.y1),
-          static_cast<int16_t>(PopupX + r.x2), static_cast<int16_t>(PopupY + r.y2)};
+Point Popup() {
+  return {PopupX, PopupY};
 }
 
-void DrawItem(int item, EntryState state) {
-  const Item& it = kItems[item];
-  DrawMenuEntry(AtPopup(it.area), it.label, PopupX + it.text_x, PopupY + it.text_y, state);
+Rect AtPopup(const Rect& r) {
+  return Offset(r, Popup());
 }
 
 void ErasePanel() {
@@ -75,39 +66,24 @@ void SlideOpen(int16_t x, int16_t y) {
   const Rect panel = AtPopup(kPanel), white = AtPopup(kSeparatorWhite),
              black = AtPopup(kSeparatorBlack);
   MouseHide();
-  Bevel(panel.x1, panel.y1, panel.x2, panel.y2, 15, 0, 7);
+  RaisedPanel(panel);
   SetColor(15);
   Line(white.x1, white.y1, white.x2, white.y2);
   SetColor(0);
   Line(black.x1, black.y1, black.x2, black.y2);
-  SetTextStyle(SmallFont, HorizDir, 4);
-  SetColor(0);
-  for (const Item& it : kItems) OutTextXY(PopupX + it.text_x, PopupY + it.text_y, it.label);
+  DrawMenuLabels(kItems, Popup());
   MouseShow();
 }
 
-// Chosen by the press; the release may come anywhere.
-void ChooseItem(int item, bool (&chosen)[kItemCount]) {
-  MouseHide();
-  DrawItem(item, EntryState::kPressed);
-  MouseShow();
-  WaitForRelease();
+// Chosen by the press; the release may come anywhere. Once one item is
+// chosen, a press on the other, where the release left the pointer, chooses
+// nothing more.
+void ChooseItem(int item) {
+  if (PopupDone) return;
+  PressMenuItem(kItems[item], Popup());
   ErasePanel();
   PopupDone = true;
   chosen[item] = true;
-}
-
-// Highlights the item and follows the pointer while it stays on it.
-void TrackItem(int item, bool (&chosen)[kItemCount]) {
-  MouseHide();
-  DrawItem(1 - item, EntryState::kNormal);
-  DrawItem(item, EntryState::kHighlighted);
-  MouseShow();
-  const Rect area = AtPopup(kItems[item].area);
-  do {
-    MouseGetPos(MouseX, MouseY);
-    if (LeftButtonDown() && !PopupDone) ChooseItem(item, chosen);
-  } while (MouseIn(area) && !PopupDone);
 }
 
 // A press of either button outside the panel closes it, without waiting for
@@ -123,13 +99,11 @@ bool MenuEnds() {
 
 void DesktopMenu() {
   if (!MouseInRect(0, 0, GetMaxX() - kOpeningRightMargin, GetMaxY() - kOpeningBottomMargin)) return;
-  bool chosen[kItemCount] = {};
+  chosen[kColourItem] = chosen[kResolutionItem] = false;
   PopupDone = false;
   SlideOpen(MouseX, MouseY);
   do {
-    MouseGetPos(MouseX, MouseY);
-    for (int item = 0; item < kItemCount; ++item)
-      if (MouseIn(AtPopup(kItems[item].area))) TrackItem(item, chosen);
+    FollowMenuItems(kItems, Popup(), ChooseItem);
   } while (!MenuEnds());
 
   // After a choice this fills once more what the choice already cleared.

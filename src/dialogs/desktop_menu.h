@@ -3,8 +3,6 @@
 
 #include <cstdint>
 
-// An item of a context menu was chosen; shared with the clock menu.
-extern bool PopupDone;
 // The top-left corner of the desktop menu, where the pointer was when it
 // opened; kept after it closes.
 extern int16_t PopupX;

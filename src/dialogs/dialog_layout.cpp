@@ -1,20 +1,38 @@
 #include "dialog_layout.h"
 
 #include "desktop/bevel.h"
+#include "desktop/shell_state.h"
+#include "desktop/wait_for_release.h"
 #include "platform/graph.h"
-#include "shell/startup.h"
+#include "platform/mouse.h"
 
 namespace {
+
 constexpr int16_t kTitleStripColor = 4;
+
+void OutlineMark(const Rect* mark, int16_t color) {
+  SetColor(color);
+  MouseHide();
+  if (mark != nullptr) {
+    const Rect r = AtCentre(*mark);
+    Rectangle(r.x1, r.y1, r.x2, r.y2);
+  }
+  MouseShow();
 }
 
+}  // namespace
+
 Rect AtCentre(const Rect& r) {
-  return {static_cast<int16_t>(CenterX + r.x1), static_cast<int16_t>(CenterY + r.y1),
-          static_cast<int16_t>(CenterX + r.x2), static_cast<int16_t>(CenterY + r.y2)};
+  return Offset(r, {CenterX, CenterY});
 }
 
 Point AtCentre(const Point& p) {
-  return {static_cast<int16_t>(CenterX + p.x), static_cast<int16_t>(CenterY + p.y)};
+  return Offset(p, {CenterX, CenterY});
+}
+
+void OutTextAt(const Point& at, std::string_view text) {
+  const Point p = AtCentre(at);
+  OutTextXY(p.x, p.y, text);
 }
 
 void FillRect(const Rect& r, int16_t color) {
@@ -27,13 +45,20 @@ void DrawRule(const Rect& r, int16_t color) {
   Line(r.x1, r.y1, r.x2, r.y2);
 }
 
+void EraseMark(const Rect* mark) {
+  OutlineMark(mark, kFace);
+}
+
+void DrawMark(const Rect* mark) {
+  OutlineMark(mark, 0);
+  WaitForRelease();
+}
+
 void DrawDialogFrame(const Rect& frame, const Rect& title_strip, const Point& title_at,
                      std::string_view title) {
-  const Rect box = AtCentre(frame);
-  Bevel(box.x1, box.y1, box.x2, box.y2, 15, 0, 7);
+  RaisedPanel(AtCentre(frame));
   FillRect(AtCentre(title_strip), kTitleStripColor);
-  const Point at = AtCentre(title_at);
   SetTextStyle(SmallFont, HorizDir, 4);
   SetColor(15);
-  OutTextXY(at.x, at.y, title);
+  OutTextAt(title_at, title);
 }

@@ -4,13 +4,13 @@
 
 #include "desktop/geometry.h"
 #include "desktop/push_buttons.h"
+#include "desktop/shell_state.h"
 #include "desktop/task_button.h"
 #include "desktop/wait_for_release.h"
 #include "dialogs/dialog_buttons.h"
 #include "dialogs/dialog_layout.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
-#include "shell/startup.h"
 
 int16_t SelectedResolution;
 
@@ -44,16 +44,10 @@ constexpr Point kCancelAt = {5, 60};
 constexpr Rect kOkHit = {-60, 60, -15, 77};
 constexpr Rect kCancelHit = {5, 60, 50, 77};
 
-constexpr int16_t kFaceColor = 7;
-
-void OutlineMark(int16_t color) {
-  SetColor(color);
-  MouseHide();
-  if (SelectedResolution >= 1 && SelectedResolution <= 4) {
-    const Rect mark = AtCentre(kModes[SelectedResolution - 1].mark);
-    Rectangle(mark.x1, mark.y1, mark.x2, mark.y2);
-  }
-  MouseShow();
+// The mark of SelectedResolution, if it names a mode.
+const Rect* ResolutionMark() {
+  return SelectedResolution >= 1 && SelectedResolution <= 4 ? &kModes[SelectedResolution - 1].mark
+                                                            : nullptr;
 }
 
 void DrawDialog() {
@@ -64,33 +58,21 @@ void DrawDialog() {
   DrawRule(AtCentre(kSeparatorWhite), 15);
   SetTextStyle(SmallFont, HorizDir, 4);
   SetColor(0);
-  for (const Mode& mode : kModes) {
-    const Point at = AtCentre(mode.text_at);
-    OutTextXY(at.x, at.y, mode.text);
-  }
+  for (const Mode& mode : kModes) OutTextAt(mode.text_at, mode.text);
   DrawResolutionMark();
-  const Point ok = AtCentre(kOkAt), cancel = AtCentre(kCancelAt);
-  DrawOkButton(ok.x, ok.y, 1);
-  DrawCancelButton(cancel.x, cancel.y, 1);
+  DrawButtonAt(kOkAt, DrawOkButton, 1);
+  DrawButtonAt(kCancelAt, DrawCancelButton, 1);
   MouseShow();
 }
 
 // One look at a press; the buttons first, then the entries, none overlapping.
 void ActOnPress() {
   MouseGetPos(MouseX, MouseY);
-  if (MouseIn(AtCentre(kOkHit))) {
-    const Point ok = AtCentre(kOkAt);
-    MouseHide();
-    DrawOkButton(ok.x, ok.y, 2);
-    MouseShow();
+  if (PressButtonIfHit(kOkHit, kOkAt, DrawOkButton)) {
     WaitForRelease();
     OkPressed = true;
   }
-  if (MouseIn(AtCentre(kCancelHit))) {
-    const Point cancel = AtCentre(kCancelAt);
-    MouseHide();
-    DrawCancelButton(cancel.x, cancel.y, 2);
-    MouseShow();
+  if (PressButtonIfHit(kCancelHit, kCancelAt, DrawCancelButton)) {
     WaitForRelease();
     CancelPressed = true;
   }
@@ -105,12 +87,11 @@ void ActOnPress() {
 }  // namespace
 
 void EraseResolutionMark() {
-  OutlineMark(kFaceColor);
+  EraseMark(ResolutionMark());
 }
 
 void DrawResolutionMark() {
-  OutlineMark(0);
-  WaitForRelease();
+  DrawMark(ResolutionMark());
 }
 
 // No other mode is offered by this release's graphics.

@@ -1,13 +1,13 @@
 #include "graph.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
 #include "default_font.h"
 #include "dos_names.h"
 #include "framebuffer.h"
 #include "host.h"
+#include "line_walk.h"
 #include "service.h"
 #include "small_font.h"
 
@@ -57,8 +57,12 @@ void FillRows(const ClippedRect& r, uint8_t color) {
   NotePictureChanged();
 }
 
+bool OnScreen(int x, int y) {
+  return x >= 0 && y >= 0 && x <= kMaxX && y <= kMaxY;
+}
+
 void Plot(int x, int y, uint8_t color) {
-  if (x < 0 || y < 0 || x > kMaxX || y > kMaxY) return;
+  if (!OnScreen(x, y)) return;
   screen[y][x] = color;
 }
 
@@ -73,16 +77,7 @@ void DrawLine(int x1, int y1, int x2, int y2, uint8_t color) {
     return;
   }
   // Other slopes are never drawn by the shell; a plain Bresenham walk serves them.
-  int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
-  int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
-  int err = dx + dy;
-  for (;;) {
-    Plot(x1, y1, color);
-    if (x1 == x2 && y1 == y2) break;
-    int e2 = 2 * err;
-    if (e2 >= dy) err += dy, x1 += sx;
-    if (e2 <= dx) err += dx, y1 += sy;
-  }
+  WalkLine(x1, y1, x2, y2, [color](int x, int y) { Plot(x, y, color); });
   NotePictureChanged();
 }
 
@@ -189,7 +184,7 @@ void PutPixel(int16_t x, int16_t y, int16_t color) {
 
 int16_t GetPixel(int16_t x, int16_t y) {
   RequireGraphics();
-  if (x < 0 || y < 0 || x > kMaxX || y > kMaxY) return 0;
+  if (!OnScreen(x, y)) return 0;
   return screen[y][x];
 }
 
@@ -212,8 +207,7 @@ void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* buffer) {
   for (int row = 0; row < height; ++row)
     for (int col = 0; col < width; ++col) {
       const int x = x1 + col, y = y1 + row;
-      const bool on_screen = x >= 0 && y >= 0 && x <= kMaxX && y <= kMaxY;
-      pixels[row * width + col] = on_screen ? screen[y][x] : 0;
+      pixels[row * width + col] = OnScreen(x, y) ? screen[y][x] : 0;
     }
 }
 

@@ -1,11 +1,20 @@
 // The one seam between the platform services and the machine they run on.
-// Two hosts implement it: the real window (window_host.cpp) and the scripted
-// host of the tests and tools (scripted_host.cpp). Nothing above the platform
-// layer includes this header.
+// A host opens the display and shows the pictures the services compose,
+// delivers the mouse's moves and buttons to the driver, keeps the time, waits
+// when the shell is idle, writes the console and ends the program.
+//
+// Three hosts implement it, in src/hosts/: the desktop window, the browser
+// page's canvas, and the scripted host of the tests and tools. The shell
+// never includes this header; the entry points that choose a host do
+// (src/shell/main.cpp, web_main.cpp), and so do the replay tool, the tests'
+// own host, the drawing benchmark and the fuzzer's check.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string_view>
+
+#include "picture_changes.h"
 
 struct HostClock {
   uint16_t year, month, day, weekday;  // weekday 0 is Sunday
@@ -26,8 +35,11 @@ class Host {
   // Moves the host's own pointer where the driver has put ours.
   virtual void WarpPointer(int x, int y) = 0;
 
-  // The picture changed; the host may call ComposePicture (display.h) and show it.
-  virtual void Present() = 0;
+  // Shows a changed picture: 640x480 colour indices, pointer included, as the
+  // services composed it, and the bands of rows that changed since the last
+  // Present (picture_changes.h); the first after OpenDisplay is the whole
+  // picture. Both are valid only during the call.
+  virtual void Present(const uint8_t* picture, std::span<const ChangedRect> changed) = 0;
   // Microseconds between two presented frames; 0 presents every change.
   virtual uint64_t FrameIntervalMicros() = 0;
 

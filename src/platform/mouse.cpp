@@ -1,6 +1,7 @@
 #include "mouse.h"
 
 #include "far_memory.h"
+#include "mouse_calls.h"
 
 // The arrow. Screen bit 1 and cursor bit 0 keep the screen; 0 and 0 give
 // black; 0 and 1 give white. The tip lies one left of and two above the
@@ -37,50 +38,52 @@ int16_t MouseX;
 int16_t MouseY;
 
 namespace {
-constexpr uint8_t kMouseInterrupt = 0x33;
+
+// Whether the button is held now; asking also clears its count of presses.
+bool ButtonHeld(uint16_t button, uint8_t bit) {
+  MouseRegs.AX = kGetPresses;
+  MouseRegs.BX = button;
+  Intr(kMouseInterrupt, MouseRegs);
+  return (MouseRegs.AX & bit) != 0;
 }
 
+}  // namespace
+
 void MouseReset() {
-  MouseRegs.AX = 0;
+  MouseRegs.AX = kResetDriver;
   Intr(kMouseInterrupt, MouseRegs);
 }
 
 void MouseShow() {
-  MouseRegs.AX = 1;
+  MouseRegs.AX = kShowPointer;
   Intr(kMouseInterrupt, MouseRegs);
 }
 
 void MouseHide() {
-  MouseRegs.AX = 2;
+  MouseRegs.AX = kHidePointer;
   Intr(kMouseInterrupt, MouseRegs);
 }
 
 void MouseGetPos(int16_t& x, int16_t& y) {
-  MouseRegs.AX = 3;
+  MouseRegs.AX = kGetPosition;
   Intr(kMouseInterrupt, MouseRegs);
   x = static_cast<int16_t>(MouseRegs.CX);
   y = static_cast<int16_t>(MouseRegs.DX);
 }
 
 void MouseSetPos(int16_t x, int16_t y) {
-  MouseRegs.AX = 4;
+  MouseRegs.AX = kSetPosition;
   MouseRegs.CX = static_cast<uint16_t>(x);
   MouseRegs.DX = static_cast<uint16_t>(y);
   Intr(kMouseInterrupt, MouseRegs);
 }
 
 bool LeftButtonDown() {
-  MouseRegs.AX = 5;
-  MouseRegs.BX = 0;
-  Intr(kMouseInterrupt, MouseRegs);
-  return (MouseRegs.AX & 1) != 0;
+  return ButtonHeld(0, kLeftButton);
 }
 
 bool RightButtonDown() {
-  MouseRegs.AX = 5;
-  MouseRegs.BX = 1;
-  Intr(kMouseInterrupt, MouseRegs);
-  return (MouseRegs.AX & 2) != 0;
+  return ButtonHeld(1, kRightButton);
 }
 
 void SetPointerShape(int16_t shape) {
@@ -88,7 +91,7 @@ void SetPointerShape(int16_t shape) {
   const PointerShape& record = PointerShapes[shape];
   // A record of its own: the shell's MouseRegs is not touched.
   Registers regs;
-  regs.AX = 9;
+  regs.AX = kSetPointerShape;
   regs.BX = static_cast<uint16_t>(record.HotSpotX);
   regs.CX = static_cast<uint16_t>(record.HotSpotY);
   regs.ES = Seg(record.ScreenMask);

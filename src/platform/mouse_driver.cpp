@@ -7,6 +7,7 @@
 #include "far_memory.h"
 #include "host.h"
 #include "mouse.h"
+#include "mouse_calls.h"
 #include "pointer_overlay.h"
 #include "service.h"
 
@@ -91,30 +92,30 @@ void MouseDeviceButtons(uint8_t held) {
 }
 
 void Intr(uint8_t interrupt, Registers& regs) {
-  if (interrupt != 0x33) return;
+  if (interrupt != kMouseInterrupt) return;
   // The device is looked at on every call, as an interrupt-driven driver
   // would have followed it meanwhile.
   ServicePoll();
   switch (regs.AX) {
-    case 0:
+    case kResetDriver:
       Reset(regs);
       break;
-    case 1:
+    case kShowPointer:
       if (driver.visibility < 0 && ++driver.visibility == 0) NotePictureChanged();
       break;
-    case 2:
+    case kHidePointer:
       if (driver.visibility-- == 0) NotePictureChanged();
       break;
-    case 3:
+    case kGetPosition:
       regs.BX = driver.held;
       regs.CX = static_cast<uint16_t>(driver.x);
       regs.DX = static_cast<uint16_t>(driver.y);
       break;
-    case 4:
+    case kSetPosition:
       SetPosition(static_cast<int16_t>(regs.CX), static_cast<int16_t>(regs.DX));
       CurrentHost().WarpPointer(driver.x, driver.y);
       break;
-    case 5: {
+    case kGetPresses: {
       const int button = regs.BX;
       regs.AX = driver.held;
       if (button < 0 || button >= kButtons) break;
@@ -124,7 +125,7 @@ void Intr(uint8_t interrupt, Registers& regs) {
       driver.presses[button] = 0;
       break;
     }
-    case 9:
+    case kSetPointerShape:
       if (const void* shape = FarPointer(regs.ES, regs.DX, kShapeBytes)) {
         LoadShape(static_cast<const uint8_t*>(shape), static_cast<int16_t>(regs.BX),
                   static_cast<int16_t>(regs.CX));

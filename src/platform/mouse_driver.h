@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-inline constexpr uint8_t kLeftButton = 1;
-inline constexpr uint8_t kRightButton = 2;
+#include "mouse_calls.h"
 
 // The device's pointer, in screen pixels of the 640x480 picture.
 void MouseDeviceMoved(int x, int y);

@@ -1,16 +1,13 @@
 #include "service.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <span>
 
 #include "display.h"
-#include "framebuffer.h"
 #include "host.h"
+#include "picture_changes.h"
+#include "trace.h"
 
 namespace {
 
@@ -56,32 +53,6 @@ struct ServiceState {
 uint8_t shown[kScreenWidth * kScreenHeight];
 uint8_t next_picture[kScreenWidth * kScreenHeight];
 
-// The timing trace, opened once when ROVOS_TRACE names a file; -1: off.
-int trace_fd = -2;
-
-// One line a presented frame, Delay and idle wait: a letter, when it began
-// and ended in NowMicros, and a number (a Delay's milliseconds) or two (where
-// a frame shows the pointer, -1 -1 for none).
-void Trace(char kind, uint64_t from, uint64_t to, int a, int b = 0) {
-  if (trace_fd < 0) return;
-  char line[80];
-  const int n = std::snprintf(line, sizeof line, "%c %llu %llu %d %d\n", kind,
-                              static_cast<unsigned long long>(from),
-                              static_cast<unsigned long long>(to), a, b);
-  if (write(trace_fd, line, static_cast<size_t>(n)) < 0) trace_fd = -1;
-}
-
-// Where the picture shows the pointer: its tip is the first pixel where the
-// picture differs from the screen, one left of and two above the position.
-void TraceFrame(uint64_t from, uint64_t to, const uint8_t* picture) {
-  if (trace_fd < 0) return;
-  const uint8_t* screen = Framebuffer();
-  std::size_t i = 0;
-  while (i < sizeof shown && picture[i] == screen[i]) ++i;
-  if (i == sizeof shown) return Trace('F', from, to, -1, -1);
-  Trace('F', from, to, int(i % kScreenWidth) + 1, int(i / kScreenWidth) + 2);
-}
-
 // One frame may follow another at once (the answer to input right after
 // the input itself); beyond that frames keep the spacing.
 uint64_t FrameAllowedAt() {
@@ -93,10 +64,12 @@ void Present(Host& host, uint64_t now) {
   state.pending_since = 0;
   // A pointer hidden and shown again over an unchanged screen is no change.
   ComposePicture(next_picture);
-  if (state.shown_valid && std::memcmp(next_picture, shown, sizeof shown) == 0) return;
+  ChangedRect changed[kMaxChangedRects] = {kWholePicture};
+  const int count = state.shown_valid ? FindChangedRects(shown, next_picture, changed) : 1;
+  if (count == 0) return;
   std::memcpy(shown, next_picture, sizeof shown);
   state.shown_valid = true;
-  host.Present();
+  host.Present(shown, std::span<const ChangedRect>(changed, std::size_t(count)));
   ++state.frames;
   const uint64_t done = host.NowMicros();
   TraceFrame(now, done, shown);
@@ -150,10 +123,7 @@ void NoteActivity() {
 
 void ServiceReset() {
   state = ServiceState{};
-  if (trace_fd == -2) {
-    const char* path = std::getenv("ROVOS_TRACE");
-    trace_fd = path == nullptr ? -1 : open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  }
+  OpenTrace();
 }
 
 void ServicePoll() {
@@ -169,7 +139,7 @@ void ServicePoll() {
   if (state.quiet_polls < kIdlePolls) return;
   const uint64_t waited = host.NowMicros();
   host.WaitForInput(IdleWakeTime(host));
-  Trace('W', waited, host.NowMicros(), 0);
+  TraceWait(waited, host.NowMicros());
   // Let the shell take a whole look at what the wait brought before the next one.
   state.quiet_polls = 0;
 }
@@ -198,7 +168,7 @@ void ServiceDelay(uint16_t ms) {
     if (now >= deadline) {
       if (state.frames != frames_before) state.delay_debt += now - deadline;
       state.delay_returned = now;
-      return Trace('D', begun, now, ms);
+      return TraceDelay(begun, now, ms);
     }
     uint64_t wake = deadline;
     if (state.picture_changed) wake = std::min(wake, std::max(FrameAllowedAt(), now));

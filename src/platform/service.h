@@ -1,11 +1,7 @@
 // How the platform services give the host its turn. Every driver call and
 // every Delay passes through here; this is where input is taken, frames are
 // presented and an idle shell stops burning the processor.
-//
-// With ROVOS_TRACE naming a file, every presented frame, Delay and idle wait
-// is appended to it as a line, for the benchmark (bench/): "F from to x y"
-// (a frame, where it shows the pointer, -1 -1 for nowhere), "D from to ms"
-// and "W from to 0", times in microseconds of the host's monotonic clock.
+// Every presented frame, Delay and idle wait goes to the timing trace (trace.h).
 #pragma once
 
 #include <cstdint>

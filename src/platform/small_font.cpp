@@ -2,8 +2,12 @@
 // static storage and draws its strokes as 1-pixel lines.
 #include "small_font.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+
+#include "crc32.h"
+#include "line_walk.h"
 
 namespace {
 
@@ -46,15 +50,6 @@ Font g_font;
 // One byte more than the largest valid file, so an oversized file is noticed.
 std::uint8_t g_file[kMaxFileSize + 1];
 
-std::uint32_t Crc32(const std::uint8_t* data, int size) {
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (int i = 0; i < size; ++i) {
-    crc ^= data[i];
-    for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-  }
-  return crc ^ 0xFFFFFFFFu;
-}
-
 int ReadFile(const char* path) {
   std::FILE* f = std::fopen(path, "rb");
   if (f == nullptr) return -1;
@@ -92,7 +87,7 @@ bool Parse(int size) {
                                (static_cast<std::uint32_t>(b[crc_at + 1]) << 8) |
                                (static_cast<std::uint32_t>(b[crc_at + 2]) << 16) |
                                (static_cast<std::uint32_t>(b[crc_at + 3]) << 24);
-  if (Crc32(b, crc_at) != stored) return false;
+  if (Crc32(b, static_cast<std::size_t>(crc_at)) != stored) return false;
 
   int next = 0;
   for (int g = 0; g < glyph_count; ++g) {
@@ -145,29 +140,14 @@ int ScaleAdvance(int v, int size) {
   return ScaleBy(v, size, 2);
 }
 
-// Bresenham's line, both ends included; skip_first leaves out (x0, y0) so a
-// polyline does not plot its joints twice.
-void Line(int x0, int y0, int x1, int y1, bool skip_first, void (*plot)(int, int)) {
-  const int dx = x1 > x0 ? x1 - x0 : x0 - x1;
-  const int dy = y1 > y0 ? y0 - y1 : y1 - y0;  // negative
-  const int sx = x0 < x1 ? 1 : -1;
-  const int sy = y0 < y1 ? 1 : -1;
-  int err = dx + dy;
+// A stroke leaves out its first point, (x0, y0), so a polyline does not plot
+// its joints twice.
+void Stroke(int x0, int y0, int x1, int y1, void (*plot)(int, int)) {
   bool first = true;
-  for (;;) {
-    if (!(first && skip_first)) plot(x0, y0);
+  WalkLine(x0, y0, x1, y1, [&](int x, int y) {
+    if (!first) plot(x, y);
     first = false;
-    if (x0 == x1 && y0 == y1) break;
-    const int e2 = 2 * err;
-    if (e2 >= dy) {
-      err += dy;
-      x0 += sx;
-    }
-    if (e2 <= dx) {
-      err += dx;
-      y0 += sy;
-    }
-  }
+  });
 }
 
 }  // namespace
@@ -205,7 +185,7 @@ void SmallFontDraw(int x, int y, std::string_view text, int size, void (*plot)(i
       const int nx = pen + ScalePoint(p.x, size);
       const int ny = y + ScalePoint(p.y, size);
       if (p.draw) {
-        Line(px, py, nx, ny, true, plot);
+        Stroke(px, py, nx, ny, plot);
       } else {
         plot(nx, ny);  // a move marks its point: polylines start there, and a lone move is a dot
       }

@@ -64,8 +64,7 @@ int PeekByte(TextFile& file, IoOperation operation) {
 bool ReadyToRead(TextFile& file, IoOperation operation) {
   if (Failed()) return false;
   if (file.fd < 0 || file.writing) {
-    // DOS: file not open for input.
-    Fail(operation, 104, 0);
+    Fail(operation, kFileNotOpenForInput, 0);
     return false;
   }
   return true;
@@ -91,8 +90,7 @@ bool ReadyToWrite(TextFile& file, IoOperation operation) {
     return false;
   }
   if (file.fd < 0 || !file.writing) {
-    // DOS: file not open for output.
-    Fail(operation, 105, 0);
+    Fail(operation, kFileNotOpenForOutput, 0);
     return false;
   }
   return true;
@@ -357,8 +355,7 @@ void CloseFile(TextFile& file) {
     return;
   }
   if (file.fd < 0) {
-    // DOS: file not open.
-    Fail(operation, 103, 0);
+    Fail(operation, kFileNotOpen, 0);
     return;
   }
   if (file.writing && !Flush(file, operation)) return;

@@ -37,6 +37,9 @@ inline constexpr int kPathNotFound = 3;
 inline constexpr int kTooManyOpenFiles = 4;
 inline constexpr int kAccessDenied = 5;
 inline constexpr int kDiskFull = 101;
+inline constexpr int kFileNotOpen = 103;
+inline constexpr int kFileNotOpenForInput = 104;
+inline constexpr int kFileNotOpenForOutput = 105;
 inline constexpr int kBadNumber = 106;
 
 // The host's errno as the DOS error code of a failed open, read, write or close.

@@ -1,6 +1,6 @@
 // The program's entry point: the shell in a window of the host.
+#include "hosts/window_host.h"
 #include "platform/host.h"
-#include "platform/window_host.h"
 #include "shell/startup.h"
 
 int main() {

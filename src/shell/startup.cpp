@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "desktop/shell_state.h"
 #include "desktop/start_button.h"
 #include "desktop/taskbar.h"
 #include "dialogs/resolution_dialog.h"
@@ -9,11 +10,6 @@
 #include "shell/main_loop.h"
 #include "startmenu/start_menu.h"
 #include "startmenu/tracking.h"
-
-int16_t DesktopColor;
-int16_t CenterX;
-int16_t CenterY;
-TextFile ConfigFile;
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The entry point of the browser page: the shell on the page's canvas.
+#include "hosts/web_host.h"
 #include "platform/host.h"
-#include "platform/web_host.h"
 #include "shell/startup.h"
 
 int main() {

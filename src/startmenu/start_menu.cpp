@@ -2,12 +2,12 @@
 
 #include "desktop/bevel.h"
 #include "desktop/push_buttons.h"
+#include "desktop/shell_state.h"
 #include "desktop/start_button.h"
 #include "desktop/wait_for_release.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
-#include "shell/startup.h"
 
 bool MenuOpen;
 bool ProgramsOpen;
@@ -87,12 +87,16 @@ void DismissIfIn(const ScreenRect (&rects)[N]) {
 
 }  // namespace
 
+int16_t AboveMaxY(int16_t up) {
+  return static_cast<int16_t>(GetMaxY() - up);
+}
+
 const StartMenuEntry& StartMenuEntryAt(int k) {
   return kStartMenuEntries[k - 1];
 }
 
 Rect StartMenuEntryRect(int k) {
-  const int16_t top = GetMaxY() - StartMenuEntryAt(k).t;
+  const int16_t top = AboveMaxY(StartMenuEntryAt(k).up);
   return {kEntryLeft, top, kEntryRight, static_cast<int16_t>(top + kEntryHeight)};
 }
 
@@ -111,18 +115,18 @@ void DrawStartMenu() {
     Bar(panel.x1, y, panel.x2, panel.y2);
     Delay(1);
   }
-  Bevel(panel.x1, panel.y1, panel.x2, panel.y2, 15, 0, 7);
+  RaisedPanel(panel);
   SetTextStyle(SmallFont, HorizDir, 4);
   SetColor(0);
   for (const StartMenuEntry& e : kStartMenuEntries)
-    OutTextXY(kEntryLabelX, GetMaxY() - e.t, e.label);
+    OutTextXY(kEntryLabelX, AboveMaxY(e.up), e.label);
   for (const SeparatorLine& s : kSeparator) {
     SetColor(s.color);
-    Line(s.x1, GetMaxY() - s.up, s.x2, GetMaxY() - s.up);
+    Line(s.x1, AboveMaxY(s.up), s.x2, AboveMaxY(s.up));
   }
   // Blue, not the black of the labels.
   for (const StartMenuEntry& e : kStartMenuEntries)
-    if (e.arrow) DrawArrowGlyph(kEntryArrowX, GetMaxY() - e.t + kEntryArrowDown, 1);
+    if (e.arrow) DrawArrowGlyph(kEntryArrowX, AboveMaxY(e.up) + kEntryArrowDown, 1);
 }
 
 void OpenStartMenu() {
@@ -153,7 +157,7 @@ void CloseStartMenu() {
   }
   for (const TaskbarRow& row : kCoveredTaskbarRows) {
     SetColor(row.color);
-    Line(panel.x1, GetMaxY() - row.up, panel.x2, GetMaxY() - row.up);
+    Line(panel.x1, AboveMaxY(row.up), panel.x2, AboveMaxY(row.up));
   }
   MouseShow();
   ProgramsOpen = false;

@@ -11,12 +11,16 @@
 extern bool MenuOpen;
 extern bool ProgramsOpen;
 
-// One entry of the panel, numbered 1 to 5 from the top. With t its offset,
-// the entry covers (6, MaxY-t)-(122, MaxY-t+13), its label stands at
-// (8, MaxY-t) and its arrow, if it has one, at (118, MaxY-t+3).
+// The menus' rows are given as up, how far they lie above the screen's last
+// row: row MaxY-up.
+int16_t AboveMaxY(int16_t up);
+
+// One entry of the panel, numbered 1 to 5 from the top: it covers
+// (6, MaxY-up)-(122, MaxY-up+13), its label stands at (8, MaxY-up) and its
+// arrow, if it has one, at (118, MaxY-up+3).
 struct StartMenuEntry {
   std::string_view label;
-  int16_t t;
+  int16_t up;
   bool arrow;
 };
 

@@ -5,12 +5,12 @@
 #include "desktop/bevel.h"
 #include "desktop/menu_entry.h"
 #include "desktop/push_buttons.h"
+#include "desktop/shell_state.h"
 #include "desktop/wait_for_release.h"
 #include "dialogs/about_dialog.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
-#include "shell/startup.h"
 #include "startmenu/start_menu.h"
 
 int16_t HighlightedItem;
@@ -31,7 +31,7 @@ constexpr int16_t kWipeFirstRight = 200;
 // The submenu's rows, only drawn: they answer nothing.
 struct ProgramsRow {
   std::string_view text;
-  int16_t up;  // above MaxY
+  int16_t up;
 };
 constexpr int16_t kProgramsRowX = 135;
 constexpr ProgramsRow kProgramsRows[] = {
@@ -55,6 +55,13 @@ void DrawEntry(int k, EntryState state) {
                  state == EntryState::kNormal ? 1 : 15);
 }
 
+// The same, with the pointer hidden around it.
+void ShowEntry(int k, EntryState state) {
+  MouseHide();
+  DrawEntry(k, state);
+  MouseShow();
+}
+
 void EraseProgramsMenu() {
   const Rect programs = ProgramsMenuRect();
   SetFillStyle(SolidFill, DesktopColor);
@@ -75,9 +82,7 @@ void TrackChoiceEntry(int k) {
   do {
     MouseGetPos(MouseX, MouseY);
     if (LeftButtonDown()) {
-      MouseHide();
-      DrawEntry(k, EntryState::kPressed);
-      MouseShow();
+      ShowEntry(k, EntryState::kPressed);
       CloseStartMenu();
       // "Nastavenia" and "Napoveda" start nothing in this release.
       if (k == kAboutEntry) AboutDialog();
@@ -108,11 +113,11 @@ void OpenProgramsMenu(const Rect& entry) {
     }
   }
   MouseHide();
-  Bevel(programs.x1, programs.y1, programs.x2, programs.y2, 15, 0, 7);
+  RaisedPanel(programs);
   SetTextStyle(SmallFont, HorizDir, 4);
   SetColor(0);
   for (const ProgramsRow& row : kProgramsRows)
-    OutTextXY(kProgramsRowX, GetMaxY() - row.up, row.text);
+    OutTextXY(kProgramsRowX, AboveMaxY(row.up), row.text);
   MouseShow();
 }
 
@@ -121,22 +126,16 @@ void OpenProgramsMenu(const Rect& entry) {
 void TrackProgramsEntry() {
   UnhighlightItem();
   HighlightedItem = kProgramsEntry;
-  MouseHide();
-  DrawEntry(kProgramsEntry, EntryState::kHighlighted);
-  MouseShow();
+  ShowEntry(kProgramsEntry, EntryState::kHighlighted);
   ProgramsOpen = true;
   const Rect r = StartMenuEntryRect(kProgramsEntry);
   OpenProgramsMenu(r);
   do {
     MouseGetPos(MouseX, MouseY);
     if (LeftButtonDown()) {
-      MouseHide();
-      DrawEntry(kProgramsEntry, EntryState::kPressed);
-      MouseShow();
+      ShowEntry(kProgramsEntry, EntryState::kPressed);
       WaitForRelease();
-      MouseHide();
-      DrawEntry(kProgramsEntry, EntryState::kHighlighted);
-      MouseShow();
+      ShowEntry(kProgramsEntry, EntryState::kHighlighted);
     }
   } while (MouseIn(r) && MenuOpen);
   // The submenu and the highlight stay until another entry or closing removes them.

@@ -29,6 +29,8 @@ struct ScriptEvent {
   Kind kind;
   uint64_t at_micros;
   int line;
+  // Time: seconds of the day; date: year, month, day; move, expect pixel: x,
+  // y (and the colour); down, up: the button, kLeftButton or kRightButton.
   int a = 0, b = 0, c = 0;
   std::string name;
 

@@ -6,11 +6,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "host.h"
+#include "platform/host.h"
 #include "script.h"
 
 struct ScriptedHostHooks {
@@ -42,7 +43,7 @@ class ScriptedHost final : public Host {
   void CloseDisplay() override;
   void PumpInput() override;
   void WarpPointer(int x, int y) override;
-  void Present() override;
+  void Present(const uint8_t* picture, std::span<const ChangedRect> changed) override;
   uint64_t FrameIntervalMicros() override { return 0; }
   uint64_t NowMicros() override { return now_micros_; }
   HostClock LocalClock() override;
@@ -50,8 +51,6 @@ class ScriptedHost final : public Host {
   void WaitForInput(uint64_t micros) override;
   bool ConsoleWrite(std::string_view text) override;
   [[noreturn]] void Exit(int code) override;
-
-  uint64_t presented_frames() const { return presented_frames_; }
 
  private:
   bool Due(uint64_t micros) const;
@@ -65,6 +64,5 @@ class ScriptedHost final : public Host {
   int64_t clock_base_seconds_;
   uint8_t held_ = 0;
   bool started_ = false;
-  uint64_t presented_frames_ = 0;
   std::vector<uint8_t> picture_;
 };

@@ -3,7 +3,7 @@
 // from the machine's mouse.
 #pragma once
 
-#include "host.h"
+#include "platform/host.h"
 
 // The one window host of the process; the first call installs its SIGINT and
 // SIGTERM handlers.

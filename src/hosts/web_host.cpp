@@ -8,10 +8,13 @@
 #include <time.h>
 
 #include <cstdlib>
+#include <span>
 #include <vector>
 
-#include "display.h"
-#include "mouse_driver.h"
+#include "platform/display.h"
+#include "platform/host_clock.h"
+#include "platform/mouse_driver.h"
+#include "platform/pixels.h"
 
 // clang-format off
 // The page sets *waiting to 1 whenever it queues input.
@@ -59,14 +62,7 @@ uint64_t PageMicros() {
 
 class PageHost final : public Host {
  public:
-  PageHost() {
-    for (int i = 0; i < 16; ++i) {
-      const uint32_t rgb = Palette[i];
-      // The canvas takes bytes R, G, B, A: little-endian words the other way round.
-      rgba_palette_[i] = 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
-    }
-    PageAttach(&input_waiting_);
-  }
+  PageHost() { PageAttach(&input_waiting_); }
 
   bool OpenDisplay() override {
     held_ = 0;
@@ -100,12 +96,11 @@ class PageHost final : public Host {
   // follows the next move from where the driver put it.
   void WarpPointer(int, int) override {}
 
-  void Present() override {
+  void Present(const uint8_t* picture, std::span<const ChangedRect>) override {
     // config.cfg is written before the picture that follows the choice, so
     // whatever was shown as saved survives a reload.
     PageKeepDisk();
-    ComposePicture(picture_.data());
-    for (size_t i = 0; i < picture_.size(); ++i) rgba_[i] = rgba_palette_[picture_[i] & 15];
+    PictureToPixels(picture, palette_, rgba_.data(), kWholePicture);
     PageShow(rgba_.data(), int(rgba_.size() * sizeof rgba_[0]));
   }
 
@@ -122,11 +117,7 @@ class PageHost final : public Host {
       clock_second_ = ts.tv_sec;
       localtime_r(&ts.tv_sec, &clock_tm_);
     }
-    const tm& t = clock_tm_;
-    return HostClock{uint16_t(t.tm_year + 1900), uint16_t(t.tm_mon + 1),
-                     uint16_t(t.tm_mday),        uint16_t(t.tm_wday),
-                     uint16_t(t.tm_hour),        uint16_t(t.tm_min),
-                     uint16_t(t.tm_sec),         uint16_t(ts.tv_nsec / 10'000'000)};
+    return ClockFromCalendar(clock_tm_, int(ts.tv_nsec / 10'000'000));
   }
 
   void SleepUntil(uint64_t micros) override { Wait(micros, false); }
@@ -149,8 +140,7 @@ class PageHost final : public Host {
     last_yield_ = PageMicros();
   }
 
-  uint32_t rgba_palette_[16] = {};
-  std::vector<uint8_t> picture_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
+  const PixelPalette palette_ = MakePixelPalette(PixelOrder::kRgbaBytes);
   std::vector<uint32_t> rgba_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight, 0xFF000000u);
   int input_waiting_ = 0;
   int pumps_ = 0;

@@ -4,6 +4,8 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/mouse_driver.h"
+
 namespace {
 
 std::vector<std::string_view> Words(std::string_view line) {
@@ -45,11 +47,12 @@ bool Date(std::string_view word, int& year, int& month, int& day) {
   return year >= 1980 && month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
+// A button as the driver counts it, a bit of MouseDeviceButtons.
 bool Button(std::string_view word, int& button) {
   if (word == "left")
-    button = 1;
+    button = kLeftButton;
   else if (word == "right")
-    button = 2;
+    button = kRightButton;
   else
     return false;
   return true;
@@ -97,7 +100,7 @@ bool ParseScript(std::string_view text, Script& script, ScriptError& error) {
       if (w.size() != 2 || !Button(w[1], a)) return fail("down|up left|right");
       add(command == "down" ? Kind::kDown : Kind::kUp, a);
     } else if (command == "click") {
-      c = 1;
+      c = kLeftButton;
       if (w.size() < 3 || w.size() > 4 || !Number(w[1], a) || !Number(w[2], b) ||
           (w.size() == 4 && !Button(w[3], c)))
         return fail("click X Y [left|right]");

@@ -3,7 +3,7 @@
 // working directory that the page keeps in the browser's storage.
 #pragma once
 
-#include "host.h"
+#include "platform/host.h"
 
 // The one page host of the module.
 Host& WebHost();

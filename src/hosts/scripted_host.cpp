@@ -2,10 +2,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 
-#include "display.h"
-#include "framebuffer.h"
-#include "mouse_driver.h"
+#include "platform/display.h"
+#include "platform/framebuffer.h"
+#include "platform/host_clock.h"
+#include "platform/mouse_driver.h"
 
 namespace {
 
@@ -34,31 +36,17 @@ bool ScriptedHost::OpenDisplay() {
 }
 void ScriptedHost::CloseDisplay() {}
 void ScriptedHost::WarpPointer(int, int) {}
-void ScriptedHost::Present() {
-  ++presented_frames_;
-  if (!hooks_.present) return;
-  ComposePicture(picture_.data());
-  hooks_.present(picture_.data(), now_micros_);
+void ScriptedHost::Present(const uint8_t* picture, std::span<const ChangedRect>) {
+  if (hooks_.present) hooks_.present(picture, now_micros_);
 }
 
 HostClock ScriptedHost::LocalClock() {
-  using namespace std::chrono;
   const int64_t micros = clock_base_seconds_ * 1'000'000 + static_cast<int64_t>(now_micros_);
-  const int64_t seconds = micros / 1'000'000;
-  const int64_t days = seconds / kSecondsPerDay;
-  const int64_t of_day = seconds % kSecondsPerDay;
-  const year_month_day date{sys_days{std::chrono::days{days}}};
-  const weekday wd{sys_days{std::chrono::days{days}}};
-  return HostClock{
-      static_cast<uint16_t>(static_cast<int>(date.year())),
-      static_cast<uint16_t>(static_cast<unsigned>(date.month())),
-      static_cast<uint16_t>(static_cast<unsigned>(date.day())),
-      static_cast<uint16_t>(wd.c_encoding()),
-      static_cast<uint16_t>(of_day / 3600),
-      static_cast<uint16_t>(of_day / 60 % 60),
-      static_cast<uint16_t>(of_day % 60),
-      static_cast<uint16_t>(micros % 1'000'000 / 10'000),
-  };
+  // The seconds count the local calendar, so they are read as if in UTC.
+  const time_t seconds = static_cast<time_t>(micros / 1'000'000);
+  tm t = {};
+  gmtime_r(&seconds, &t);
+  return ClockFromCalendar(t, static_cast<int>(micros % 1'000'000 / 10'000));
 }
 
 bool ScriptedHost::Due(uint64_t micros) const {

@@ -15,11 +15,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <vector>
 
-#include "display.h"
-#include "mouse_driver.h"
-#include "tools/png_writer.h"
+#include "platform/display.h"
+#include "platform/host_clock.h"
+#include "platform/mouse_driver.h"
+#include "platform/pixels.h"
+#include "platform/picture_files/png_writer.h"
 
 namespace {
 
@@ -30,6 +33,8 @@ constexpr uint64_t kPumpIntervalMicros = 1000;
 constexpr uint64_t kLongestBlockMicros = 100'000;
 // While the buttons are in doubt the device is asked at least this often.
 constexpr uint64_t kButtonDoubtMicros = 20'000;
+
+const PixelPalette kPixelPalette = MakePixelPalette(PixelOrder::kArgbWords);
 
 // Set by the signal handlers, acted on by the host's own calls.
 std::atomic<int> pending_signal{0};
@@ -167,11 +172,11 @@ class SdlHost final : public Host {
     SDL_WarpMouseInWindow(window_, int(px * ww / dw), int(py * wh / dh));
   }
 
-  void Present() override {
+  void Present(const uint8_t* picture, std::span<const ChangedRect>) override {
     if (window_ == nullptr) return;
-    ComposePicture(picture_.data());
-    for (size_t i = 0; i < picture_.size(); ++i)
-      pixels_[i] = 0xFF000000u | Palette[picture_[i] & 15];
+    // Kept for Ctrl+F5, which saves the picture as shown.
+    std::copy_n(picture, picture_.size(), picture_.begin());
+    PictureToPixels(picture, kPixelPalette, pixels_.data(), kWholePicture);
     SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 4);
     Redraw();
   }
@@ -185,10 +190,7 @@ class SdlHost final : public Host {
     clock_gettime(CLOCK_REALTIME, &ts);
     tm t = {};
     localtime_r(&ts.tv_sec, &t);
-    return HostClock{uint16_t(t.tm_year + 1900), uint16_t(t.tm_mon + 1),
-                     uint16_t(t.tm_mday),        uint16_t(t.tm_wday),
-                     uint16_t(t.tm_hour),        uint16_t(t.tm_min),
-                     uint16_t(t.tm_sec),         uint16_t(ts.tv_nsec / 10'000'000)};
+    return ClockFromCalendar(t, int(ts.tv_nsec / 10'000'000));
   }
 
   void SleepUntil(uint64_t micros) override {

@@ -1,0 +1,6 @@
+#include "shell_state.h"
+
+int16_t DesktopColor;
+int16_t CenterX;
+int16_t CenterY;
+TextFile ConfigFile;
