@@ -74,9 +74,10 @@ bench: build
 	$(BUILD)/bench/rovos_bench --reps $(BENCH_REPS)
 
 # The README's pictures: docs/*.png and docs/tour.gif, made by the scripts
-# in examples/.
-pictures: build
+# in examples/, and docs/web.png, the page in chromium.
+pictures: build web web-deps
 	bash tools/make_pictures.sh $(BUILD) docs
+	node web/test/page_picture.mjs $(WEB_BUILD) docs/web.png
 
 clean:
 	rm -rf $(BUILD) $(WEB_BUILD)

@@ -50,14 +50,16 @@ const rovosPage = (() => {
     // A hair over, for a space that is a whole factor exactly but not in floating point.
     const factor = Math.floor(fit * ratio + 1e-9);
     const crisp = factor / ratio;
-    if (factor >= 1 && (kWidth * crisp >= kLeastCrispShare * w || kHeight * crisp >= kLeastCrispShare * h)) {
+    const fills = kWidth * crisp >= kLeastCrispShare * w || kHeight * crisp >= kLeastCrispShare * h;
+    if (factor >= 1 && fills) {
       return {width: kWidth * crisp, height: kHeight * crisp, smooth: false};
     }
     return {width: kWidth * fit, height: kHeight * fit, smooth: true};
   }
 
   function fit() {
-    const size = pictureSize(screenBox.clientWidth, screenBox.clientHeight, window.devicePixelRatio || 1);
+    const ratio = window.devicePixelRatio || 1;
+    const size = pictureSize(screenBox.clientWidth, screenBox.clientHeight, ratio);
     canvas.style.width = `${size.width}px`;
     canvas.style.height = `${size.height}px`;
     canvas.classList.toggle('smooth', size.smooth);
@@ -152,7 +154,8 @@ const rovosPage = (() => {
     const undecided = finger.button === 0;
     if (e.type === 'pointermove') {
       if (undecided) {
-        if (Math.hypot(e.clientX - finger.clientX, e.clientY - finger.clientY) <= kHoldRadius) return;
+        const moved = Math.hypot(e.clientX - finger.clientX, e.clientY - finger.clientY);
+        if (moved <= kHoldRadius) return;
         fingerBecomes(kLeft);
       }
       queue(x, y, finger.button);

@@ -21,7 +21,9 @@ function skip(why) {
 export function webBuildDir() {
   const dir = path.resolve(
       process.argv[2] || process.env.ROVOS_WEB_BUILD || path.join(here, '..', '..', 'build-web'));
-  if (!fs.existsSync(path.join(dir, 'site', 'rovos.wasm'))) skip(`no browser build in ${dir} (make web)`);
+  if (!fs.existsSync(path.join(dir, 'site', 'rovos.wasm'))) {
+    skip(`no browser build in ${dir} (make web)`);
+  }
   return dir;
 }
 
@@ -87,7 +89,7 @@ export async function servePage(dir) {
 }
 
 // ---- Keeping chromium on loopback. Switches stop most of what it asks for
-// of its own accord, but not all: it asks Google which accounts the profile
+// of its own accord, but not all: it asks which accounts the profile
 // is signed into and fetches a component on demand, and no switch stops
 // either. So chromium's proxy is a port of ours that answers nothing, which
 // stops every request but those to loopback (never sent to a proxy) before
@@ -136,7 +138,8 @@ function readNetLog(file) {
   // A browser that did not end cleanly leaves the list of events open.
   if (!text.endsWith('}')) text = `${text.replace(/,$/, '')}]}`;
   const log = JSON.parse(text);
-  const names = Object.fromEntries(Object.entries(log.constants.logEventTypes).map(([k, v]) => [v, k]));
+  const types = Object.entries(log.constants.logEventTypes);
+  const names = Object.fromEntries(types.map(([name, id]) => [id, name]));
   const beyond = new Set();
   const stopped = new Set();
   const udpPeers = new Map();

@@ -272,7 +272,8 @@ await step('build-web/site/ holds the page\'s files and nothing else', async () 
 await step('the picture keeps 4:3, by whole device pixels where that fills four fifths of a side', async () => {
   // [viewport, smooth]: 1000x760 leaves twice the picture too big and once
   // too small for either side; 700x560 is filled by it.
-  for (const [width, height, smooth] of [[1000, 760, true], [700, 560, false], [1300, 1020, false]]) {
+  const cases = [[1000, 760, true], [700, 560, false], [1300, 1020, false]];
+  for (const [width, height, smooth] of cases) {
     await page.setViewportSize({width, height});
     await page.waitForFunction((smooth) => {
       return document.getElementById('picture').classList.contains('smooth') === smooth;
@@ -300,18 +301,19 @@ await step('the picture keeps 4:3, by whole device pixels where that fills four 
 
 await step('the page can be installed: chromium finds no fault, and the manifest\'s icons load', async () => {
   const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
-  check(installabilityErrors.length === 0, `installability errors ${JSON.stringify(installabilityErrors)}`);
+  check(installabilityErrors.length === 0, `installability: ${JSON.stringify(installabilityErrors)}`);
   const manifest = await cdp.send('Page.getAppManifest');
   check(manifest.errors.length === 0, `manifest errors ${JSON.stringify(manifest.errors)}`);
   const app = JSON.parse(manifest.data);
   const fields = [app.name, app.short_name, app.display, app.background_color, app.theme_color];
-  check(JSON.stringify(fields) === JSON.stringify(['R.O.V. OS', 'R.O.V. OS', 'standalone', '#00aaaa', '#aaaaaa']),
-      `manifest says ${fields}`);
+  const want = ['R.O.V. OS', 'R.O.V. OS', 'standalone', '#00aaaa', '#aaaaaa'];
+  check(JSON.stringify(fields) === JSON.stringify(want), `manifest says ${fields}`);
   const icons = await page.evaluate(async (icons) => Promise.all(icons.map(async ({src, sizes}) => {
     const image = await createImageBitmap(await (await fetch(src)).blob());
     return [src, sizes, `${image.width}x${image.height}`];
   })), app.icons);
-  check(icons.length >= 3 && icons.every(([, sizes, got]) => sizes === got), `icons ${JSON.stringify(icons)}`);
+  check(icons.length >= 3 && icons.every(([, sizes, got]) => sizes === got),
+      `icons ${JSON.stringify(icons)}`);
   const favicon = await page.getAttribute('link[rel=icon]', 'href');
   check(icons.some(([src]) => src === favicon), `the favicon ${favicon} is not an icon of the app`);
 });
@@ -338,9 +340,8 @@ async function expectCached(what) {
   let state;
   while (Date.now() < deadline) {
     state = await offlineState();
-    if (state.controlled && state.worker === 'activated' && state.caches.join() === `rovos-${state.build}`) {
-      return state;
-    }
+    const ours = state.caches.join() === `rovos-${state.build}`;
+    if (state.controlled && state.worker === 'activated' && ours) return state;
     await page.waitForTimeout(50);
   }
   throw new Error(`${what}: ${JSON.stringify(state)}`);
@@ -394,21 +395,25 @@ await step('a new build replaces the cached page on the next visit', async () =>
     const stamp = spawnSync('cmake', [`-DSITE=${copy}`, `-DSOURCE=${path.join(here, '..')}`, '-P',
       path.join(here, '..', 'stamp_site.cmake')], {encoding: 'utf8'});
     check(stamp.status === 0, `stamp_site.cmake: ${stamp.stderr}`);
-    const build = /const kBuild = '(\w+)'/.exec(fs.readFileSync(path.join(copy, 'service-worker.js'), 'utf8'))[1];
+    const worker = fs.readFileSync(path.join(copy, 'service-worker.js'), 'utf8');
+    const build = /const kBuild = '(\w+)'/.exec(worker)[1];
     check(build !== old.build, 'the changed module made no new build');
     await page.goto(second.url);
     await loadDesktop(kColors.cyan);
-    check((await page.evaluate(() => rovosPage.build)) === build, 'the next visit is not the new build');
+    const visited = await page.evaluate(() => rovosPage.build);
+    check(visited === build, `the next visit is build ${visited}, not ${build}`);
     await expectCached('the new build cached, the old one gone');
     // Offline, the page and its module are the new build's.
     await reloadOffline(kColors.cyan);
     const wasm = await page.evaluate(async () => {
-      const response = await caches.match(rovosPage.ofThisBuild('rovos.wasm'));
-      const loaded = performance.getEntriesByType('resource').some((e) => e.name.endsWith(rovosPage.ofThisBuild('rovos.wasm')));
+      const module = rovosPage.ofThisBuild('rovos.wasm');
+      const response = await caches.match(module);
+      const loaded = performance.getEntriesByType('resource').some((e) => e.name.endsWith(module));
       return [rovosPage.build, loaded, response ? (await response.arrayBuffer()).byteLength : 0];
     });
     const size = fs.statSync(path.join(copy, 'rovos.wasm')).size;
-    check(JSON.stringify(wasm) === JSON.stringify([build, true, size]), `offline: ${wasm}, want ${build} of ${size} bytes`);
+    check(JSON.stringify(wasm) === JSON.stringify([build, true, size]),
+        `offline: ${wasm}, want ${build} of ${size} bytes`);
   } finally {
     second.close();
     fs.rmSync(copy, {recursive: true, force: true});
@@ -436,8 +441,12 @@ function get(port, target) {
 
 await step('make web-serve serves site/ and answers 404 for anything else', async () => {
   const port = await freePort();
-  const make = spawn('make', ['--no-print-directory', '-C', path.join(here, '..', '..'), 'web-serve',
-    `WEB_BUILD=${buildDir}`, `WEB_PORT=${port}`], {detached: true, stdio: ['ignore', 'pipe', 'pipe']});
+  const root = path.join(here, '..', '..');
+  // As a user runs it, not as a part of the make that runs this test.
+  const env = {...process.env};
+  for (const name of ['MAKEFLAGS', 'MFLAGS', 'MAKELEVEL']) delete env[name];
+  const make = spawn('make', ['--no-print-directory', '-C', root, 'web-serve', `WEB_BUILD=${buildDir}`,
+    `WEB_PORT=${port}`], {env, detached: true, stdio: ['ignore', 'pipe', 'pipe']});
   let output = '';
   make.stdout.on('data', (d) => (output += d));
   make.stderr.on('data', (d) => (output += d));
@@ -481,7 +490,8 @@ await step('on a phone the picture fills the width, smoothly, and the page does 
   await page.goto(url);
   await loadDesktop(kColors.cyan);
   const box = await page.locator('#picture').boundingBox();
-  check(Math.abs(box.width - 390) < 0.5 && Math.abs(box.height - 292.5) < 0.5, `canvas at ${box.width}x${box.height}`);
+  check(Math.abs(box.width - 390) < 0.5 && Math.abs(box.height - 292.5) < 0.5,
+      `canvas at ${box.width}x${box.height}`);
   const look = await page.evaluate(() => {
     const scroller = document.scrollingElement;
     return [getComputedStyle(document.getElementById('picture')).imageRendering,
@@ -493,10 +503,11 @@ await step('on a phone the picture fills the width, smoothly, and the page does 
 // A finger put on the picture, moved by dx CSS pixels, held for holdMs.
 async function fingerDown(point, dx, holdMs) {
   const at = await onPage(point);
-  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x: at.x, y: at.y}]});
+  const touch = (type, x) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: [{x, y: at.y}]});
+  await touch('touchStart', at.x);
   if (dx) {
     await page.waitForTimeout(50);
-    await cdp.send('Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: [{x: at.x + dx, y: at.y}]});
+    await touch('touchMove', at.x + dx);
   }
   await page.waitForTimeout(holdMs);
 }
@@ -549,7 +560,7 @@ await step('chromium called no host beyond loopback, nor did its own services', 
     check(log.events > 0, `${which}: an empty net log`);
     check(log.beyond.length === 0, `${which}: ${log.beyond.join(', ')}`);
     const own = log.stopped.map((u) => new URL(u).host);
-    if (own.length) console.log(`     ${which}: its own requests stopped at the proxy: ${[...new Set(own)].join(' ')}`);
+    if (own.length) console.log(`     ${which}: stopped at the proxy: ${[...new Set(own)].join(' ')}`);
   }
 });
 
