@@ -197,6 +197,7 @@ const rovosPage = (() => {
   window.addEventListener('blur', () => {
     if (finger) clearTimeout(finger.timer);
     finger = null;
+    if (endClick) endClick();
     if (last[2] !== 0) queue(last[0], last[1], 0);
   });
 
