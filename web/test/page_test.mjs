@@ -273,11 +273,8 @@ await step('the picture keeps 4:3, by whole device pixels where that fills four 
   // [viewport, smooth]: 1000x760 leaves twice the picture too big and once
   // too small for either side; 700x560 is filled by it.
   const cases = [[1000, 760, true], [700, 560, false], [1300, 1020, false]];
-  for (const [width, height, smooth] of cases) {
-    await page.setViewportSize({width, height});
-    await page.waitForFunction((smooth) => {
-      return document.getElementById('picture').classList.contains('smooth') === smooth;
-    }, smooth, {timeout: kTimeout});
+  // What is wrong with the picture as it is now, or ''.
+  const fault = async (smooth) => {
     const [box, space, rendering] = await page.evaluate(() => {
       const canvas = document.getElementById('picture');
       const screen = document.getElementById('screen');
@@ -285,17 +282,27 @@ await step('the picture keeps 4:3, by whole device pixels where that fills four 
       return [[r.width, r.height], [screen.clientWidth, screen.clientHeight],
         getComputedStyle(canvas).imageRendering];
     });
-    const what = `${width}x${height}: ${box.join('x')} in ${space.join('x')}, ${rendering}`;
-    check(Math.abs(box[0] * 3 - box[1] * 4) < 0.1, `${what}: not 4:3`);
-    check(box[0] <= space[0] + 0.01 && box[1] <= space[1] + 0.01, `${what}: larger than its space`);
-    if (smooth) {
-      check(rendering === 'auto', `${what}: not smooth`);
-      check(space[0] - box[0] < 0.5 || space[1] - box[1] < 0.5, `${what}: does not fit a side`);
-    } else {
-      check(rendering === 'pixelated', `${what}: not pixelated`);
-      check(Number.isInteger(box[0] / 640), `${what}: not a whole factor`);
-      check(box[0] >= 0.8 * space[0] || box[1] >= 0.8 * space[1], `${what}: fills too little`);
-    }
+    const faults = [
+      [Math.abs(box[0] * 3 - box[1] * 4) < 0.1, 'not 4:3'],
+      [box[0] <= space[0] + 0.01 && box[1] <= space[1] + 0.01, 'larger than its space'],
+      ...(smooth ? [
+        [rendering === 'auto', 'not smooth'],
+        [space[0] - box[0] < 0.5 || space[1] - box[1] < 0.5, 'does not fit a side'],
+      ] : [
+        [rendering === 'pixelated', 'not pixelated'],
+        [Number.isInteger(box[0] / 640), 'not a whole factor'],
+        [box[0] >= 0.8 * space[0] || box[1] >= 0.8 * space[1], 'fills too little'],
+      ]),
+    ].filter(([ok]) => !ok);
+    return faults.length ? `${box.join('x')} in ${space.join('x')}, ${rendering}: ${faults[0][1]}` : '';
+  };
+  for (const [width, height, smooth] of cases) {
+    await page.setViewportSize({width, height});
+    // The page fits the picture when it sees the new size.
+    const deadline = Date.now() + kTimeout;
+    let wrong;
+    while ((wrong = await fault(smooth)) && Date.now() < deadline) await page.waitForTimeout(20);
+    check(!wrong, `${width}x${height}: ${wrong}`);
   }
 });
 
@@ -539,7 +546,7 @@ await step('until then a finger presses nothing, unless it moves: then it is the
   const edge = {x: 20, y: kMaxY - 16};
   // [CSS pixels moved, pressed while held]
   for (const [dx, pressed] of [[0, false], [15, true]]) {
-    await fingerDown({x: 10, y: 470}, dx, 200);
+    await fingerDown({x: 10, y: 470}, dx, 100);
     await expectPicture(`moved ${dx}, held`, [[edge, pressed ? kColors.black : kColors.white]]);
     await fingerUp();
     await expectPicture(`moved ${dx}, lifted: the start menu`, [[kMenuProbe, kColors.grey]]);
