@@ -1,49 +1,86 @@
-# The two commands a user needs: `make run` and `make test`. Each installs
-# what is missing with apt-get (through sudo when not root), builds, and
-# does its job.
+# The commands a user needs: `make run`, `make deb` and `make test`. Each
+# installs what is missing with apt-get (through sudo when not root), builds,
+# and does its job; `make run` and `make deb` install only what building and
+# running need.
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
-# What building, testing and running need on Debian.
-PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev libgtest-dev \
-            xvfb xdotool imagemagick x11-utils \
+# What building and running need on Debian.
+RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev
+# The package: dpkg-shlibdeps computes its dependencies, file tells CPack
+# which files are programs.
+DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
+# What the tests need besides.
+PACKAGES := $(DEB_PACKAGES) libgtest-dev xvfb xdotool imagemagick x11-utils \
+            lintian desktop-file-utils \
             emscripten node-acorn nodejs chromium
 # npm comes inside some builds of nodejs, which then refuse Debian's npm.
 PACKAGES += $(if $(shell command -v npm 2>/dev/null),,npm)
 
-# The fuzzer needs clang and its libFuzzer runtime.
-PACKAGES += clang libclang-rt-14-dev
+# The fuzzer needs clang and its libFuzzer runtime; make tidy clang-tidy.
+PACKAGES += clang libclang-rt-14-dev clang-tidy
 
 # The performance benchmark needs Google Benchmark and the X test extension.
 PACKAGES += libbenchmark-dev libxtst-dev
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: all deps build run test pictures clean
+.PHONY: all deps deps-run deps-deb build build-run run deb test pictures clean tidy
 
 all: build
 
-deps:
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:" $$missing; \
-	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
-	fi
+# Installs the Debian packages of $(1) that are missing.
+define install_missing
+@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+if [ -n "$$missing" ]; then \
+  echo "Installing:" $$missing; \
+  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+fi
+endef
 
+deps:
+	$(call install_missing,$(PACKAGES))
+deps-run:
+	$(call install_missing,$(RUN_PACKAGES))
+deps-deb:
+	$(call install_missing,$(DEB_PACKAGES))
+
+# Each build folder is configured from its preset in CMakePresets.json.
 build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --preset plain -B $(BUILD) -DROVOS_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The program runs in build/run, which holds the small font and, unless one
-# is there already, a config.cfg with the default cyan desktop.
-run: build
-	mkdir -p $(BUILD)/run
-	cp $(BUILD)/LITT.CHR $(BUILD)/run/LITT.CHR
-	[ -e $(BUILD)/run/config.cfg ] || printf '3\r\n' > $(BUILD)/run/config.cfg
-	cd $(BUILD)/run && ../rovos
+# A build folder made by `make run` leaves the tests out, so that running
+# needs no test library; `make test` turns them on in the same folder.
+build-run: deps-run
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DROVOS_TESTS=OFF)
+	cmake --build $(BUILD) -j $(JOBS) --target rovos small_font
 
-test: build web web-deps
-	cd $(BUILD) && ROVOS_WEB_BUILD=$(abspath $(WEB_BUILD)) ctest --output-on-failure -j $(JOBS)
+# The program runs in run/, beside the build folders rather than in one, so
+# that `make clean` keeps its config.cfg: the font is copied in, and a
+# config.cfg with the default cyan desktop unless one is there already.
+RUN_DIR ?= run
+run: build-run
+	mkdir -p $(RUN_DIR)
+	cp $(BUILD)/LITT.CHR $(RUN_DIR)/LITT.CHR
+	[ -e $(RUN_DIR)/config.cfg ] || printf '3\r\n' > $(RUN_DIR)/config.cfg
+	cd $(RUN_DIR) && $(abspath $(BUILD))/rovos
+
+# The Debian package, rovos_VERSION_ARCH.deb in build-deb/: a release build
+# for /usr with Debian's own compiler and linker flags, without the tests.
+DEB_BUILD ?= build-deb
+deb: deps-deb
+	cmake --preset package -B $(DEB_BUILD) \
+	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB
+	@ls $(DEB_BUILD)/rovos_*.deb
+
+test: build web web-deps deb tidy
+	cd $(BUILD) && ROVOS_WEB_BUILD=$(abspath $(WEB_BUILD)) ROVOS_DEB_BUILD=$(abspath $(DEB_BUILD)) \
+	  ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-sanitized
 
 # The browser page: build-web/site/ holds all that a static web server needs,
@@ -53,7 +90,7 @@ WEB_PORT ?= 8000
 .PHONY: web web-serve web-deps
 
 web: deps
-	emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=Release
+	emcmake cmake --preset browser -B $(WEB_BUILD)
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-serve: web
@@ -73,14 +110,21 @@ bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target rovos_bench
 	$(BUILD)/bench/rovos_bench --reps $(BENCH_REPS)
 
+# clang-tidy with the checks of .clang-tidy over every source file the build
+# compiles (its compile_commands.json); any finding fails.
+tidy: build
+	run-clang-tidy -p $(BUILD) -quiet -j $(JOBS) '$(abspath .)/(src|tests|tools|bench|fuzz)/' >$(BUILD)/tidy.log 2>&1 \
+	  || { grep -E -A4 'error:|warning:' $(BUILD)/tidy.log; echo "clang-tidy findings: $(BUILD)/tidy.log"; exit 1; }
+
 # The README's pictures: docs/*.png and docs/tour.gif, made by the scripts
 # in examples/, and docs/web.png, the page in chromium.
 pictures: build web web-deps
 	bash tools/make_pictures.sh $(BUILD) docs
 	node web/test/page_picture.mjs $(WEB_BUILD) docs/web.png
 
+# Every build folder, and nothing a user saved: run/ stays.
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
 
 # The whole suite once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in a folder of its own. Any report stops the
@@ -96,7 +140,7 @@ SANITIZER_REPORT := runtime error:|ERROR: (AddressSanitizer|LeakSanitizer|Undefi
 # Warnings are checked by the plain build; under the sanitizers' instrumentation
 # GCC warns of things that are not there.
 test-sanitized: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROVOS_SANITIZE=ON -DROVOS_WERROR=OFF
+	cmake --preset sanitizers -B $(ASAN_BUILD)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) || exit 1; status=0; \
 	  $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) || status=$$?; \
@@ -111,8 +155,7 @@ test-sanitized: deps
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 300
 fuzz: deps
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DROVOS_FUZZ=ON -DROVOS_WERROR=OFF
+	cmake --preset fuzzing -B $(FUZZ_BUILD)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target config_fuzzer
 	mkdir -p $(FUZZ_BUILD)/corpus
 	$(FUZZ_BUILD)/fuzz/config_fuzzer -max_total_time=$(FUZZ_SECONDS) -timeout=10 -print_final_stats=1 \

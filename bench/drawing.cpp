@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "cyan_screen.h"
 #include "platform/display.h"
 #include "platform/graph.h"
 #include "platform/host.h"
@@ -22,11 +23,7 @@ void OpenScreen() {
   static bool open = false;
   if (open) return;
   open = true;
-  UseHost(host);
-  int16_t driver = Detect;
-  InitGraph(driver, 0, "");
-  SetFillStyle(SolidFill, 3);
-  Bar(0, 0, GetMaxX(), GetMaxY());
+  OpenCyanScreen(host);
   MouseReset();
   MouseShow();
   MouseSetPos(320, 240);

@@ -19,9 +19,9 @@ constexpr char kOpenAbout[] =
     "wait 100\nclick 20 470\nwait 300\nmove 50 355\nwait 50\nclick 50 355\nmove 300 400\n"
     "wait 100\n";
 
-constexpr Area kBox = {119, 139, 519, 339};
-constexpr Area kTaskButton = {50, 463, 150, 477};
-constexpr Area kTrayFace = {590, 464, 635, 476};
+constexpr Area kBox = kAboutBoxArea;
+constexpr Area kTaskButton = kTaskButtonArea;
+constexpr Area kTrayFace = kClockFaceArea;
 
 std::string DialogState() {
   std::ostringstream s;

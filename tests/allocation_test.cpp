@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <new>
 #include <string>
 #include <string_view>
@@ -23,6 +24,7 @@
 #include "hosts/script.h"
 #include "hosts/scripted_host.h"
 #include "platform/host.h"
+#include "script_steps.h"
 #include "shell/startup.h"
 
 extern "C" {
@@ -241,202 +243,95 @@ Outcome RunShell(const std::string& script) {
   return outcome;
 }
 
+// What the pointer does: rest somewhere for ms, or move there, rest 100 ms,
+// click a button and leave the shell ms to answer. Each click is preceded by
+// a move and a pause: a press on arrival would be taken by the loop of
+// whatever the pointer left.
+enum Hand { kRest, kLeft, kRight };
+struct Step {
+  Hand hand;
+  int x, y, ms;
+};
+
+std::string Script(std::initializer_list<Step> steps) {
+  std::string script;
+  for (const Step& s : steps)
+    script += s.hand == kRest ? RestAt(s.x, s.y, s.ms)
+                              : PressAt(s.x, s.y, s.ms, s.hand == kLeft ? "left" : "right");
+  return script;
+}
+
 // Every place the pointer can make the shell draw, from the tips to each
-// dialog's buttons, at 640x480 (the screen's centre is (319, 239)). Each
-// click is preceded by a move and a pause: a press on arrival would be taken
-// by the loop of whatever the pointer left.
-constexpr char kTour[] = R"(
-wait 200
-probe start
-# The date tip over the clock, the tip over the start button.
-move 612 470
-wait 300
-move 300 200
-wait 100
-move 25 470
-wait 300
-move 300 200
-wait 100
-# The start menu: each entry highlighted, the Programs submenu shown,
-# "Programy" and a submenu row clicked, then a click outside closes it.
-move 25 470
-wait 100
-click 25 470
-wait 400
-move 64 352
-wait 100
-move 64 385
-wait 1500
-move 64 385
-wait 100
-click 64 385
-wait 100
-move 180 360
-wait 100
-click 180 360
-wait 100
-move 64 405
-wait 100
-move 64 425
-wait 100
-move 64 445
-wait 100
-move 400 100
-wait 100
-click 400 100
-wait 300
-# "Nastavenia" and "Napoveda" close it.
-move 25 470
-wait 100
-click 25 470
-wait 400
-move 64 405
-wait 100
-click 64 405
-wait 300
-move 25 470
-wait 100
-click 25 470
-wait 400
-move 64 425
-wait 100
-click 64 425
-wait 300
-# The About dialog and its OK.
-move 25 470
-wait 100
-click 25 470
-wait 400
-move 64 352
-wait 100
-click 64 352
-wait 300
-move 160 315
-wait 100
-click 160 315
-wait 300
-# The desktop menu and the colour dialog: a swatch and OK, which repaints
-# the desktop and writes config.cfg; then a swatch and "Zrusit".
-move 300 200
-wait 100
-click 300 200 right
-wait 400
-move 330 211
-wait 100
-click 330 211
-wait 300
-move 250 175
-wait 100
-click 250 175
-wait 100
-move 270 330
-wait 100
-click 270 330
-wait 300
-move 300 200
-wait 100
-click 300 200 right
-wait 400
-move 330 211
-wait 100
-click 330 211
-wait 300
-move 250 235
-wait 100
-click 250 235
-wait 100
-move 340 330
-wait 100
-click 340 330
-wait 300
-# The resolution dialog: an entry and OK, an entry and "Zrusit".
-move 300 200
-wait 100
-click 300 200 right
-wait 400
-move 330 236
-wait 100
-click 330 236
-wait 300
-move 300 235
-wait 100
-click 300 235
-wait 100
-move 280 305
-wait 100
-click 280 305
-wait 300
-move 300 200
-wait 100
-click 300 200 right
-wait 400
-move 330 236
-wait 100
-click 330 236
-wait 300
-move 300 215
-wait 100
-click 300 215
-wait 100
-move 340 305
-wait 100
-click 340 305
-wait 300
-# The desktop menu closed by a click outside it.
-move 300 200
-wait 100
-click 300 200 right
-wait 400
-move 50 50
-wait 100
-click 50 50
-wait 300
-# The clock menu: each item chosen, then a click outside, where the
-# desktop menu that gets the same right click does not open.
-move 612 470
-wait 300
-move 612 470
-wait 100
-click 612 470 right
-wait 400
-move 580 438
-wait 100
-click 580 438
-wait 300
-move 612 470
-wait 300
-move 612 470
-wait 100
-click 612 470 right
-wait 400
-move 580 458
-wait 100
-click 580 458
-wait 300
-move 612 470
-wait 300
-move 612 470
-wait 100
-click 612 470 right
-wait 400
-move 600 300
-wait 100
-click 600 300
-wait 300
-probe stop
-# Shut-down from the start menu.
-move 25 470
-wait 100
-click 25 470
-wait 400
-move 64 445
-wait 100
-click 64 445
-wait 300
-)";
+// dialog's buttons, at 640x480 (the screen's centre is (319, 239)).
+const std::string kTour = Script({
+    // The date tip over the clock, the tip over the start button.
+    {kRest, 612, 470, 300},
+    {kRest, 300, 200, 100},
+    {kRest, 25, 470, 300},
+    {kRest, 300, 200, 100},
+    // The start menu: each entry highlighted, the Programs submenu shown,
+    // "Programy" and a submenu row clicked, then a click outside closes it.
+    {kLeft, 25, 470, 400},
+    {kRest, 64, 352, 100},
+    {kRest, 64, 385, 1500},
+    {kLeft, 64, 385, 100},
+    {kLeft, 180, 360, 100},
+    {kRest, 64, 405, 100},
+    {kRest, 64, 425, 100},
+    {kRest, 64, 445, 100},
+    {kLeft, 400, 100, 300},
+    // "Nastavenia" and "Napoveda" close it.
+    {kLeft, 25, 470, 400},
+    {kLeft, 64, 405, 300},
+    {kLeft, 25, 470, 400},
+    {kLeft, 64, 425, 300},
+    // The About dialog and its OK.
+    {kLeft, 25, 470, 400},
+    {kLeft, 64, 352, 300},
+    {kLeft, 160, 315, 300},
+    // The desktop menu and the colour dialog: a swatch and OK, which repaints
+    // the desktop and writes config.cfg; then a swatch and "Zrusit".
+    {kRight, 300, 200, 400},
+    {kLeft, 330, 211, 300},
+    {kLeft, 250, 175, 100},
+    {kLeft, 270, 330, 300},
+    {kRight, 300, 200, 400},
+    {kLeft, 330, 211, 300},
+    {kLeft, 250, 235, 100},
+    {kLeft, 340, 330, 300},
+    // The resolution dialog: an entry and OK, an entry and "Zrusit".
+    {kRight, 300, 200, 400},
+    {kLeft, 330, 236, 300},
+    {kLeft, 300, 235, 100},
+    {kLeft, 280, 305, 300},
+    {kRight, 300, 200, 400},
+    {kLeft, 330, 236, 300},
+    {kLeft, 300, 215, 100},
+    {kLeft, 340, 305, 300},
+    // The desktop menu closed by a click outside it.
+    {kRight, 300, 200, 400},
+    {kLeft, 50, 50, 300},
+    // The clock menu: each item chosen, then a click outside, where the
+    // desktop menu that gets the same right click does not open.
+    {kRest, 612, 470, 300},
+    {kRight, 612, 470, 400},
+    {kLeft, 580, 438, 300},
+    {kRest, 612, 470, 300},
+    {kRight, 612, 470, 400},
+    {kLeft, 580, 458, 300},
+    {kRest, 612, 470, 300},
+    {kRight, 612, 470, 400},
+    {kLeft, 600, 300, 300},
+});
+// Shut-down from the start menu, after the counted span.
+const std::string kShutDown = Script({
+    {kLeft, 25, 470, 400},
+    {kLeft, 64, 445, 300},
+});
 
 TEST(Allocation, NoneWhileTouringEveryMenuAndDialog) {
-  const Outcome outcome = RunShell(kTour);
+  const Outcome outcome =
+      RunShell(Wait(200) + "probe start\n" + kTour + "probe stop\n" + kShutDown);
   EXPECT_EQ(outcome.end, "exit");
   EXPECT_TRUE(outcome.span_closed);
   // The benchmark reads this line.

@@ -18,13 +18,9 @@ namespace {
 
 constexpr int kDesktop = 3;  // the colour of the default config.cfg
 
-std::string Click(int x, int y, const char* button = "left") {
-  return At(x, y) + "click " + std::to_string(x) + " " + std::to_string(y) + " " + button +
-         "\nwait 20\n";
-}
 // The desktop menu at (50, 50), then "Farba plochy".
-const std::string kOpen =
-    "time 10:30\nwait 100\n" + Click(50, 50, "right") + "wait 300\n" + Click(60, 60) + "wait 100\n";
+const std::string kOpen = "time 10:30\nwait 100\n" + ClickAt(50, 50, "right") + "wait 300\n" +
+                          ClickAt(60, 60) + "wait 100\n";
 
 // 640x480: the centre is (319, 239). Colour c's swatch and mark, by column and row.
 Area SwatchOf(int c) {
@@ -35,8 +31,8 @@ Area MarkOf(int c) {
   const int y = 147 + 20 * (c % 8);
   return c < 8 ? Area{214, y, 319, y + 17} : Area{334, y, 439, y + 17};
 }
-constexpr Area kDialog = {179, 119, 459, 359};
-const std::string kOk = Click(270, 330), kCancel = Click(340, 330);
+constexpr Area kDialog = kColourBoxArea;
+const std::string kOk = ClickAt(270, 330), kCancel = ClickAt(340, 330);
 
 // Which marks are drawn, as a string of sixteen: 'x' marked, '.' grey.
 std::string Marks(const Picture& p) {
@@ -120,7 +116,7 @@ TEST(ColorDialog, EachSwatchAnswersInItsMarkRectangleOnly) {
       {"the marked swatch again", 345, 230, 12},
   };
   ShellSetup setup{.script = kOpen};
-  for (const auto& p : presses) setup.script += Click(p.x, p.y) + "probe state\n";
+  for (const auto& p : presses) setup.script += ClickAt(p.x, p.y) + "probe state\n";
   setup.script += "shot after\n";
   setup.probes["state"] = DialogState;
   const ShellRun run = RunShell(setup);
@@ -145,8 +141,8 @@ TEST(ColorDialog, TheButtonsAnswerOnlyInTheirTopLeft41By13Pixels) {
   };
   for (const auto& c : cases) {
     ShellSetup setup{.script = kOpen};
-    for (const auto& [x, y] : c.misses) setup.script += Click(x, y) + "probe state\n";
-    setup.script += Click(c.hit.first, c.hit.second) + "probe state\n";
+    for (const auto& [x, y] : c.misses) setup.script += ClickAt(x, y) + "probe state\n";
+    setup.script += ClickAt(c.hit.first, c.hit.second) + "probe state\n";
     setup.probes["state"] = DialogState;
     const ShellRun run = RunShell(setup);
     ASSERT_TRUE(run.failures.empty()) << c.button;
@@ -161,7 +157,7 @@ TEST(ColorDialog, TheButtonsAnswerOnlyInTheirTopLeft41By13Pixels) {
 TEST(ColorDialog, OkWithANewColourRepaintsTheDesktopAndTheNextStartUsesIt) {
   for (const char* name : {"config.cfg", "CONFIG.CFG"}) {
     const ShellRun run =
-        RunShell({.script = kOpen + Click(250, 170) + "shot chosen\n" + At(270, 330) +
+        RunShell({.script = kOpen + ClickAt(250, 170) + "shot chosen\n" + At(270, 330) +
                             "down left\nwait 20\nshot pressed\nup left\nwait 100\nshot after\n",
                   .config_name = name});
     ASSERT_TRUE(run.failures.empty()) << name;
@@ -190,9 +186,9 @@ TEST(ColorDialog, WithoutANewColourNothingIsWrittenAndZrusitBringsTheOldOneBack)
     const char* state;
   } cases[] = {
       {"OK straight away", kOk, "3 10"},
-      {"another colour, the opening one again, OK", Click(250, 170) + Click(250, 210) + kOk,
+      {"another colour, the opening one again, OK", ClickAt(250, 170) + ClickAt(250, 210) + kOk,
        "3 10"},
-      {"several colours, then Zrusit", Click(250, 170) + Click(400, 232) + kCancel, "3 01"},
+      {"several colours, then Zrusit", ClickAt(250, 170) + ClickAt(400, 232) + kCancel, "3 01"},
   };
   for (const auto& c : cases) {
     ShellSetup setup{.script = kOpen + c.clicks + "wait 100\nshot after\nprobe state\n",
@@ -217,7 +213,7 @@ TEST(ColorDialog, AColourBeyondFifteenHasNoMarkAndStaysUnlessASwatchIsChosen) {
   } cases[] = {
       {"Zrusit", "", kCancel, MarkedOnly(-1), "20 01", 4, "20\r\n"},
       {"OK without a swatch", "", kOk, MarkedOnly(-1), "20 10", 4, "20\r\n"},
-      {"a swatch, then OK", Click(250, 190), kOk, MarkedOnly(2), "2 10", 2, "2\r\n"},
+      {"a swatch, then OK", ClickAt(250, 190), kOk, MarkedOnly(2), "2 10", 2, "2\r\n"},
   };
   for (const auto& c : cases) {
     ShellSetup setup{.script = kOpen + c.swatches + "shot before\n" + c.button +
@@ -268,7 +264,7 @@ TEST(ColorDialog, AFailedWriteEndsTheProgramAndLeavesTheOldFileWhole) {
       {"the rename is refused", FileStep::kRename, EPERM, 5, "Runtime error 005 at 0016:0001.\n"},
   };
   for (const auto& c : cases) {
-    ShellSetup setup{.script = kOpen + Click(250, 170) + "probe fault\n" + kOk + "wait 100\n"};
+    ShellSetup setup{.script = kOpen + ClickAt(250, 170) + "probe fault\n" + kOk + "wait 100\n"};
     setup.probes["fault"] = [&c] {
       InjectFileFault(c.step, c.host_errno);
       return std::string();

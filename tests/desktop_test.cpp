@@ -3,27 +3,21 @@
 #include <string_view>
 #include <vector>
 
+#include "cyan_screen.h"
 #include "desktop/bevel.h"
 #include "desktop/push_buttons.h"
 #include "desktop/start_button.h"
 #include "desktop/taskbar.h"
 #include "platform/graph.h"
-#include "test_host.h"
 
 namespace {
 
-constexpr int16_t kBackground = 3;
+constexpr int16_t kBackground = kCyanScreen;
 
 // Drawing procedures straight onto a cyan screen, with no shell around them.
 class Furniture : public ::testing::Test {
  protected:
-  void SetUp() override {
-    UseHost(host);
-    int16_t driver = Detect;
-    InitGraph(driver, 0, "");
-    SetFillStyle(SolidFill, kBackground);
-    Bar(0, 0, GetMaxX(), GetMaxY());
-  }
+  void SetUp() override { OpenCyanScreen(host); }
   void TearDown() override { CloseGraph(); }
 
   static std::vector<int16_t> Area(int x1, int y1, int x2, int y2) {

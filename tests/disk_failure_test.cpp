@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "shell_harness.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -43,11 +44,6 @@ std::vector<std::string> Entries(const fs::path& folder) {
     if (entry.path().filename() != ".results") names.push_back(entry.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
-}
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void Chmod(const fs::path& path, mode_t mode) {
@@ -124,7 +120,7 @@ TEST_F(DiskFailures, StoringAColourWhereTheUserMayNotWriteKeepsTheOldFile) {
     EXPECT_EQ(run.console, kStartMessage + std::string(c.message)) << c.what;
     ASSERT_TRUE(run.shots.count("dialog")) << c.what << ": the colour dialog never came";
     EXPECT_EQ(PixelAt(run.Screen("dialog"), 240, 175), 1) << c.what << ": the blue swatch";
-    EXPECT_EQ(Read(fs::path(folder) / "config.cfg"), c.file_after) << c.what;
+    EXPECT_EQ(ReadFile(fs::path(folder) / "config.cfg"), c.file_after) << c.what;
     EXPECT_EQ(Entries(folder), (std::vector<std::string>{"LITT.CHR", "config.cfg"})) << c.what;
   }
 }
@@ -173,7 +169,7 @@ TEST_F(FullDisk, StoringAColourOnAFullDiskEndsWith101AndKeepsTheOldFile) {
   EXPECT_EQ(run.exit_code, 101);
   EXPECT_EQ(run.console, kStartMessage + std::string("Runtime error 101 at 0016:001C.\n"))
       << "the close writes out the buffer and finds no room";
-  EXPECT_EQ(Read(disk / "config.cfg"), "3\r\n");
+  EXPECT_EQ(ReadFile(disk / "config.cfg"), "3\r\n");
   EXPECT_EQ(Entries(disk), (std::vector<std::string>{"LITT.CHR", "config.cfg", "filler"}))
       << "no temporary file left on the disk";
 }

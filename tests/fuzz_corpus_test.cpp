@@ -11,6 +11,7 @@
 
 #include "config_check.h"
 #include "config_reference.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -85,31 +86,16 @@ TEST(ConfigReference, FindsTheFirstToken) {
   }
 }
 
+// The start-up read works in the current directory.
 class ConfigCorpus : public testing::Test {
- protected:
-  void SetUp() override {
-    char pattern[] = "/tmp/rovos-corpus-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    folder_ = pattern;
-    previous_ = fs::current_path();
-    fs::current_path(folder_);
-  }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(folder_);
-  }
-
  private:
-  fs::path folder_, previous_;
+  TemporaryCurrentFolder current_{"rovos-corpus"};
 };
 
 TEST_F(ConfigCorpus, EveryFileIsReadAsTheRulesSay) {
   int files = 0;
   for (const fs::directory_entry& entry : fs::directory_iterator(ROVOS_FUZZ_CORPUS)) {
-    std::ifstream in(entry.path(), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    const std::string file = bytes.str();
+    const std::string file = ReadFile(entry.path());
     EXPECT_EQ(CheckIntegerToken(file), "") << entry.path().filename();
     EXPECT_EQ(CheckStartupRead(file), "") << entry.path().filename();
     ++files;

@@ -4,11 +4,13 @@
 #include <fstream>
 #include <vector>
 
+#include "cyan_screen.h"
 #include "platform/display.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
 #include "platform/small_font.h"
 #include "shell_harness.h"
+#include "test_files.h"
 #include "test_host.h"
 
 namespace {
@@ -16,12 +18,8 @@ namespace {
 class Graphics : public ::testing::Test {
  protected:
   void SetUp() override {
-    UseHost(host);
-    int16_t driver = Detect;
-    InitGraph(driver, 0, "");
     // A known background that no test draws in.
-    SetFillStyle(SolidFill, 3);
-    Bar(0, 0, GetMaxX(), GetMaxY());
+    OpenCyanScreen(host);
   }
   void TearDown() override { CloseGraph(); }
 
@@ -30,7 +28,7 @@ class Graphics : public ::testing::Test {
     std::vector<std::pair<int, int>> drawn;
     for (int y = 0; y <= GetMaxY(); ++y)
       for (int x = 0; x <= GetMaxX(); ++x)
-        if (GetPixel(x, y) != 3) drawn.emplace_back(x, y);
+        if (GetPixel(x, y) != kCyanScreen) drawn.emplace_back(x, y);
     return drawn;
   }
 
@@ -137,7 +135,7 @@ TEST_F(Graphics, GetImageNeverCapturesThePointer) {
   ASSERT_EQ(picture[200 * 640 + 200], 0) << "the pointer shows in the picture";
   std::vector<uint8_t> saved(ImageSize(16, 16));
   GetImage(192, 192, 207, 207, saved.data());
-  for (std::size_t i = 4; i < saved.size(); ++i) ASSERT_EQ(saved[i], 3);
+  for (std::size_t i = 4; i < saved.size(); ++i) ASSERT_EQ(saved[i], kCyanScreen);
   MouseHide();
 }
 
@@ -174,11 +172,8 @@ TEST(SmallFontFile, WithoutLittChrSmallFontTextIsTheDefaultFontAtSizeOne) {
     CloseGraph();
     return pixels;
   };
-  const auto folder = std::filesystem::temp_directory_path() / "rovos-no-font";
-  std::filesystem::create_directories(folder);
-  const auto previous = std::filesystem::current_path();
-  std::filesystem::current_path(folder);
-  std::filesystem::remove(folder / "LITT.CHR");
+  const TemporaryCurrentFolder current("rovos-no-font");
+  const std::filesystem::path& folder = current.path();
   EXPECT_EQ(render(true), render(false));
   // A damaged file counts as missing.
   { std::ofstream(folder / "LITT.CHR") << "not a font"; }
@@ -187,8 +182,6 @@ TEST(SmallFontFile, WithoutLittChrSmallFontTextIsTheDefaultFontAtSizeOne) {
   std::filesystem::remove(folder / "LITT.CHR");
   std::filesystem::copy_file(ROVOS_LITT_CHR, folder / "litt.chr");
   EXPECT_NE(render(true), render(false));
-  std::filesystem::current_path(previous);
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #
 # Start with a cyan desktop; open the start menu; open and close the About
 # dialog; choose a blue desktop in the colour dialog and find it in
-# config.cfg; save two pictures with Ctrl+F5; shut down from the start menu;
-# start again on the blue desktop; and let the window lose the focus while
+# config.cfg; save two pictures with Ctrl+F5, the name shown in the title;
+# shut down from the start menu; start again on the blue desktop; and let the window lose the focus while
 # the left button is held on the start button, which must not leave the
 # shell waiting for a release.
 #
@@ -40,28 +40,15 @@ await other_mapped || fail "the second window did not come up"
 park_pointer
 
 # Captures the window into shot.ppm and reads its header; the window found
-# is kept until it can no longer be read.
+# is kept until it can no longer be read. At 1x the window is the whole
+# picture, and a capture of another size does not count.
 capture() {
   rovos_alive 'rovos ended early'
   [ -n "$wid" ] || wid=$(rovos_window --onlyvisible)
   [ -n "$wid" ] || return 1
   shoot_window || { wid=''; return 1; }
   read_shot
-}
-# Whether the window is the whole picture and every "X Y RRGGBB" given holds
-# in a fresh capture; what was seen is kept in $seen.
-shows() {
-  capture || return 1
-  if ! { [ "$width" -eq 640 ] && [ "$height" -eq 480 ]; }; then seen="window ${width}x${height}"; return 1; fi
-  seen=''
-  local ok=0 c
-  while [ $# -ge 3 ]; do
-    c=$(shot_pixel "$1" "$2")
-    seen+="($1,$2)=$c "
-    [ "$c" = "$3" ] || ok=1
-    shift 3
-  done
-  return $ok
+  [ "$width" -eq 640 ] && [ "$height" -eq 480 ] || { seen="window ${width}x${height}"; return 1; }
 }
 # Waits for the picture named by the "X Y RRGGBB" triples.
 expect_picture() {
@@ -148,6 +135,12 @@ await saved || fail "no rovos-0001.png after Ctrl+F5"
 xdotool key ctrl+F5
 saved_again() { [ -s "$tmp/run/rovos-0002.png" ]; }
 await saved_again || fail "no rovos-0002.png after a second Ctrl+F5"
+# Started from the desktop menu there is no terminal: the title tells the
+# name for a few seconds.
+title() { xdotool getwindowname "$wid" 2>/dev/null; }
+titled() { [ "$(title)" = 'R.O.V. OS BETA1 - saved rovos-0002.png' ]; }
+await titled || fail "the title is '$(title)', not the saved picture's name"
+await eval '[ "$(title)" = "R.O.V. OS BETA1" ]' || fail "the title kept '$(title)'"
 # An indexed PNG of 640x480 with 4 bits a pixel: IHDR's width, height,
 # bit depth 4 and colour type 3.
 ihdr=$(od -An -v -tx1 -j 16 -N 10 "$tmp/run/rovos-0001.png" | tr -d ' \n')

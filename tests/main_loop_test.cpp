@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr Area kTrayFace = {590, 464, 635, 476};
+constexpr Area kTrayFace = kClockFaceArea;
 constexpr Area kDateTip = {572, 449, 631, 463};
 constexpr Area kStartTip = {40, 455, 120, 469};
 

@@ -5,23 +5,19 @@
 #include <string_view>
 #include <vector>
 
+#include "cyan_screen.h"
 #include "platform/display.h"
 #include "platform/far_memory.h"
 #include "platform/graph.h"
 #include "platform/mouse_driver.h"
 #include "platform/pointer_overlay.h"
-#include "test_host.h"
 
 namespace {
 
 class Mouse : public ::testing::Test {
  protected:
   void SetUp() override {
-    UseHost(host);
-    int16_t driver = Detect;
-    InitGraph(driver, 0, "");
-    SetFillStyle(SolidFill, 3);
-    Bar(0, 0, GetMaxX(), GetMaxY());
+    OpenCyanScreen(host);
     MouseReset();
   }
   void TearDown() override { CloseGraph(); }
@@ -114,11 +110,11 @@ TEST_F(Mouse, ShapeZeroIsDrawnOverThePictureWithItsHotSpot) {
   for (int row = 0; row < 16; ++row)
     for (int col = 0; col < 16; ++col) {
       const char c = kArrow[row][col];
-      const int expected = c == 'F' ? 15 : c == '0' ? 0 : 3;
+      const int expected = c == 'F' ? 15 : c == '0' ? 0 : kCyanScreen;
       EXPECT_EQ(picture[(237 + row) * 640 + 318 + col], expected)
           << "row " << row << " col " << col;
     }
-  EXPECT_EQ(GetPixel(319, 239), 3) << "the framebuffer never holds the pointer";
+  EXPECT_EQ(GetPixel(319, 239), kCyanScreen) << "the framebuffer never holds the pointer";
 }
 
 TEST_F(Mouse, PointerIsClippedAtTheScreenEdge) {
@@ -148,9 +144,9 @@ TEST_F(Mouse, SetShapeReadsTheMasksItsFarAddressNames) {
   const std::vector<uint8_t> picture = Picture();
   EXPECT_EQ(picture[60 * 640 + 50], 15);
   EXPECT_EQ(picture[61 * 640 + 51], 15);
-  EXPECT_EQ(picture[60 * 640 + 52], 3);
-  EXPECT_EQ(picture[62 * 640 + 50], 3);
-  EXPECT_EQ(picture[58 * 640 + 49], 3) << "the arrow is gone";
+  EXPECT_EQ(picture[60 * 640 + 52], kCyanScreen);
+  EXPECT_EQ(picture[62 * 640 + 50], kCyanScreen);
+  EXPECT_EQ(picture[58 * 640 + 49], kCyanScreen) << "the arrow is gone";
 }
 
 TEST_F(Mouse, ButtonQueryCountsPressesAndClearsThem) {

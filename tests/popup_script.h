@@ -10,7 +10,7 @@
 #include "shell_harness.h"
 
 inline std::string RightClick(int x, int y) {
-  return At(x, y) + "click " + std::to_string(x) + " " + std::to_string(y) + " right\n";
+  return ClickAt(x, y, "right");
 }
 // Long enough for either slide: 41 steps of the clock menu, 51 of the desktop menu.
 inline constexpr char kSlideDone[] = "wait 300\n";

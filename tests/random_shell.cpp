@@ -32,18 +32,17 @@
 #include "platform/mouse_driver.h"
 #include "platform/picture_files/png_writer.h"
 #include "platform/pointer_overlay.h"
+#include "screen_areas.h"
 #include "shell/startup.h"
 #include "startmenu/start_menu.h"
 #include "startmenu/tracking.h"
+#include "test_files.h"
+#include "wrapped_calls.h"
 
 // The shell's own procedures, reached past the wrappers below.
-void RealUpdateClock() asm("__real__Z11UpdateClockv");
-void RealAboutDialog() asm("__real__Z11AboutDialogv");
-void RealColorDialog() asm("__real__Z11ColorDialogv");
-void RealResolutionDialog() asm("__real__Z16ResolutionDialogv");
-void RealClockMenu() asm("__real__Z9ClockMenuv");
-void RealDesktopMenu() asm("__real__Z11DesktopMenuv");
-void RealCloseStartMenu() asm("__real__Z14CloseStartMenuv");
+#define ROVOS_DECLARE_REAL(name, mangled) void Real##name() asm("__real_" #mangled);
+ROVOS_WRAPPED_CALLS(ROVOS_DECLARE_REAL)
+#undef ROVOS_DECLARE_REAL
 
 namespace fs = std::filesystem;
 
@@ -144,28 +143,25 @@ struct Shared {
   int16_t stored_colour;
 };
 
-struct Box {
-  int x1, y1, x2, y2;
-  bool Contains(int x, int y) const { return x1 <= x && x <= x2 && y1 <= y && y <= y2; }
-};
+using Box = Area;
 
 // The screen as the user knows it (640x480; the dialogs centred on 319, 239).
 constexpr Box kScreen{0, 0, kW - 1, kH - 1};
-constexpr Box kStartButton{4, 463, 46, 477};
-constexpr Box kTray{589, 463, 636, 477};
-constexpr Box kClockFace{590, 464, 635, 476};
-constexpr Box kStartPanel{4, 344, 125, 462};
-constexpr Box kProgramsPanel{128, 329, 250, 439};
-constexpr Box kDesktopMenuArea{0, 0, 549, 409};
-constexpr Box kClockPanel{539, 429, 629, 469};
+constexpr Box kStartButton = kStartButtonArea;
+constexpr Box kTray = kTrayArea;
+constexpr Box kClockFace = kClockFaceArea;
+constexpr Box kStartPanel = kStartPanelArea;
+constexpr Box kProgramsPanel = kProgramsPanelArea;
+constexpr Box kDesktopMenuArea = kDesktopMenuOpeningArea;
+constexpr Box kClockPanel = kClockMenuPanelArea;
 constexpr Box kClockItems[] = {{541, 432, 626, 445}, {541, 452, 626, 465}};
-constexpr Box kAboutBox{119, 139, 519, 339};
+constexpr Box kAboutBox = kAboutBoxArea;
 constexpr Box kAboutOk{149, 309, 194, 326};
-constexpr Box kColourBox{179, 119, 459, 359};
+constexpr Box kColourBox = kColourBoxArea;
 constexpr Box kColourOkButton{259, 324, 299, 336};
 constexpr Box kColourCancelButton{327, 324, 367, 336};
 constexpr Box kColourButtons{259, 324, 372, 341};  // both whole buttons
-constexpr Box kResolutionBox{179, 149, 459, 329};
+constexpr Box kResolutionBox = kResolutionBoxArea;
 constexpr Box kResolutionOkButton{259, 299, 304, 316};
 constexpr Box kResolutionCancelButton{324, 299, 369, 316};
 
@@ -211,11 +207,6 @@ struct Step {
 struct Point {
   int x, y;
 };
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 uint64_t Mix(uint64_t digest, uint64_t value) {
   // FNV-1a over the value's bytes.
@@ -336,7 +327,7 @@ class Driver {
   void ColorDialog() {
     ++shared_.reach[kColour];
     const int16_t before = DesktopColor;
-    const std::string file_before = ReadAll("config.cfg");
+    const std::string file_before = ReadFile("config.cfg");
     Enter(Context::kColour);
     RealColorDialog();
     Leave();
@@ -344,7 +335,7 @@ class Driver {
     if (OkPressed == CancelPressed)
       Fail("the colour dialog closed with OkPressed %d and CancelPressed %d", OkPressed,
            CancelPressed);
-    const std::string file = ReadAll("config.cfg");
+    const std::string file = ReadFile("config.cfg");
     if (OkPressed) {
       ++shared_.reach[kColourOk];
       ++shared_.reach[kColourKept + (DesktopColor & 15)];
@@ -778,7 +769,8 @@ class Driver {
       int x = 0;
       for (int i = 0; i <= count; ++i) {
         const int end = i < count ? spans[i].first : kW;
-        if (end > x && std::memcmp(screen + y * kW + x, reference_.data() + y * kW + x, end - x))
+        if (end > x &&
+            std::memcmp(screen + y * kW + x, reference_.data() + y * kW + x, end - x) != 0)
           ReportDifference(y, x, end);
         if (i < count) x = std::max(x, spans[i].second + 1);
       }
@@ -852,13 +844,9 @@ class RandomHost final : public Host {
 
 // --- The wrappers the linker puts in place of the shell's procedures.
 
-void WrapUpdateClock() asm("__wrap__Z11UpdateClockv");
-void WrapAboutDialog() asm("__wrap__Z11AboutDialogv");
-void WrapColorDialog() asm("__wrap__Z11ColorDialogv");
-void WrapResolutionDialog() asm("__wrap__Z16ResolutionDialogv");
-void WrapClockMenu() asm("__wrap__Z9ClockMenuv");
-void WrapDesktopMenu() asm("__wrap__Z11DesktopMenuv");
-void WrapCloseStartMenu() asm("__wrap__Z14CloseStartMenuv");
+#define ROVOS_DECLARE_WRAPPER(name, mangled) void Wrap##name() asm("__wrap_" #mangled);
+ROVOS_WRAPPED_CALLS(ROVOS_DECLARE_WRAPPER)
+#undef ROVOS_DECLARE_WRAPPER
 
 // Outside a random run (driver unset) each goes straight to the shell's own.
 void WrapUpdateClock() {

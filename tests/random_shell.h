@@ -5,7 +5,7 @@
 // cleanly and the next one starts, as a fresh program, in the same folder.
 //
 // The test executable is linked with the shell's UpdateClock, its dialogs
-// and menus and CloseStartMenu wrapped (ld --wrap, see tests/CMakeLists.txt):
+// and menus and CloseStartMenu wrapped (ld --wrap, see wrapped_calls.h):
 // UpdateClock opens every pass of MainLoop and is called nowhere else, so
 // its wrapper is where the invariants are checked, and the others tell the
 // driver what is open and count what was reached. The shell's code is not

@@ -13,18 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr char kStart[] = "Spusta sa system R.O.V. OS BETA1, cakajte prosim...";
-
-std::string Read(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 struct Result {
   int code = -1;
@@ -49,14 +44,14 @@ class Replay : public ::testing::Test {
     const int status = std::system(command.c_str());
     Result result;
     result.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = Read(folder / "out");
-    result.err = Read(folder / "err");
+    result.out = ReadFile(folder / "out");
+    result.err = ReadFile(folder / "err");
     return result;
   }
 
   // Width and height from a PNG's header.
   std::pair<int, int> PngSize(const std::string& name) const {
-    const std::string bytes = Read(folder / name);
+    const std::string bytes = ReadFile(folder / name);
     if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0) return {0, 0};
     auto word = [&](int at) {
       int v = 0;
@@ -135,7 +130,7 @@ TEST_F(Replay, RefusesABadScriptOrCommandLineBeforeTheShellStarts) {
       "cd '" + folder.string() + "' && '" ROVOS_REPLAY "' nothing-here.txt >out 2>err";
   const int status = std::system(command.c_str());
   EXPECT_EQ(WEXITSTATUS(status), 121);
-  EXPECT_EQ(Read(folder / "err"), "rovos-replay: cannot read nothing-here.txt\n");
+  EXPECT_EQ(ReadFile(folder / "err"), "rovos-replay: cannot read nothing-here.txt\n");
 }
 
 TEST_F(Replay, WritesPicturesScaledAndTellsWhenOneCannotBeWritten) {
@@ -143,7 +138,7 @@ TEST_F(Replay, WritesPicturesScaledAndTellsWhenOneCannotBeWritten) {
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_EQ(PngSize("a.png"), std::make_pair(1920, 1440));
   EXPECT_EQ(PngSize("b.png"), std::make_pair(1920, 1440));
-  const std::string gif = Read(folder / "movie.gif");
+  const std::string gif = ReadFile(folder / "movie.gif");
   ASSERT_GE(gif.size(), 10u);
   EXPECT_EQ(gif.substr(0, 6), "GIF89a");
   EXPECT_EQ(static_cast<unsigned char>(gif[6]) | static_cast<unsigned char>(gif[7]) << 8, 1920);
@@ -152,7 +147,7 @@ TEST_F(Replay, WritesPicturesScaledAndTellsWhenOneCannotBeWritten) {
   fs::remove(folder / "config.cfg");
   r = Run("wait 10\n", "--gif early.gif");
   EXPECT_EQ(r.code, 2);
-  EXPECT_EQ(Read(folder / "early.gif").substr(0, 6), "GIF89a");
+  EXPECT_EQ(ReadFile(folder / "early.gif").substr(0, 6), "GIF89a");
   std::ofstream(folder / "config.cfg", std::ios::binary) << "3\r\n";
 
   r = Run("shot a.png\nshot no/such/b.png\nexpect exit 0\n");

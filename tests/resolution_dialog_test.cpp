@@ -14,20 +14,16 @@ namespace {
 
 constexpr int kDesktop = 3;  // the colour of the default config.cfg
 
-std::string Click(int x, int y, const char* button = "left") {
-  return At(x, y) + "click " + std::to_string(x) + " " + std::to_string(y) + " " + button +
-         "\nwait 20\n";
-}
 // The desktop menu at (50, 50), then "Rozlisenie".
-const std::string kOpen = Click(50, 50, "right") + "wait 300\n" + Click(60, 85) + "wait 100\n";
+const std::string kOpen = ClickAt(50, 50, "right") + "wait 300\n" + ClickAt(60, 85) + "wait 100\n";
 
 // 640x480: the centre is (319, 239).
-constexpr Area kDialog = {179, 149, 459, 329};
+constexpr Area kDialog = kResolutionBoxArea;
 Area MarkOf(int n) {
   const int y = 167 + 20 * n;
   return {204, y, 429, y + 15};
 }
-const std::string kOk = Click(270, 305), kCancel = Click(340, 305);
+const std::string kOk = ClickAt(270, 305), kCancel = ClickAt(340, 305);
 
 // Which marks are drawn, as a string of four: 'x' marked, '.' grey.
 std::string Marks(const Picture& p) {
@@ -76,8 +72,9 @@ TEST(ResolutionDialog, TheMarkedModeIsKeptByOkAndZrusitAndTheScreenModeStays) {
     const char* state;
   } cases[] = {{"OK", kOk, "3 10 640x480"}, {"Zrusit", kCancel, "3 01 640x480"}};
   for (const auto& c : cases) {
-    ShellSetup setup{.script = "wait 100\n" + kOpen + Click(300, 230) + "shot marked\n" + c.click +
-                               "wait 100\nshot closed\nprobe state\n" + kOpen + "shot again\n"};
+    ShellSetup setup{.script = "wait 100\n" + kOpen + ClickAt(300, 230) + "shot marked\n" +
+                               c.click + "wait 100\nshot closed\nprobe state\n" + kOpen +
+                               "shot again\n"};
     setup.probes["state"] = DialogState;
     const ShellRun run = RunShell(setup);
     ASSERT_TRUE(run.failures.empty()) << c.button;
@@ -113,8 +110,8 @@ TEST(ResolutionDialog, EachModeAnswersInItsMarkRectangleAndTheButtonsInTheirWhol
       {"the marked entry again", 300, 250, 4},
   };
   ShellSetup setup{.script = "wait 100\n" + kOpen};
-  for (const auto& p : presses) setup.script += Click(p.x, p.y) + "probe state\n";
-  setup.script += "shot after\n" + Click(304, 316) + "probe state\n";
+  for (const auto& p : presses) setup.script += ClickAt(p.x, p.y) + "probe state\n";
+  setup.script += "shot after\n" + ClickAt(304, 316) + "probe state\n";
   setup.probes["state"] = DialogState;
   const ShellRun run = RunShell(setup);
   ASSERT_TRUE(run.failures.empty());

@@ -15,8 +15,8 @@
 #include "hosts/scripted_host.h"
 #include "platform/display.h"
 #include "platform/host.h"
-#include "platform/picture_files/png_writer.h"
 #include "shell/startup.h"
+#include "test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -49,14 +49,6 @@ std::string MakeFolder() {
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::optional<std::string> ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 void Append(const fs::path& path, std::string_view bytes) {
@@ -140,7 +132,7 @@ const Picture& ShellRun::Screen(const std::string& name) const {
 }
 
 std::optional<std::string> ShellRun::File(const std::string& name) const {
-  return ReadFile(fs::path(folder) / name);
+  return ReadFileIfThere(fs::path(folder) / name);
 }
 
 ShellRun RunShell(const ShellSetup& setup) {
@@ -171,8 +163,8 @@ ShellRun RunShell(const ShellSetup& setup) {
   }
 
   const fs::path results = folder / kResults;
-  run.console = ReadFile(results / "console").value_or("");
-  const std::string end = ReadFile(results / "end").value_or("");
+  run.console = ReadFile(results / "console");
+  const std::string end = ReadFile(results / "end");
   if (end == "ended") {
     run.script_ended = true;
   } else if (end.rfind("exit ", 0) == 0) {
@@ -182,16 +174,16 @@ ShellRun RunShell(const ShellSetup& setup) {
   } else {
     run.failures.push_back("the shell ended without a word, status " + std::to_string(status));
   }
-  std::istringstream failures(ReadFile(results / "failures").value_or(""));
+  std::istringstream failures(ReadFile(results / "failures"));
   for (std::string line; std::getline(failures, line);) run.failures.push_back(line);
-  std::istringstream shots(ReadFile(results / "shots").value_or(""));
+  std::istringstream shots(ReadFile(results / "shots"));
   for (std::string name; std::getline(shots, name);) {
-    const std::string pic = ReadFile(results / ("shot-" + Safe(name))).value_or("");
-    const std::string scr = ReadFile(results / ("screen-" + Safe(name))).value_or("");
+    const std::string pic = ReadFile(results / ("shot-" + Safe(name)));
+    const std::string scr = ReadFile(results / ("screen-" + Safe(name)));
     run.shots[name] = Picture(pic.begin(), pic.end());
     run.screens[name] = Picture(scr.begin(), scr.end());
   }
-  std::istringstream probes(ReadFile(results / "probes").value_or(""));
+  std::istringstream probes(ReadFile(results / "probes"));
   for (std::string line; std::getline(probes, line);) {
     const std::size_t tab = line.find('\t');
     std::string text;
@@ -220,8 +212,4 @@ bool UnprivilegedShellPossible() {
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-void SavePicturePng(const Picture& picture, const std::string& path) {
-  WriteIndexedPng(path, picture.data(), kScreenWidth, kScreenHeight);
 }

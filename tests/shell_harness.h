@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "screen_areas.h"
+#include "script_steps.h"
+
 using Picture = std::vector<uint8_t>;  // 640x480 colour indices
 
 struct ShellSetup {
@@ -61,15 +64,8 @@ inline uint8_t PixelAt(const Picture& picture, int x, int y) {
   return picture.at(y * 640 + x);
 }
 
-// A rectangle of the screen, both corners included.
-struct Area {
-  int x1, y1, x2, y2;
-};
 inline int PixelCount(const Area& a) {
   return (a.x2 - a.x1 + 1) * (a.y2 - a.y1 + 1);
-}
-inline bool Contains(const Area& a, int x, int y) {
-  return a.x1 <= x && x <= a.x2 && a.y1 <= y && y <= a.y2;
 }
 inline int CountColour(const Picture& picture, const Area& a, int colour) {
   int count = 0;
@@ -87,12 +83,3 @@ inline std::vector<uint8_t> Crop(const Picture& picture, const Area& a) {
     for (int x = a.x1; x <= a.x2; ++x) pixels.push_back(PixelAt(picture, x, y));
   return pixels;
 }
-
-// A script step: the pointer is moved and rests before a button goes down, as
-// the main loop reads the position before it asks for the buttons.
-inline std::string At(int x, int y) {
-  return "move " + std::to_string(x) + " " + std::to_string(y) + "\nwait 20\n";
-}
-
-// Writes a picture as an indexed PNG, for a person to look at.
-void SavePicturePng(const Picture& picture, const std::string& path);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/crc32.h"
+#include "test_files.h"
 
 #ifndef ROVOS_LITT_CHR
 #error "ROVOS_LITT_CHR must name the LITT.CHR written by make_small_font"
@@ -37,14 +38,14 @@ class Canvas {
       ++current_->off_screen_;
       return;
     }
-    current_->pixels_[static_cast<std::size_t>(y * kWidth + x)] = 1;
+    current_->pixels_[static_cast<std::size_t>(y) * kWidth + x] = 1;
   }
 
   void Draw(int x, int y, std::string_view text, int size) {
     SmallFontDraw(x, y, text, size, &Canvas::Plot);
   }
 
-  bool At(int x, int y) const { return pixels_[static_cast<std::size_t>(y * kWidth + x)] != 0; }
+  bool At(int x, int y) const { return pixels_[static_cast<std::size_t>(y) * kWidth + x] != 0; }
   const std::vector<std::uint8_t>& Pixels() const { return pixels_; }
   int OffScreen() const { return off_screen_; }
 
@@ -74,13 +75,13 @@ class Canvas {
 };
 
 Bytes ReadAll(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::string bytes = ReadFile(path);
+  return Bytes(bytes.begin(), bytes.end());
 }
 
 std::string WriteTemp(const std::string& name, const Bytes& bytes) {
   // CTest runs tests side by side, each in a process of its own.
-  const std::string path =
+  std::string path =
       ::testing::TempDir() + "small_font_test_" + std::to_string(getpid()) + "_" + name;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(bytes.data()),
@@ -397,7 +398,7 @@ TEST_F(SmallFontDrawTest, PenAdvancesByTheWidthOfEachCharacter) {
 
 TEST_F(SmallFontDrawTest, CharactersOutsidePrintableAsciiDrawNothing) {
   const std::string plain = "Zapisnik";
-  const std::string noisy = std::string("\x01Zap\0is\tn\x7fik\x80\xff\x1f", 16);
+  const std::string noisy = std::string("\x01Zap\0is\tn\x7fik\x80\xff\x1f", 15);
   EXPECT_EQ(SmallFontWidth(noisy, 4), SmallFontWidth(plain, 4));
   Canvas a;
   a.Draw(5, 5, plain, 4);

@@ -17,8 +17,8 @@ constexpr char kOpenMenu[] = "wait 100\nclick 20 470\nwait 300\n";
 // Then resting on "Programy" until its submenu is complete.
 constexpr char kOpenPrograms[] = "move 50 385\nwait 1200\n";
 
-constexpr Area kPanel = {4, 344, 125, 462};
-constexpr Area kPrograms = {128, 329, 250, 439};
+constexpr Area kPanel = kStartPanelArea;
+constexpr Area kPrograms = kProgramsPanelArea;
 // The entries, top to bottom, as a user sees them at 640x480.
 constexpr Area kEntries[] = {
     {6, 349, 122, 362}, {6, 379, 122, 392}, {6, 399, 122, 412},
@@ -36,13 +36,6 @@ ShellSetup WithState(const std::string& script) {
   ShellSetup setup{.script = script};
   setup.probes["state"] = MenuState;
   return setup;
-}
-
-std::string Move(int x, int y) {
-  return "move " + std::to_string(x) + " " + std::to_string(y) + "\n";
-}
-std::string Click(int x, int y) {
-  return "click " + std::to_string(x) + " " + std::to_string(y) + "\n";
 }
 
 // The top row of the grey that has grown at column x from the panel's bottom.
@@ -113,8 +106,8 @@ TEST(StartMenuPanel, HasItsFrameSeparatorBlueArrowsAndLabelsInsideTheEntries) {
       if (y == 368 || y == 369) continue;
       const int c = PixelAt(p, x, y);
       bool in_entry = false, in_arrow = false;
-      for (const Area& e : kEntries) in_entry |= Contains(e, x, y);
-      for (const Area& a : kArrows) in_arrow |= Contains(a, x, y);
+      for (const Area& e : kEntries) in_entry |= e.Contains(x, y);
+      for (const Area& a : kArrows) in_arrow |= a.Contains(x, y);
       blue += c == 1;
       EXPECT_TRUE(c == 7 || (c == 0 && in_entry) || (c == 1 && in_arrow))
           << "colour " << c << " at " << x << "," << y;

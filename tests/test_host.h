@@ -13,7 +13,7 @@ struct ProgramExit {
   int code;
 };
 
-class TestHost final : public Host {
+class TestHost : public Host {
  public:
   bool display = true;
   std::string console;

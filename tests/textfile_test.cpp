@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/file_faults.h"
+#include "test_files.h"
 #include "test_host.h"
 
 namespace fs = std::filesystem;
@@ -21,31 +22,13 @@ namespace {
 // Each test works in a folder of its own, as the shell works in its current directory.
 class TextFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    UseHost(host);
-    folder = fs::temp_directory_path() /
-             ("rovos-textfile-" +
-              std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-    previous = fs::current_path();
-    fs::current_path(folder);
-  }
-  void TearDown() override {
-    ClearFileFaults();
-    fs::current_path(previous);
-    fs::remove_all(folder);
-  }
+  void SetUp() override { UseHost(host); }
+  void TearDown() override { ClearFileFaults(); }
 
   static void Write(const std::string& name, const std::string& bytes) {
     std::ofstream(name, std::ios::binary) << bytes;
   }
-  static std::string Read(const std::string& name) {
-    std::ifstream in(name, std::ios::binary);
-    std::ostringstream out;
-    out << in.rdbuf();
-    return out.str();
-  }
+  static std::string Read(const std::string& name) { return ReadFile(name); }
 
   // The I/O check after an operation: the exit code it ends with, or 0.
   int Check() {
@@ -80,7 +63,8 @@ class TextFiles : public ::testing::Test {
   }
 
   TestHost host;
-  fs::path folder, previous;
+  TemporaryCurrentFolder current{"rovos-textfile"};
+  const fs::path& folder = current.path();
 };
 
 TEST(IntegerToken, ParsesAsDosDoes) {

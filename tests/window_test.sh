@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real window: rovos in a private X server must show the blue desktop,
-# the taskbar and its pointer, follow the host's pointer, end with 143 on
-# SIGTERM, and report the graphics error without a display.
+# the taskbar and its pointer, follow the host's pointer, and end with 143 on
+# SIGTERM. Without a display: command_line_test.sh.
 #
 #   window_test.sh ROVOS LITT.CHR
 #
@@ -15,15 +15,6 @@ require_tools Xvfb xdotool import od
 
 start_message='Spusta sa system R.O.V. OS BETA1, cakajte prosim...'
 open_session 1
-
-# --- Without any display: the graphics error and exit code 1.
-(cd "$tmp/run" && exec env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 timeout 60 "$rovos") \
-  >"$tmp/out" 2>"$tmp/err"
-rc=$?
-grep -qF 'BGI Error: Graphics not initialized (use InitGraph)' "$tmp/out" ||
-  fail "without a display, no graphics error on stdout (exit code $rc)"
-[ $rc -eq 1 ] || fail "without a display the exit code is $rc, not 1"
-echo "ok: no display gives the graphics error and exit code 1"
 
 # --- A private X server.
 start_xvfb 1024x768

@@ -100,8 +100,7 @@ start_xvfb() {
   await display_ready || fail "Xvfb gave no display number"
   DISPLAY=":$(head -n 1 "$tmp/display")"
   export DISPLAY
-  unset WAYLAND_DISPLAY
-  export SDL_VIDEODRIVER=x11
+  unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
 
 park_pointer() { xdotool mousemove 0 0; }

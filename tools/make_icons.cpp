@@ -4,17 +4,14 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 #include "desktop/logo.h"
-#include "platform/display.h"
+#include "hosts/logo_icon.h"
 #include "platform/picture_files/png_writer.h"
 
 namespace {
 
 constexpr int kLargestSize = 1024;
-constexpr uint32_t kOpaque = 0xFF000000;
-constexpr uint32_t kTransparent = 0x00000000;
 
 // The size's digits as a number from the logo's width to kLargestSize, or 0.
 int ParseSize(const std::string& text) {
@@ -22,18 +19,6 @@ int ParseSize(const std::string& text) {
     return 0;
   const int size = std::stoi(text);
   return size >= kLogoColumns && size <= kLargestSize ? size : 0;
-}
-
-std::vector<uint32_t> Icon(int size) {
-  const int factor = size / kLogoColumns;  // the logo is wider than high
-  const int left = (size - kLogoColumns * factor) / 2;
-  const int top = (size - kLogoRows * factor) / 2;
-  std::vector<uint32_t> pixels(static_cast<size_t>(size) * size, kTransparent);
-  for (int y = 0; y < kLogoRows * factor; ++y)
-    for (int x = 0; x < kLogoColumns * factor; ++x)
-      if (const int color = LogoPixel(x / factor, y / factor); color != kLogoClear)
-        pixels[(top + y) * size + left + x] = kOpaque | Palette[color];
-  return pixels;
 }
 
 }  // namespace
@@ -52,7 +37,7 @@ int main(int argc, char** argv) {
       return 64;
     }
     const std::string path = folder + "/rovos-" + std::to_string(size) + ".png";
-    if (!WriteRgbaPng(path, Icon(size).data(), size, size)) {
+    if (!WriteRgbaPng(path, LogoIcon(size).data(), size, size)) {
       std::fprintf(stderr, "make_icons: cannot write %s\n", path.c_str());
       return 1;
     }

@@ -15,9 +15,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <span>
 #include <vector>
 
+#include "hosts/logo_icon.h"
 #include "platform/display.h"
 #include "platform/host_clock.h"
 #include "platform/mouse_driver.h"
@@ -27,6 +29,12 @@
 namespace {
 
 constexpr char kTitle[] = "R.O.V. OS BETA1";
+// The desktop entry's StartupWMClass, so the desktop groups the window under it.
+constexpr char kWindowClass[] = "rovos";
+constexpr int kIconSize = 64;
+// A saved picture's name stays in the title this long: started from the
+// desktop menu, the program has no terminal to tell it on.
+constexpr uint64_t kTitleNoteMicros = 4'000'000;
 // The mouse driver pumps on every call; the window is looked at this often.
 constexpr uint64_t kPumpIntervalMicros = 1000;
 // No blocking call lasts longer than this, so a signal is acted on promptly.
@@ -77,24 +85,44 @@ SDL_Rect PictureRect(int w, int h) {
   return SDL_Rect{(w - pw) / 2, (h - ph) / 2, pw, ph};
 }
 
-// Ctrl+F5: the picture as shown goes to rovos-0001.png in the current
-// directory, or the first number not taken yet; an earlier one is never
-// overwritten. Only a failure is told, on stderr: stdout is the shell's console.
-void SaveNumberedPicture(const uint8_t* picture) {
+WindowSettings settings;
+
+// Whether SDL opened only its invisible offscreen or dummy display, which it
+// falls back to without a real one: unless the user asked for it, that is no display.
+bool InvisibleDisplayNotAskedFor() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return std::getenv("SDL_VIDEODRIVER") == nullptr && driver != nullptr &&
+         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+// Ctrl+F5: the picture as shown goes to rovos-0001.png in the pictures
+// folder, or the first number not taken yet; an earlier one is never
+// overwritten. A failure is told on stderr: stdout is the shell's console.
+// What happened is left in note for the title.
+void SaveNumberedPicture(const uint8_t* picture, char* note, size_t note_size) {
+  const std::string& folder = settings.pictures_folder;
+  std::error_code ignored;
+  if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
   for (int n = 1; n <= 9999; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "rovos-%04d.png", n);
+    char path[4096];
+    std::snprintf(path, sizeof path, "%s%srovos-%04d.png", folder.c_str(),
+                  folder.empty() ? "" : "/", n);
+    const char* name = std::strrchr(path, '/') ? std::strrchr(path, '/') + 1 : path;
     // Creating the name first claims it, even against another program.
-    int fd = open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd >= 0) close(fd);
-    if (fd < 0 || !WriteIndexedPng(name, picture, kScreenWidth, kScreenHeight)) {
-      std::fprintf(stderr, "rovos: cannot save %s: %s\n", name, std::strerror(errno));
-      if (fd >= 0) unlink(name);
+    if (fd < 0 || !WriteIndexedPng(path, picture, kScreenWidth, kScreenHeight)) {
+      std::fprintf(stderr, "rovos: cannot save %s: %s\n", path, std::strerror(errno));
+      std::snprintf(note, note_size, "%s - cannot save %s", kTitle, name);
+      if (fd >= 0) unlink(path);
+      return;
     }
+    std::snprintf(note, note_size, "%s - saved %s", kTitle, name);
     return;
   }
   std::fprintf(stderr, "rovos: no free name for a picture, rovos-0001.png to rovos-9999.png\n");
+  std::snprintf(note, note_size, "%s - no free name for a picture", kTitle);
 }
 
 class SdlHost final : public Host {
@@ -118,7 +146,14 @@ class SdlHost final : public Host {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SDL takes the window's class only from these; a user's own wins.
+    setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (InvisibleDisplayNotAskedFor()) {
+      Close();
+      return false;
+    }
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                                kScreenHeight,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -130,7 +165,9 @@ class SdlHost final : public Host {
       Close();
       return false;
     }
+    SetIcon();
     FitWindowToScreen();
+    if (settings.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     SDL_ShowWindow(window_);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StopTextInput();
@@ -140,6 +177,7 @@ class SdlHost final : public Host {
     buttons_in_doubt_ = false;
     last_pump_ = 0;
     display_open.store(true);
+    window_was_open_ = true;
     Redraw();
     return true;
   }
@@ -157,6 +195,7 @@ class SdlHost final : public Host {
     if (now - last_pump_ < kPumpIntervalMicros) return;
     last_pump_ = now;
     DrainEvents();
+    EndTitleNoteWhenDue(now);
   }
 
   void WarpPointer(int x, int y) override {
@@ -209,6 +248,7 @@ class SdlHost final : public Host {
     for (;;) {
       if (pending_signal.load() != 0) Quit(128 + pending_signal.load());
       uint64_t now = MonotonicMicros();
+      EndTitleNoteWhenDue(now);
       if (now >= micros) return;
       uint64_t slice =
           std::min(micros - now, buttons_in_doubt_ ? kButtonDoubtMicros : kLongestBlockMicros);
@@ -247,6 +287,8 @@ class SdlHost final : public Host {
 
   [[noreturn]] void Exit(int code) override {
     Close();
+    if (!window_was_open_ && settings.before_exit_without_window != nullptr)
+      settings.before_exit_without_window(code);
     std::exit(code);
   }
 
@@ -261,8 +303,29 @@ class SdlHost final : public Host {
     return true;
   }
 
-  // Sizes the window to the largest whole factor of the picture that fits the
-  // usable screen area, counted in the screen's own pixels.
+  void SetIcon() {
+    std::vector<uint32_t> icon = LogoIcon(kIconSize);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        icon.data(), kIconSize, kIconSize, 32, kIconSize * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return;
+    SDL_SetWindowIcon(window_, surface);
+    SDL_FreeSurface(surface);
+  }
+
+  void ShowTitleNote() {
+    SDL_SetWindowTitle(window_, title_note_);
+    title_note_until_ = MonotonicMicros() + kTitleNoteMicros;
+  }
+
+  void EndTitleNoteWhenDue(uint64_t now) {
+    if (title_note_until_ == 0 || now < title_note_until_) return;
+    title_note_until_ = 0;
+    SDL_SetWindowTitle(window_, kTitle);
+  }
+
+  // Sizes the window to the factor asked for, or to the largest whole factor
+  // of the picture that fits the usable screen area, counted in the screen's
+  // own pixels.
   void FitWindowToScreen() {
     int ww, wh, dw, dh;
     SDL_GetWindowSize(window_, &ww, &wh);
@@ -273,7 +336,7 @@ class SdlHost final : public Host {
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
     int factor =
         std::min(int(usable.w * density) / kScreenWidth, int(usable.h * density) / kScreenHeight);
-    factor = std::max(factor, 1);
+    factor = settings.scale > 0 ? settings.scale : std::max(factor, 1);
     SDL_SetWindowSize(window_, int(std::ceil(kScreenWidth * factor / density)),
                       int(std::ceil(kScreenHeight * factor / density)));
     SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
@@ -400,8 +463,10 @@ class SdlHost final : public Host {
           SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
           Redraw();
         }
-        if (e.key.keysym.sym == SDLK_F5 && (e.key.keysym.mod & KMOD_CTRL) && !e.key.repeat)
-          SaveNumberedPicture(picture_.data());
+        if (e.key.keysym.sym == SDLK_F5 && (e.key.keysym.mod & KMOD_CTRL) && !e.key.repeat) {
+          SaveNumberedPicture(picture_.data(), title_note_, sizeof title_note_);
+          ShowTitleNote();
+        }
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -474,10 +539,17 @@ class SdlHost final : public Host {
   uint8_t stale_ = 0;
   bool buttons_in_doubt_ = false;
   uint64_t last_pump_ = 0;
+  bool window_was_open_ = false;
+  char title_note_[128] = "";
+  uint64_t title_note_until_ = 0;  // 0: the title is the plain one
   uint64_t frame_interval_ = 1'000'000 / 60;
 };
 
 }  // namespace
+
+void ConfigureWindowHost(const WindowSettings& window_settings) {
+  settings = window_settings;
+}
 
 Host& WindowHost() {
   static SdlHost host;

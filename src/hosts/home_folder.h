@@ -1,0 +1,24 @@
+// `rovos --home`: the user's own folder for config.cfg and the font, and the
+// pictures folder Ctrl+F5 saves into from there.
+#pragma once
+
+#include <functional>
+#include <string>
+
+struct HomePaths {
+  std::string folder;    // $XDG_DATA_HOME/rovos, or ~/.local/share/rovos
+  std::string pictures;  // $XDG_PICTURES_DIR, or ~/Pictures
+};
+
+// Reads XDG_DATA_HOME, XDG_PICTURES_DIR and HOME through lookup; a relative
+// XDG path counts as unset. Empty paths when HOME is needed and not set.
+HomePaths ResolveHomePaths(const std::function<const char*(const char*)>& lookup);
+
+// The installed copy of LITT.CHR for a program at exe: ../share/rovos/ beside
+// its bin/, or, in a build tree, the one beside it; empty when neither is there.
+std::string InstalledFont(const std::string& exe);
+
+// Makes the folder and its parents when missing, with a copy of font (when
+// one is given) and a config.cfg holding the cyan desktop, each only when it
+// is not there yet. On failure returns a line saying what failed.
+std::string PrepareHomeFolder(const std::string& folder, const std::string& font);

@@ -1,0 +1,26 @@
+// The window program's command line, read before the shell starts. Any
+// argument that is not an option is ignored, as the shell always did.
+#pragma once
+
+#include <string>
+
+inline constexpr int kLargestScale = 16;
+
+struct WindowOptions {
+  bool help = false;
+  bool version = false;
+  bool fullscreen = false;
+  bool home = false;
+  int scale = 0;  // the window's first whole factor; 0: the largest that fits
+};
+
+struct ParsedOptions {
+  WindowOptions options;
+  std::string error;  // one line naming the bad argument; empty when all were good
+};
+
+ParsedOptions ParseWindowOptions(int argc, const char* const* argv);
+
+// What --help and --version print.
+std::string UsageText();
+std::string VersionText();

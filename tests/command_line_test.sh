@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The real rovos started from a terminal as a user starts it, with no
+# display: the graphics error without one, the options' answers and errors
+# before any window is tried, and the hint after a missing config.cfg.
+#
+#   command_line_test.sh ROVOS VERSION
+set -u
+[ $# -eq 2 ] || { echo "usage: $0 ROVOS VERSION" >&2; exit 2; }
+rovos=$(readlink -f "$1") version=$2
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+start_message='Spusta sa system R.O.V. OS BETA1, cakajte prosim...'
+graphics_error='BGI Error: Graphics not initialized (use InitGraph)'
+
+fail() {
+  echo "FAIL: $*" >&2
+  local f
+  for f in out err; do
+    [ -s "$tmp/$f" ] && { echo "--- rovos std$f:" >&2; cat -v "$tmp/$f" >&2; echo >&2; }
+  done
+  exit 1
+}
+
+# Runs rovos in folder $1 with the arguments after it, with no display of
+# any kind, as from a console or an ssh session; a program that never ends
+# is stopped after 30 s (exit code 124).
+run() {
+  local folder=$1
+  shift
+  (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30 "$rovos" "$@") \
+    >"$tmp/out" 2>"$tmp/err" </dev/null
+  rc=$?
+  out=$(cat "$tmp/out"; echo x) err=$(cat "$tmp/err"; echo x)
+  out=${out%x} err=${err%x}
+}
+
+mkdir "$tmp/ready" "$tmp/empty"
+printf '3\r\n' >"$tmp/ready/config.cfg"
+
+# --- No display: the graphics error and exit code 1, at once.
+run "$tmp/ready"
+[ $rc -ne 124 ] || fail "without a display rovos did not end"
+[ $rc -eq 1 ] || fail "without a display the exit code is $rc, not 1"
+[ "$out" = "$start_message$graphics_error"$'\n' ] || fail "without a display stdout is not the start message and the graphics error"
+echo "ok: no display gives the graphics error and exit code 1"
+
+# --- --help and --version answer on stdout and end, whatever the folder holds.
+run "$tmp/empty" --help
+[ $rc -eq 0 ] && [ -z "$err" ] || fail "--help ended with $rc"
+for word in 'Usage: rovos' --home --fullscreen '--scale N' --version config.cfg LITT.CHR; do
+  [[ $out == *"$word"* ]] || fail "--help does not mention $word"
+done
+echo "ok: --help"
+run "$tmp/empty" --version
+[ $rc -eq 0 ] && [ -z "$err" ] || fail "--version ended with $rc"
+[ "$out" = "rovos $version (R.O.V. OS BETA1)"$'\n' ] || fail "--version prints '$out'"
+echo "ok: --version prints rovos $version"
+
+# --- A bad option: one line naming it and --help, exit code 64, and no window
+# tried (that would end with the graphics error's 1).
+bad_cases=(
+  "--fulscreen|unknown option '--fulscreen'"
+  "-x|unknown option '-x'"
+  "--scale|--scale needs a number"
+  "--scale 0|--scale takes a whole number from 1 to 16, not '0'"
+  "--scale two|--scale takes a whole number from 1 to 16, not 'two'"
+  "--scale=17|--scale takes a whole number from 1 to 16, not '17'"
+  "--home --scale -1|--scale takes a whole number from 1 to 16, not '-1'"
+)
+for case in "${bad_cases[@]}"; do
+  args=${case%%|*} expected=${case#*|}
+  # shellcheck disable=SC2086 # the arguments as words
+  run "$tmp/ready" $args
+  [ $rc -eq 64 ] || fail "rovos $args ended with $rc, not 64"
+  [ -z "$out" ] || fail "rovos $args printed on stdout"
+  [ "$err" = "rovos: $expected; see rovos --help"$'\n' ] || fail "rovos $args: stderr is '$err'"
+done
+echo "ok: ${#bad_cases[@]} bad options end with one line on stderr and exit code 64"
+
+# --- Other arguments are still ignored: the shell starts and ends as without them.
+run "$tmp/ready" config.cfg x
+[ $rc -eq 1 ] && [ "$out" = "$start_message$graphics_error"$'\n' ] ||
+  fail "rovos config.cfg x ended with $rc"
+echo "ok: arguments that are no options are ignored"
+
+# --- An empty folder: the run-time error and code 2 as always, and on stderr
+# where config.cfg was looked for and what helps.
+run "$tmp/empty"
+[ $rc -eq 2 ] || fail "in an empty folder the exit code is $rc, not 2"
+[ "$out" = "${start_message}Runtime error 002 at 0010:0002."$'\n' ] || fail "in an empty folder stdout is '$out'"
+[ "$err" = "rovos: no config.cfg in $tmp/empty; rovos --home runs in a folder of your own, rovos --help tells more"$'\n' ] ||
+  fail "in an empty folder stderr is '$err'"
+echo "ok: an empty folder gives code 2 and the hint on stderr"
