@@ -45,20 +45,13 @@ bool WriteConfig(std::string_view file) {
   return close(fd) == 0 && done == file.size();
 }
 
-}  // namespace
+struct StartupEnd {
+  int code;
+  std::string console;
+};
 
-std::string CheckIntegerToken(std::string_view token) {
-  const std::optional<int32_t> expected = ReferenceToken(token);
-  int32_t value = 12345;
-  const bool ok = ParseIntegerToken(token, value);
-  if (ok == expected.has_value() && (!ok || value == *expected)) return {};
-  return "token " + Shown(token) + ": the shell gives " +
-         (ok ? std::to_string(value) : std::string("a bad number")) + ", the rules " +
-         (expected ? std::to_string(*expected) : std::string("a bad number"));
-}
-
-std::string CheckStartupRead(std::string_view file) {
-  if (!WriteConfig(file)) return "could not write config.cfg";
+// The start-up with config.cfg as it stands.
+StartupEnd RunStartup() {
   // No display, so start-up ends at its first drawing, right after the file
   // has been read; the end is thrown back here. The host outlives the check,
   // so the platform never holds a host that is gone.
@@ -75,6 +68,36 @@ std::string CheckStartupRead(std::string_view file) {
   // A failed read leaves the file open, as the program it ends would.
   if (ConfigFile.fd >= 0) CloseFile(ConfigFile);
 
+  return {code, host.console};
+}
+
+}  // namespace
+
+std::string CheckIntegerToken(std::string_view token) {
+  const std::optional<int32_t> expected = ReferenceToken(token);
+  int32_t value = 12345;
+  const bool ok = ParseIntegerToken(token, value);
+  if (ok == expected.has_value() && (!ok || value == *expected)) return {};
+  return "token " + Shown(token) + ": the shell gives " +
+         (ok ? std::to_string(value) : std::string("a bad number")) + ", the rules " +
+         (expected ? std::to_string(*expected) : std::string("a bad number"));
+}
+
+std::string CheckStartupRead(std::string_view file) {
+  if (!WriteConfig(file)) return "could not write config.cfg";
+  return CheckStartupReadAsIf(file);
+}
+
+std::string CheckStartupRefused() {
+  const StartupEnd end = RunStartup();
+  const std::string expected = kStartMessage + std::string("Runtime error 005 at 0010:0006.\n");
+  if (end.code == 5 && end.console == expected) return {};
+  return "exit code " + std::to_string(end.code) + ", console " + Shown(end.console) +
+         "; expected 5 and " + Shown(expected);
+}
+
+std::string CheckStartupReadAsIf(std::string_view file) {
+  const auto [code, console] = RunStartup();
   const ReferenceRead expected = ReferenceFirstNumber(file);
   std::string console_expected = kStartMessage;
   int code_expected = 1;
@@ -91,8 +114,8 @@ std::string CheckStartupRead(std::string_view file) {
   if (code != code_expected)
     problems +=
         " exit code " + std::to_string(code) + ", expected " + std::to_string(code_expected) + ";";
-  if (host.console != console_expected)
-    problems += " console " + Shown(host.console) + ", expected " + Shown(console_expected) + ";";
+  if (console != console_expected)
+    problems += " console " + Shown(console) + ", expected " + Shown(console_expected) + ";";
   if (expected.value && DesktopColor != static_cast<int16_t>(*expected.value))
     problems += " desktop colour " + std::to_string(DesktopColor) + ", expected " +
                 std::to_string(static_cast<int16_t>(*expected.value)) + ";";

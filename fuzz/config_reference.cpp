@@ -1,5 +1,7 @@
 #include "config_reference.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr unsigned char kEndOfFileMark = 26;
@@ -48,6 +50,8 @@ std::optional<int32_t> ReferenceToken(std::string_view token) {
 }
 
 ReferenceRead ReferenceFirstNumber(std::string_view file) {
+  // Nothing of the file is read beyond its first 64 KiB.
+  file = file.substr(0, std::min<std::size_t>(file.size(), 64 * 1024));
   std::size_t at = 0;
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(file[i]); };
   while (at < file.size() && byte(at) <= ' ' && byte(at) != kEndOfFileMark) ++at;

@@ -19,5 +19,6 @@ struct ReferenceRead {
 };
 
 // The first number of a file: blanks and control bytes other than 26 are
-// skipped, then up to 32 bytes above 32 make the token.
+// skipped, then up to 32 bytes above 32 make the token. The file ends after
+// its first 64 KiB, whatever follows.
 ReferenceRead ReferenceFirstNumber(std::string_view file);

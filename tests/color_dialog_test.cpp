@@ -257,11 +257,11 @@ TEST(ColorDialog, AFailedWriteEndsTheProgramAndLeavesTheOldFileWhole) {
     int code;
     const char* message;
   } cases[] = {
-      {"a folder the user may not write", FileStep::kOpen, EACCES, 5,
-       "Runtime error 005 at 0011:000D.\n"},
+      {"a read-only disk", FileStep::kOpen, EROFS, 5, "Runtime error 005 at 0011:001E.\n"},
       {"a full disk", FileStep::kWrite, ENOSPC, 101, "Runtime error 101 at 0016:001C.\n"},
       {"the flush to the disk fails", FileStep::kSync, EIO, 5, "Runtime error 005 at 0016:0005.\n"},
-      {"the rename is refused", FileStep::kRename, EPERM, 5, "Runtime error 005 at 0016:0001.\n"},
+      {"the rename finds the old file busy", FileStep::kRename, EBUSY, 5,
+       "Runtime error 005 at 0016:0010.\n"},
   };
   for (const auto& c : cases) {
     ShellSetup setup{.script = kOpen + ClickAt(250, 170) + "probe fault\n" + kOk + "wait 100\n"};

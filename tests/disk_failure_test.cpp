@@ -89,9 +89,10 @@ TEST_F(DiskFailures, StartUpStopsBeforeGraphicsWhenConfigCfgCannotBeRead) {
   }
 }
 
-// Each refusal ends the program with access denied at the open for writing;
-// the desktop is blue by then, config.cfg still holds the old colour, and
-// no temporary file is left.
+// Where config.cfg may be written, the colour is stored, in place when the
+// folder refuses the temporary file. Each refusal ends the program with
+// access denied at the open for writing; the desktop is blue by then,
+// config.cfg still holds the old colour. No temporary file is left.
 TEST_F(DiskFailures, StoringAColourWhereTheUserMayNotWriteKeepsTheOldFile) {
   const struct {
     const char* what;
@@ -101,10 +102,12 @@ TEST_F(DiskFailures, StoringAColourWhereTheUserMayNotWriteKeepsTheOldFile) {
     const char* file_after;
   } cases[] = {
       {"folder and file writable", 0700, 0600, std::nullopt, "", "1\r\n"},
-      {"a folder the user may not write", 0500, 0600, 5, "Runtime error 005 at 0011:000D.\n",
-       "3\r\n"},
+      {"a folder the user may not write, its config.cfg writable: written in place", 0500, 0600,
+       std::nullopt, "", "1\r\n"},
       {"a config.cfg the user may only read", 0700, 0400, 5, "Runtime error 005 at 0011:000D.\n",
        "3\r\n"},
+      {"neither the folder nor config.cfg writable", 0500, 0400, 5,
+       "Runtime error 005 at 0011:000D.\n", "3\r\n"},
   };
   for (const auto& c : cases) {
     std::string folder;
@@ -123,6 +126,35 @@ TEST_F(DiskFailures, StoringAColourWhereTheUserMayNotWriteKeepsTheOldFile) {
     EXPECT_EQ(ReadFile(fs::path(folder) / "config.cfg"), c.file_after) << c.what;
     EXPECT_EQ(Entries(folder), (std::vector<std::string>{"LITT.CHR", "config.cfg"})) << c.what;
   }
+}
+
+// A folder all may write with the sticky bit, as /tmp is: the user may make
+// files in it but not rename over another user's config.cfg, which that
+// user made writable for all. The colour is stored in place, the file stays
+// its owner's, and the temporary file made for the rename is gone.
+TEST_F(DiskFailures, StoringAColourInAStickyFolderOverAnotherUsersFileWritesItInPlace) {
+  if (geteuid() != 0) GTEST_SKIP() << "another user's file needs root to make";
+  std::string folder;
+  struct stat before;
+  const ShellRun run =
+      RunShell({.script = kStoreBlue, .unprivileged = true, .prepare = [&](const std::string& f) {
+                  folder = f;
+                  const fs::path config = fs::path(f) / "config.cfg";
+                  ASSERT_EQ(chown(f.c_str(), 0, 0), 0);
+                  Chmod(f, 01777);
+                  ASSERT_EQ(chown(config.c_str(), 0, 0), 0);
+                  Chmod(config, 0666);
+                  ASSERT_EQ(stat(config.c_str(), &before), 0);
+                }});
+  EXPECT_EQ(run.exit_code, std::nullopt) << run.console;
+  EXPECT_TRUE(run.script_ended);
+  EXPECT_EQ(run.console, kStartMessage);
+  EXPECT_EQ(ReadFile(fs::path(folder) / "config.cfg"), "1\r\n");
+  struct stat after;
+  ASSERT_EQ(stat((fs::path(folder) / "config.cfg").c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "the same file, written over";
+  EXPECT_EQ(after.st_uid, 0u) << "still its owner's";
+  EXPECT_EQ(Entries(folder), (std::vector<std::string>{"LITT.CHR", "config.cfg"}));
 }
 
 // A small disk of its own, filled to the last block, holds the shell's folder.

@@ -2,6 +2,7 @@
 // token and as the whole of config.cfg, is read as the reference rules say.
 // The reference itself is pinned to hand-worked cases first.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -11,6 +12,7 @@
 
 #include "config_check.h"
 #include "config_reference.h"
+#include "platform/textfile.h"
 #include "test_files.h"
 
 namespace fs = std::filesystem;
@@ -101,6 +103,16 @@ TEST_F(ConfigCorpus, EveryFileIsReadAsTheRulesSay) {
     ++files;
   }
   EXPECT_GE(files, 40) << "the corpus at " << ROVOS_FUZZ_CORPUS << " is missing files";
+}
+
+// What no file of the corpus can be. Under the test runner's time limit, as
+// a start-up that waits or reads for ever fails it.
+TEST_F(ConfigCorpus, PipesAndEndlessDevicesAreReadAsTheRulesSay) {
+  ASSERT_EQ(mkfifo("config.cfg", 0600), 0);
+  EXPECT_EQ(CheckStartupRefused(), "") << "a pipe";
+  fs::remove("config.cfg");
+  fs::create_symlink("/dev/zero", "config.cfg");
+  EXPECT_EQ(CheckStartupReadAsIf(std::string(kReadLimit, '\0')), "") << "/dev/zero";
 }
 
 }  // namespace

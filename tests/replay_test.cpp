@@ -133,6 +133,63 @@ TEST_F(Replay, RefusesABadScriptOrCommandLineBeforeTheShellStarts) {
   EXPECT_EQ(ReadFile(folder / "err"), "rovos-replay: cannot read nothing-here.txt\n");
 }
 
+TEST_F(Replay, RefusesAFolderAndAnEndlessDeviceAsTheScript) {
+  fs::create_directory(folder / "scripts");
+  fs::create_symlink("/dev/zero", folder / "zero.txt");
+  const struct {
+    const char* script;
+    const char* err;
+  } cases[] = {
+      {"scripts", "scripts: is a directory\n"},
+      {"zero.txt", "zero.txt:1: a line longer than 65536 bytes\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string command =
+        "cd '" + folder.string() + "' && '" ROVOS_REPLAY "' " + c.script + " >out 2>err </dev/null";
+    const int status = std::system(command.c_str());
+    EXPECT_EQ(WEXITSTATUS(status), 121) << c.script;
+    EXPECT_EQ(ReadFile(folder / "err"), c.err);
+    EXPECT_EQ(ReadFile(folder / "out"), "") << c.script << ": the shell must not start";
+  }
+}
+
+// Both buttons held on the clock: the shell redraws without end and never
+// settles. With the start menu open, every pass draws the date tip anew.
+TEST_F(Replay, AShellThatNeverSettlesStillEndsWithCode124) {
+  const std::string open_menu = "move 20 470\nwait 100\nclick 20 470\nwait 500\n";
+  const struct {
+    const char* what;
+    std::string script;
+    int code;
+    const char* err;
+  } cases[] = {
+      {"the script ends with both buttons held",
+       "move 610 470\nwait 100\ndown left\ndown right\nwait 100\n", 124,
+       "s.txt: the shell did not settle within 10 s of the script's end\n"},
+      {"a shot and an expectation while the date tip is drawn without end",
+       open_menu + "move 610 470\nwait 100\ndown right\nwait 100\nshot tip.png\n"
+                   "expect pixel 100 100 3\nup right\nwait 100\n",
+       124,
+       "s.txt:9: the shell did not settle within 10 s; looked at the picture as it was\n"
+       "s.txt:10: the shell did not settle within 10 s; looked at the picture as it was\n"
+       "s.txt: the shell did not settle within 10 s of the script's end\n"},
+      {"a failed expectation gives its own code",
+       "move 610 470\nwait 100\ndown left\ndown right\nwait 100\nexpect pixel 100 100 4\n", 120,
+       "s.txt:6: pixel (100, 100) is 3, expected 4\n"
+       "s.txt: the shell did not settle within 10 s of the script's end\n"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(folder / "tip.png");
+    const Result r = Run(c.script);
+    EXPECT_EQ(r.code, c.code) << c.what;
+    EXPECT_EQ(r.err, c.err) << c.what;
+    EXPECT_EQ(r.out, kStart) << c.what;
+    if (c.script.find("shot") != std::string::npos) {
+      EXPECT_EQ(PngSize("tip.png"), (std::pair<int, int>{640, 480})) << "taken as it is";
+    }
+  }
+}
+
 TEST_F(Replay, WritesPicturesScaledAndTellsWhenOneCannotBeWritten) {
   Result r = Run("shot a.png\nwait 100\nshot b.png\n", "--scale 3 --gif movie.gif");
   EXPECT_EQ(r.code, 0) << r.err;

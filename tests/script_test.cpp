@@ -1,7 +1,10 @@
 #include "hosts/script.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,42 @@ TEST(Script, TheOlderFormKeepsItsMessageAndDropsTheExitExpectation) {
   EXPECT_EQ(events[1].a, 2);
   EXPECT_EQ(events[2].kind, Kind::kUp);
   EXPECT_EQ(events[2].at_micros, kClickHoldMs * 1000ull);
+}
+
+TEST(Script, AFileIsReadWithinItsLimits) {
+  const std::string path = ::testing::TempDir() + "script_test_" + std::to_string(getpid());
+  const ScriptLimits small{.line_bytes = 8, .script_bytes = 32};
+  const struct {
+    const char* what;
+    std::string bytes;
+    int line;  // 0: read whole
+    const char* problem;
+  } cases[] = {
+      {"lines of eight bytes", "wait 100\nwait 200\n", 0, ""},
+      {"a line of nine", "wait 100\nwait 1000\n", 2, "a line longer than 8 bytes"},
+      {"the last line without its end", "wait 100\nwait 1000", 2, "a line longer than 8 bytes"},
+      {"32 bytes", std::string(32, '\n'), 0, ""},
+      {"33 bytes", std::string(33, '\n'), 33, "the script goes on beyond 32 bytes"},
+  };
+  for (const auto& c : cases) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+    std::string text = "old";
+    ScriptReadError error;
+    EXPECT_EQ(ReadScriptFile(path.c_str(), text, error, small), c.line == 0) << c.what;
+    EXPECT_EQ(error.line, c.line) << c.what;
+    EXPECT_EQ(error.problem, c.problem) << c.what;
+    EXPECT_EQ(text, c.line == 0 ? c.bytes : "") << c.what;
+  }
+  std::remove(path.c_str());
+}
+
+TEST(Script, AFolderOrAMissingFileIsNoScript) {
+  std::string text;
+  ScriptReadError error;
+  EXPECT_FALSE(ReadScriptFile(::testing::TempDir().c_str(), text, error));
+  EXPECT_EQ(error.problem, "is a directory");
+  EXPECT_FALSE(ReadScriptFile("/no/such/script.txt", text, error));
+  EXPECT_EQ(error.problem, "") << "cannot be read at all";
 }
 
 }  // namespace

@@ -112,6 +112,10 @@ bool AsNobody(const ShellSetup& setup) {
     WriteFile(results / "end", "exit " + std::to_string(code));
     _exit(code);
   };
+  hooks.unsettled = [&](int line) {
+    Append(results / "failures", "script line " + std::to_string(line) +
+                                     ": the shell did not settle; looked at as it was\n");
+  };
   hooks.script_ended = [&] {
     WriteFile(results / "end", "ended");
     _exit(0);

@@ -3,10 +3,12 @@
 #include "platform/small_font.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -181,6 +183,25 @@ TEST_F(SmallFontTest, RejectsMissingTruncatedAndDamagedFiles) {
     EXPECT_FALSE(LoadBytes(c.bytes)) << c.name;
     ExpectNoFont(c.name);  // a failed load also drops the font loaded before it
   }
+}
+
+// Only a regular file is a font: a pipe is refused without waiting for a
+// writer, an endless device without reading it. Both under the test
+// runner's time limit.
+TEST_F(SmallFontTest, RejectsPipesAndDevicesAtOnce) {
+  const std::string pipe = WriteTemp("pipe.chr", {});
+  std::remove(pipe.c_str());
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string link = WriteTemp("zero.chr", {});
+  std::remove(link.c_str());
+  ASSERT_EQ(symlink("/dev/zero", link.c_str()), 0);
+  for (const std::string& path : {pipe, link, std::string("/dev/zero")}) {
+    ASSERT_TRUE(SmallFontLoad(ROVOS_LITT_CHR));
+    EXPECT_FALSE(SmallFontLoad(path.c_str())) << path;
+    ExpectNoFont(path);
+  }
+  std::remove(pipe.c_str());
+  std::remove(link.c_str());
 }
 
 TEST_F(SmallFontTest, RejectsBadContentEvenWithAValidChecksum) {

@@ -1,7 +1,9 @@
 #include "shell/startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <sstream>
 #include <string>
 
@@ -62,6 +64,39 @@ TEST(StartUp, BadOrMissingConfigurationStopsBeforeGraphics) {
     EXPECT_EQ(run.console, kStartMessage + c.message) << c.what;
     EXPECT_TRUE(run.shots.empty()) << c.what << ": graphics was entered";
   }
+}
+
+// Neither waits nor spins: the test runner's time limit fails a start-up that would.
+TEST(StartUp, APipeAsConfigCfgIsRefusedAtOnceAndAnEndlessDeviceReadsAsEmpty) {
+  const ShellRun pipe = RunShell(
+      {.script = "shot never\n", .config = std::nullopt, .prepare = [](const std::string& folder) {
+         ASSERT_EQ(mkfifo((folder + "/config.cfg").c_str(), 0644), 0);
+       }});
+  EXPECT_EQ(pipe.exit_code, 5);
+  EXPECT_EQ(pipe.console, kStartMessage + std::string("Runtime error 005 at 0010:0006.\n"));
+  EXPECT_TRUE(pipe.shots.empty()) << "graphics was entered";
+
+  const ShellRun zeros =
+      RunShell({.script = std::string("wait 100\nshot desktop\n") + kShutDown,
+                .config = std::nullopt,
+                .prepare = [](const std::string& folder) {
+                  std::filesystem::create_symlink("/dev/zero", folder + "/config.cfg");
+                }});
+  ASSERT_EQ(zeros.exit_code, 0) << zeros.console;
+  EXPECT_EQ(PixelAt(zeros.Screen("desktop"), 100, 100), 0) << "black, as from an empty file";
+  EXPECT_EQ(zeros.console, std::string(kStartMessage) + kClosingLine);
+}
+
+// The font is read from a regular file only; a pipe is a damaged font.
+TEST(StartUp, APipeAsTheSmallFontGivesThe8x8Font) {
+  const std::string script = std::string("wait 100\nclick 20 470\nwait 500\nshot menu\n");
+  const ShellRun without = RunShell({.script = script, .small_font = false});
+  const ShellRun pipe =
+      RunShell({.script = script, .small_font = false, .prepare = [](const std::string& folder) {
+                  ASSERT_EQ(mkfifo((folder + "/LITT.CHR").c_str(), 0644), 0);
+                }});
+  ASSERT_TRUE(pipe.shots.count("menu")) << pipe.console;
+  EXPECT_TRUE(pipe.Screen("menu") == without.Screen("menu")) << "not the picture without a font";
 }
 
 TEST(StartUp, ConfigCfgFromADosDiskIsFoundInUpperCase) {

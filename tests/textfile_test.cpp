@@ -1,12 +1,21 @@
 #include "platform/textfile.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -305,8 +314,8 @@ TEST_F(TextFiles, AFailedRewriteLeavesTheOldFileWholeAndNoTemporaryFile) {
     int code;
     const char* message;
   } cases[] = {
-      {"folder not writable: the temporary file is refused", FileStep::kOpen, EACCES, 5,
-       "Runtime error 005 at 0011:000D.\n"},
+      {"a read-only disk refuses the temporary file", FileStep::kOpen, EROFS, 5,
+       "Runtime error 005 at 0011:001E.\n"},
       {"too many open files", FileStep::kOpen, EMFILE, 4, "Runtime error 004 at 0011:0018.\n"},
       {"disk full while writing", FileStep::kWrite, ENOSPC, 101,
        "Runtime error 101 at 0016:001C.\n"},
@@ -315,7 +324,8 @@ TEST_F(TextFiles, AFailedRewriteLeavesTheOldFileWholeAndNoTemporaryFile) {
       {"the disk fills up at the flush", FileStep::kSync, ENOSPC, 101,
        "Runtime error 101 at 0016:001C.\n"},
       {"the close fails", FileStep::kClose, EIO, 5, "Runtime error 005 at 0016:0005.\n"},
-      {"the rename is refused", FileStep::kRename, EACCES, 5, "Runtime error 005 at 0016:000D.\n"},
+      {"the old file is busy (a mount point)", FileStep::kRename, EBUSY, 5,
+       "Runtime error 005 at 0016:0010.\n"},
       {"the rename finds the disk full", FileStep::kRename, ENOSPC, 101,
        "Runtime error 101 at 0016:001C.\n"},
   };
@@ -378,6 +388,302 @@ TEST_F(TextFiles, RewritesTheHostRefusesLeaveNothingBehind) {
     const std::vector<std::string> before = Entries();
     EXPECT_EQ(RewriteWith(12), c.code) << c.what;
     EXPECT_EQ(Entries(), before) << c.what;
+  }
+}
+
+TEST_F(TextFiles, OnlyTheFirst64KiBAreRead) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    int32_t value;
+    int code;
+  } cases[] = {
+      {"64 KiB of blanks, then a number: the number lies beyond the end",
+       std::string(kReadLimit, ' ') + "7\r\n", 0, 0},
+      {"the same in zero bytes", std::string(kReadLimit, '\0') + "7", 0, 0},
+      {"a number in the last two bytes", std::string(kReadLimit - 2, ' ') + "12", 12, 0},
+      {"the end cuts a bad number to a good one", std::string(kReadLimit - 2, ' ') + "12ab", 12, 0},
+      {"a bad number at the last offset", std::string(kReadLimit - 1, ' ') + "x", 0, 106},
+  };
+  for (const auto& c : cases) {
+    Write("config.cfg", c.bytes);
+    host.console.clear();
+    TextFile file;
+    OpenForReading(file, "config.cfg");
+    int32_t value = 99;
+    ReadInteger(file, value);
+    SkipToNextLine(file);
+    EXPECT_EQ(Check(), c.code) << c.what;
+    EXPECT_EQ(value, c.value) << c.what;
+    CloseFile(file);
+    Check();
+  }
+  EXPECT_EQ(host.console, "Runtime error 106 at 0012:FFFF.\n") << "the last offset fits";
+}
+
+// Each under the test runner's time limit: a reader that never ends fails it.
+TEST_F(TextFiles, AnEndlessDeviceIsReadToAnEnd) {
+  for (const char* device : {"/dev/zero", "/dev/urandom"}) {
+    if (!fs::exists(device)) continue;
+    fs::remove("config.cfg");
+    fs::create_symlink(device, "config.cfg");
+    TextFile file;
+    OpenForReading(file, "config.cfg");
+    ASSERT_EQ(Check(), 0) << device;
+    int32_t value = 99;
+    ReadInteger(file, value);
+    SkipToNextLine(file);
+    const int code = Check();
+    EXPECT_TRUE(code == 0 || code == 106) << device << ": " << code;
+    if (std::string_view(device) == "/dev/zero") {
+      EXPECT_EQ(value, 0) << "no number before the end, as in an empty file";
+    }
+    CloseFile(file);
+    EXPECT_EQ(Check(), 0) << device;
+  }
+}
+
+TEST_F(TextFiles, APipeOrSocketIsRefusedAtOnceForReadingAndWriting) {
+  const struct {
+    const char* what;
+    void (*make)();
+  } kinds[] = {
+      {"a pipe", [] { ASSERT_EQ(mkfifo("config.cfg", 0600), 0) << std::strerror(errno); }},
+      {"a socket",
+       [] {
+         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strcpy(address.sun_path, "config.cfg");
+         ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0)
+             << std::strerror(errno);
+         close(fd);
+       }},
+  };
+  for (const auto& kind : kinds) {
+    for (const bool through_link : {false, true}) {
+      fs::remove_all("store");
+      fs::remove("config.cfg");
+      kind.make();
+      if (through_link) {
+        fs::create_directory("store");
+        fs::rename("config.cfg", "store/special");
+        fs::create_symlink("store/special", "config.cfg");
+      }
+      const std::string what = kind.what + std::string(through_link ? ", through a link" : "");
+      host.console.clear();
+      TextFile file;
+      OpenForReading(file, "config.cfg");
+      EXPECT_EQ(Check(), 5) << what;
+      EXPECT_EQ(RewriteWith(4), 5) << what;
+      EXPECT_EQ(host.console,
+                "Runtime error 005 at 0010:0006.\n"
+                "Runtime error 005 at 0011:0006.\n")
+          << what;
+      EXPECT_EQ(
+          fs::symlink_status(through_link ? "store/special" : "config.cfg").type(),
+          std::string_view(kind.what) == "a pipe" ? fs::file_type::fifo : fs::file_type::socket)
+          << what << ": left as it was";
+    }
+  }
+}
+
+TEST_F(TextFiles, ACharacterDeviceIsReadAndWrittenAsItIs) {
+  fs::create_symlink("/dev/null", "config.cfg");
+  TextFile file;
+  int32_t value = 99;
+  OpenForReading(file, "config.cfg");
+  ReadInteger(file, value);
+  CloseFile(file);
+  EXPECT_EQ(Check(), 0);
+  EXPECT_EQ(value, 0) << "empty, as the device reads";
+  EXPECT_EQ(RewriteWith(4), 0);
+  EXPECT_TRUE(fs::is_symlink("config.cfg"));
+  EXPECT_EQ(Entries(), std::vector<std::string>{"config.cfg"});
+}
+
+// A pid that no longer runs: a child's, once it has been reaped.
+pid_t DeadPid() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(TextFiles, TemporaryFilesCarryTheWritersIdAndDeadWritersLeftoversGo) {
+  Write("config.cfg", "7\r\n");
+  TextFile file;
+  OpenForWriting(file, "config.cfg");
+  ASSERT_EQ(Check(), 0);
+  const std::vector<std::string> during = Entries();
+  ASSERT_EQ(during.size(), 2u);
+  const std::string prefix = ".config.cfg." + std::to_string(getpid()) + ".";
+  EXPECT_EQ(during[0].substr(0, prefix.size()), prefix) << during[0];
+  EXPECT_EQ(during[0].size(), prefix.size() + 6) << during[0];
+  CloseFile(file);
+  ASSERT_EQ(Check(), 0);
+
+  const std::string dead = std::to_string(DeadPid());
+  const std::string live = std::to_string(getpid());
+  const std::vector<std::string> kept = {
+      ".config.cfg." + live + ".aB3dE9",  // a writer that runs: another instance saving now
+      ".config.cfg.1.Zz0000",             // the first process, run by another user
+      ".config.cfg.Qw12er",               // a name without an id, of no writer known
+      ".other.cfg." + dead + ".aaaaaa",   // another file's
+      ".config.cfg." + dead + ".abc",     // not a name a writer makes
+      ".config.cfg.x" + dead + ".abcdef",
+  };
+  const std::vector<std::string> gone = {".config.cfg." + dead + ".abcdef",
+                                         ".config.cfg." + dead + ".ZZZZZZ"};
+  for (const auto& name : kept) Write(name, "1");
+  for (const auto& name : gone) Write(name, "1");
+  fs::create_directory("store");
+  Write("store/.real.cfg." + dead + ".abcdef", "1");
+  Write("store/.config.cfg." + dead + ".abcdef", "1");
+  fs::create_symlink("store/real.cfg", "link.cfg");
+  Write("store/real.cfg", "1\r\n");
+
+  ASSERT_EQ(RewriteWith(9), 0);
+  std::vector<std::string> expected = kept;
+  expected.insert(expected.end(), {"config.cfg", "link.cfg", "store"});
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Entries(), expected);
+  EXPECT_EQ(Entries("store").size(), 3u) << "another folder's are not looked at";
+
+  // Through a link, the leftovers beside the file it names go.
+  TextFile through;
+  OpenForWriting(through, "link.cfg");
+  WriteInteger(through, 2);
+  CloseFile(through);
+  ASSERT_EQ(Check(), 0);
+  EXPECT_EQ(Entries("store"),
+            (std::vector<std::string>{".config.cfg." + dead + ".abcdef", "real.cfg"}));
+}
+
+// What the host refuses of a folder, made to happen where root runs the test;
+// the real folders, as the user nobody, are in disk_failure_test.cpp.
+TEST_F(TextFiles, WhereTheFolderRefusesTheTemporaryFileOrTheRenameTheFileIsWrittenInPlace) {
+  const struct {
+    const char* what;
+    FileStep step;
+    int host_errno;
+  } cases[] = {
+      {"a folder the user may not write", FileStep::kOpen, EACCES},
+      {"a folder that refuses new files", FileStep::kOpen, EPERM},
+      {"a sticky folder and another user's file", FileStep::kRename, EPERM},
+      {"a rename the folder refuses", FileStep::kRename, EACCES},
+  };
+  for (const auto& c : cases) {
+    for (const char* old_bytes : {"7\r\n", "12 and more\r\nsecond line\r\n"}) {
+      fs::remove("config.cfg");
+      Write("config.cfg", old_bytes);
+      fs::permissions("config.cfg", fs::perms::owner_read | fs::perms::owner_write);
+      struct stat before;
+      ASSERT_EQ(stat("config.cfg", &before), 0);
+      host.console.clear();
+      InjectFileFault(c.step, c.host_errno);
+      TextFile file;
+      OpenForWriting(file, "config.cfg");
+      WriteInteger(file, 3);
+      WriteLineEnd(file);
+      ASSERT_EQ(Check(), 0) << c.what;
+      EXPECT_EQ(Read("config.cfg"), old_bytes) << c.what << ": nothing written before the close";
+      CloseFile(file);
+      EXPECT_EQ(Check(), 0) << c.what << ": " << host.console;
+      EXPECT_EQ(Read("config.cfg"), "3\r\n") << c.what;
+      struct stat after;
+      ASSERT_EQ(stat("config.cfg", &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino) << c.what << ": the same file, written over";
+      EXPECT_EQ(after.st_mode, before.st_mode) << c.what;
+      EXPECT_EQ(Entries(), std::vector<std::string>{"config.cfg"}) << c.what;
+      ClearFileFaults();
+    }
+  }
+}
+
+TEST_F(TextFiles, WritingInPlaceFailsWithTheSameCodes) {
+  const struct {
+    const char* what;
+    bool exists;
+    FileStep step;
+    int host_errno;
+    int code;
+    const char* message;
+  } cases[] = {
+      {"no file to write in place", false, FileStep::kOpen, EACCES, 5,
+       "Runtime error 005 at 0011:000D.\n"},
+      {"the disk is full", true, FileStep::kWrite, ENOSPC, 101,
+       "Runtime error 101 at 0016:001C.\n"},
+      {"the flush to the disk fails", true, FileStep::kSync, EIO, 5,
+       "Runtime error 005 at 0016:0005.\n"},
+      {"the close fails", true, FileStep::kClose, EIO, 5, "Runtime error 005 at 0016:0005.\n"},
+  };
+  for (const auto& c : cases) {
+    fs::remove("config.cfg");
+    if (c.exists) Write("config.cfg", "7\r\n");
+    host.console.clear();
+    InjectFileFault(FileStep::kOpen, EACCES);  // the folder refuses the temporary file
+    if (c.step != FileStep::kOpen) InjectFileFault(c.step, c.host_errno);
+    EXPECT_EQ(RewriteWith(12), c.code) << c.what;
+    EXPECT_EQ(host.console, c.message) << c.what;
+    EXPECT_EQ(Entries(),
+              c.exists ? std::vector<std::string>{"config.cfg"} : std::vector<std::string>{})
+        << c.what;
+    ClearFileFaults();
+  }
+}
+
+// Saves without end in a child process, killed at a random moment, again and
+// again: config.cfg holds the old number or the new one after every kill,
+// both where the temporary file is renamed over it and where the folder
+// makes the save write it in place; the next save removes the temporary
+// files the killed ones left.
+TEST_F(TextFiles, AKillDuringASaveLeavesTheOldNumberOrTheNewOne) {
+  constexpr int kKills = 300;
+  constexpr uid_t kNobody = 65534;
+  std::mt19937 random(16);
+  for (const bool in_place : {false, true}) {
+    const std::string what = in_place ? "in place" : "through a temporary file";
+    Write("config.cfg", "7\r\n");
+    // In place: a folder the saving user may not write, its config.cfg writable.
+    ASSERT_EQ(chmod("config.cfg", 0666), 0);
+    ASSERT_EQ(chmod(".", in_place ? 0555 : 0755), 0);
+    std::set<int32_t> seen;
+    int leftovers = 0;
+    for (int kill_number = 0; kill_number < kKills; ++kill_number) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        if (geteuid() == 0 && in_place &&
+            (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
+             setresuid(kNobody, kNobody, kNobody) != 0))
+          _exit(126);
+        for (int i = 0;; ++i)
+          if (RewriteWith(i % 2 == 0 ? 12 : 5) != 0) _exit(1);
+      }
+      usleep(std::uniform_int_distribution<useconds_t>(0, 2000)(random));
+      kill(child, SIGKILL);
+      int status = 0;
+      waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status))
+          << what << ": the saving child ended by itself, status " << status;
+      TextFile file;
+      int32_t value = -1;
+      OpenForReading(file, "config.cfg");
+      ReadInteger(file, value);
+      CloseFile(file);
+      ASSERT_EQ(Check(), 0) << what;
+      ASSERT_TRUE(value == 7 || value == 5 || value == 12)
+          << what << ", kill " << kill_number << ": config.cfg holds \"" << Read("config.cfg")
+          << '"';
+      seen.insert(value);
+      leftovers = static_cast<int>(Entries().size()) - 1;
+    }
+    EXPECT_TRUE(seen.count(5) && seen.count(12)) << what << ": the kills never met a finished save";
+    ASSERT_EQ(chmod(".", 0755), 0);
+    ASSERT_EQ(RewriteWith(3), 0) << what;
+    EXPECT_EQ(Entries(), std::vector<std::string>{"config.cfg"})
+        << what << ": the leftovers of killed saves stay (" << leftovers << " after the last kill)";
   }
 }
 

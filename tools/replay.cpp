@@ -32,6 +32,8 @@ namespace {
 constexpr int kExpectationFailed = 120;
 constexpr int kCannotStart = 121;
 constexpr int kCannotWrite = 122;
+// As timeout(1) ends: the shell did not settle in time at least once.
+constexpr int kDidNotSettle = 124;
 constexpr int kLargestScale = 16;
 
 constexpr char kUsage[] =
@@ -93,6 +95,7 @@ struct Replay {
   std::size_t shots_taken = 0;
   bool expectation_failed = false;
   bool write_failed = false;
+  bool unsettled = false;
 
   void Report(int line, const std::string& message) {
     std::fflush(stdout);
@@ -103,6 +106,19 @@ struct Replay {
     for (const ScriptEvent& event : script.events)
       if (event.kind == ScriptEvent::Kind::kShot && index-- == 0) return event.line;
     return 0;
+  }
+
+  void Unsettled(int line) {
+    unsettled = true;
+    const std::string seconds = std::to_string(kSettleMicros / 1'000'000);
+    if (line != 0) {
+      Report(line,
+             "the shell did not settle within " + seconds + " s; looked at the picture as it was");
+      return;
+    }
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: the shell did not settle within %s s of the script's end\n",
+                 options.script.c_str(), seconds.c_str());
   }
 
   void Shot(std::string_view name, const uint8_t* picture) {
@@ -147,18 +163,11 @@ struct Replay {
     std::fflush(stderr);
     // Straight out: the shell's frames are still below us.
     if (expectation_failed) std::_Exit(kExpectationFailed);
+    if (unsettled) std::_Exit(kDidNotSettle);
     if (write_failed) std::_Exit(kCannotWrite);
     std::_Exit(code.value_or(0));
   }
 };
-
-std::optional<std::string> ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void WriteConsole(std::string_view text) {
   while (!text.empty()) {
@@ -175,13 +184,20 @@ int main(int argc, char** argv) {
   replay.options = ParseOptions(argc, argv);
   const std::string& path = replay.options.script;
 
-  const std::optional<std::string> text = ReadText(path);
-  if (!text) {
-    std::fprintf(stderr, "rovos-replay: cannot read %s\n", path.c_str());
+  std::string text;
+  ScriptReadError read_error;
+  if (!ReadScriptFile(path.c_str(), text, read_error)) {
+    if (read_error.problem.empty())
+      std::fprintf(stderr, "rovos-replay: cannot read %s\n", path.c_str());
+    else if (read_error.line == 0)
+      std::fprintf(stderr, "%s: %s\n", path.c_str(), read_error.problem.c_str());
+    else
+      std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), read_error.line,
+                   read_error.problem.c_str());
     return kCannotStart;
   }
   ScriptError error;
-  if (!ParseScript(*text, replay.script, error)) {
+  if (!ParseScript(text, replay.script, error)) {
     std::fprintf(stderr, "%s:%d: expected %s\n", path.c_str(), error.line, error.expected.c_str());
     return kCannotStart;
   }
@@ -223,6 +239,7 @@ int main(int argc, char** argv) {
   hooks.probe = [](std::string_view) {};
   hooks.exit = [](int code) { replay.Finish(code); };
   hooks.script_ended = [] { replay.Finish(std::nullopt); };
+  hooks.unsettled = [](int line) { replay.Unsettled(line); };
 
   static ScriptedHost host(replay.script.events, hooks);
   replay.host = &host;

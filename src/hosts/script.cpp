@@ -1,5 +1,10 @@
 #include "script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <sstream>
 #include <utility>
@@ -59,6 +64,51 @@ bool Button(std::string_view word, int& button) {
 }
 
 }  // namespace
+
+bool ReadScriptFile(const char* path, std::string& text, ScriptReadError& error,
+                    const ScriptLimits& limits) {
+  text.clear();
+  error = {};
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    error.problem = "is a directory";
+    return false;
+  }
+  int line = 1;
+  std::size_t line_length = 0;
+  char chunk[64 * 1024];
+  for (;;) {
+    const ssize_t got = read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      close(fd);
+      return false;
+    }
+    if (got == 0) break;
+    for (ssize_t i = 0; i < got; ++i) {
+      if (text.size() + static_cast<std::size_t>(i) >= limits.script_bytes) {
+        error = {line,
+                 "the script goes on beyond " + std::to_string(limits.script_bytes) + " bytes"};
+      } else if (chunk[i] == '\n') {
+        ++line;
+        line_length = 0;
+      } else if (++line_length > limits.line_bytes) {
+        error = {line, "a line longer than " + std::to_string(limits.line_bytes) + " bytes"};
+      }
+      if (!error.problem.empty()) {
+        close(fd);
+        text.clear();
+        return false;
+      }
+    }
+    text.append(chunk, static_cast<std::size_t>(got));
+  }
+  close(fd);
+  return true;
+}
 
 bool ParseScript(std::string_view text, Script& script, ScriptError& error) {
   using Kind = ScriptEvent::Kind;

@@ -18,6 +18,7 @@
 // expect exit is no event: it holds for the whole run, wherever it stands.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,6 +55,22 @@ struct ScriptError {
   int line = 0;
   std::string expected;  // what the line should have been, e.g. "move X Y"
 };
+
+// What reading a script file takes at most: no real line comes near the
+// first, and recordings of hours are tens of MiB.
+struct ScriptLimits {
+  std::size_t line_bytes = 64 * 1024;
+  std::size_t script_bytes = std::size_t{1} << 30;
+};
+
+struct ScriptReadError {
+  int line = 0;         // 0: the file itself
+  std::string problem;  // empty: it cannot be read at all
+};
+
+// Reads a script from a file, a pipe or a device, never past the limits.
+bool ReadScriptFile(const char* path, std::string& text, ScriptReadError& error,
+                    const ScriptLimits& limits = {});
 
 // On a bad line: false, and error names the line and what was expected.
 bool ParseScript(std::string_view text, Script& script, ScriptError& error);

@@ -14,6 +14,11 @@ namespace {
 constexpr int64_t kSecondsPerDay = 86400;
 // What one look at the device costs in virtual time.
 constexpr uint64_t kPollMicros = 1;
+// The same once a look or the script's end has waited this long for a busy
+// shell, far longer than the shell takes to settle after any input: no
+// input comes meanwhile, and the wait's bound is reached in 100,000 polls.
+constexpr uint64_t kLongWaitMicros = 10'000;
+constexpr uint64_t kLongWaitPollMicros = 100;
 
 int64_t DaysFromCivil(int year, int month, int day) {
   using namespace std::chrono;
@@ -99,6 +104,12 @@ void ScriptedHost::Apply(const ScriptEvent& event) {
   }
 }
 
+std::optional<uint64_t> ScriptedHost::WaitingSince() const {
+  if (next_ == events_.size()) return events_done_micros_;
+  if (Due(now_micros_) && events_[next_].Observes()) return events_[next_].at_micros;
+  return std::nullopt;
+}
+
 void ScriptedHost::PumpInput() {
   // Input takes effect as soon as it is due; a look waits for the shell to
   // settle. The pointer and buttons begin once the shell has first settled,
@@ -106,10 +117,25 @@ void ScriptedHost::PumpInput() {
   using Kind = ScriptEvent::Kind;
   // Busy work takes time too: a loop that draws on every pass while a button
   // is held must still come to the button's release.
-  now_micros_ += kPollMicros;
+  const std::optional<uint64_t> since = WaitingSince();
+  now_micros_ +=
+      since && now_micros_ >= *since + kLongWaitMicros ? kLongWaitPollMicros : kPollMicros;
   while (Due(now_micros_) && !events_[next_].Observes() &&
          (started_ || events_[next_].kind == Kind::kTime || events_[next_].kind == Kind::kDate))
     Apply(events_[next_++]);
+  // A look, and the script's end, wait for the shell to settle, but not for ever.
+  while (Due(now_micros_) && events_[next_].Observes() &&
+         now_micros_ >= events_[next_].at_micros + kSettleMicros) {
+    if (hooks_.unsettled) hooks_.unsettled(events_[next_].line);
+    Apply(events_[next_++]);
+  }
+  if (next_ < events_.size()) return;
+  if (!events_done_micros_) events_done_micros_ = now_micros_;
+  if (now_micros_ >= *events_done_micros_ + kSettleMicros) {
+    if (hooks_.unsettled) hooks_.unsettled(0);
+    if (hooks_.script_ended) hooks_.script_ended();
+    std::abort();
+  }
 }
 
 void ScriptedHost::SleepUntil(uint64_t micros) {

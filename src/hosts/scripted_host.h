@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -25,7 +26,17 @@ struct ScriptedHostHooks {
   // Neither may return.
   std::function<void(int code)> exit;
   std::function<void()> script_ended;
+  // The shell did not settle within kSettleMicros: a look at that line is
+  // taken as the picture is, or with line 0, the script ends all the same
+  // (script_ended follows).
+  std::function<void(int line)> unsettled;
 };
+
+// How long a look, or the script's end, waits in virtual time for the shell
+// to settle into polling. A shell that redraws without end (both buttons
+// held on the clock) never does. The shell's animations wait in Delay,
+// where a look is taken at its moment, so no real run comes near it.
+inline constexpr uint64_t kSettleMicros = 10'000'000;
 
 struct ScriptedClockStart {
   int year = 2026, month = 12, day = 21;
@@ -54,6 +65,8 @@ class ScriptedHost final : public Host {
 
  private:
   bool Due(uint64_t micros) const;
+  // The moment a look due, or the script's end, began to wait for the shell.
+  std::optional<uint64_t> WaitingSince() const;
   void Apply(const ScriptEvent& event);
 
   std::vector<ScriptEvent> events_;
@@ -64,5 +77,7 @@ class ScriptedHost final : public Host {
   int64_t clock_base_seconds_;
   uint8_t held_ = 0;
   bool started_ = false;
+  // When the last event was taken; the script's end waits from then.
+  std::optional<uint64_t> events_done_micros_;
   std::vector<uint8_t> picture_;
 };

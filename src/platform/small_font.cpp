@@ -2,9 +2,13 @@
 // static storage and draws its strokes as 1-pixel lines.
 #include "small_font.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 
 #include "crc32.h"
 #include "line_walk.h"
@@ -50,19 +54,27 @@ Font g_font;
 // One byte more than the largest valid file, so an oversized file is noticed.
 std::uint8_t g_file[kMaxFileSize + 1];
 
+// Reads a regular file only, and no more of it than a valid font can be: a
+// pipe would keep the open or the read waiting, a device could be endless.
+// Either is a damaged font.
 int ReadFile(const char* path) {
-  std::FILE* f = std::fopen(path, "rb");
-  if (f == nullptr) return -1;
+  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileSize) {
+    close(fd);
+    return -1;
+  }
+  const int size = static_cast<int>(info.st_size);
   int total = 0;
-  while (total < static_cast<int>(sizeof g_file)) {
-    const std::size_t got =
-        std::fread(g_file + total, 1, sizeof g_file - static_cast<std::size_t>(total), f);
-    if (got == 0) break;
+  while (total < size) {
+    const ssize_t got = read(fd, g_file + total, static_cast<std::size_t>(size - total));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
     total += static_cast<int>(got);
   }
-  const bool failed = std::ferror(f) != 0;
-  std::fclose(f);
-  return failed ? -1 : total;
+  close(fd);
+  return total == size ? total : -1;
 }
 
 // Fills g_font from the size bytes in g_file; g_font.loaded stays false.

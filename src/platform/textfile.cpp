@@ -14,6 +14,7 @@
 #include "file_faults.h"
 #include "file_paths.h"
 #include "host.h"
+#include "rewrite_temps.h"
 
 namespace {
 
@@ -21,8 +22,10 @@ constexpr uint8_t kEndOfFileMark = 26;
 constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kLineFeed = 10;
 constexpr std::size_t kMaxTokenLength = 32;
-constexpr char kTempSuffix[] = ".XXXXXX";
 constexpr mode_t kNewFileMode = 0666;
+// What the host answers when a pipe or socket is opened the way we may not
+// open it; the I/O check shows it for every file refused for its kind.
+constexpr int kNotAFileErrno = ENXIO;
 
 // The one pending error, as DOS keeps it: the next I/O check reports it.
 struct PendingError {
@@ -50,7 +53,9 @@ int PeekByte(TextFile& file, IoOperation operation) {
   if (file.position == file.length) {
     file.file_offset += file.length;
     file.position = file.length = 0;
-    const ssize_t got = read(file.fd, file.buffer, sizeof file.buffer);
+    if (file.file_offset >= kReadLimit) return -1;
+    const std::size_t want = std::min(sizeof file.buffer, kReadLimit - file.file_offset);
+    const ssize_t got = read(file.fd, file.buffer, want);
     if (got < 0) {
       FailWithErrno(operation);
       return -1;
@@ -116,6 +121,7 @@ bool Flush(TextFile& file, IoOperation operation) {
       return false;
     }
     done += static_cast<std::size_t>(wrote);
+    file.file_offset += static_cast<std::size_t>(wrote);
   }
   file.length = 0;
   return true;
@@ -129,9 +135,98 @@ void Append(TextFile& file, const char* bytes, std::size_t count, IoOperation op
   }
 }
 
+// Opens without waiting: a pipe with no writer would keep a plain open
+// waiting for ever. A device is used as it answers, waiting for it as DOS
+// would, so it is made blocking again.
 int OpenFile(const char* path, int flags) {
   if (FileFaultAt(FileStep::kOpen)) return -1;
-  return open(path, flags | O_CLOEXEC, kNewFileMode);
+  const int fd = open(path, flags | O_CLOEXEC | O_NONBLOCK, kNewFileMode);
+  if (fd >= 0) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
+}
+
+// Whether a file of that kind is refused, and with which host error: only
+// regular files and character devices (a console, /dev/null) are used.
+int RefusalOf(const struct stat& info) {
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  if (!S_ISREG(info.st_mode) && !S_ISCHR(info.st_mode)) return kNotAFileErrno;
+  return 0;
+}
+
+// Why a folder may refuse the temporary file or the rename of a rewrite
+// whose file itself may be written.
+bool FolderRefused(int host_errno) {
+  return host_errno == EACCES || host_errno == EPERM;
+}
+
+// Opens the regular file target to be written over, without emptying it.
+bool OpenInPlace(TextFile& file, IoOperation operation) {
+  const int fd = OpenFile(file.target, O_WRONLY);
+  if (fd < 0) {
+    FailWithErrno(operation);
+    return false;
+  }
+  struct stat info;
+  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    // Replaced by something else since it was looked at.
+    close(fd);
+    Fail(operation, kAccessDenied, kNotAFileErrno);
+    return false;
+  }
+  file.fd = fd;
+  file.writing = true;
+  file.in_place = true;
+  file.file_offset = 0;
+  return true;
+}
+
+// The end of a file written in place: what lies beyond the new bytes goes,
+// then all of it is put on the disk and the file closed.
+void FinishInPlace(TextFile& file, IoOperation operation) {
+  int error = 0;
+  if (ftruncate(file.fd, static_cast<off_t>(file.file_offset)) != 0 ||
+      FileFaultAt(FileStep::kSync) || fsync(file.fd) != 0)
+    error = errno;
+  // The descriptor is gone after close even when it reports a failure.
+  if (close(file.fd) != 0 && error == 0) error = errno;
+  file.fd = -1;
+  file.in_place = false;
+  if (error == 0 && FileFaultAt(FileStep::kClose)) error = errno;
+  if (error != 0) {
+    errno = error;
+    FailWithErrno(operation);
+  }
+}
+
+// The folder refused the rename of a finished temporary file: its bytes go
+// over the old file instead, and it is removed.
+void ReplaceInPlace(TextFile& file, IoOperation operation) {
+  const int source = open(file.temp, O_RDONLY | O_CLOEXEC);
+  if (source < 0 || !OpenInPlace(file, operation)) {
+    if (source < 0)
+      FailWithErrno(operation);
+    else
+      close(source);
+    Discard(file);
+    return;
+  }
+  for (;;) {
+    const ssize_t got = read(source, file.buffer, sizeof file.buffer);
+    if (got < 0) {
+      FailWithErrno(operation);
+      break;
+    }
+    if (got == 0) break;
+    file.length = static_cast<std::size_t>(got);
+    if (!Flush(file, operation)) break;
+  }
+  close(source);
+  if (Failed()) {
+    Discard(file);
+    return;
+  }
+  FinishInPlace(file, operation);
+  Discard(file);
 }
 
 void OpenForRewrite(TextFile& file, IoOperation operation) {
@@ -141,12 +236,12 @@ void OpenForRewrite(TextFile& file, IoOperation operation) {
   }
   struct stat info;
   const bool exists = stat(file.target, &info) == 0;
-  if (exists && S_ISDIR(info.st_mode)) {
-    Fail(operation, kAccessDenied, EISDIR);
+  if (exists && RefusalOf(info) != 0) {
+    Fail(operation, kAccessDenied, RefusalOf(info));
     return;
   }
   if (exists && !S_ISREG(info.st_mode)) {
-    // A device or a pipe has nothing to replace; it is written in place.
+    // A device has nothing to replace; it is written in place.
     const int fd = OpenFile(file.target, O_WRONLY | O_TRUNC);
     if (fd < 0) {
       FailWithErrno(operation);
@@ -161,10 +256,9 @@ void OpenForRewrite(TextFile& file, IoOperation operation) {
     FailWithErrno(operation);
     return;
   }
+  RemoveDeadWritersTemps(file.target);
   // Beside the target, so that the rename stays within one file system.
-  const std::string_view target = file.target;
-  const std::string_view directory = DirectoryOf(target);
-  if (!JoinPath(file.temp, {directory, ".", target.substr(directory.size()), kTempSuffix})) {
+  if (!TempNameFor(file.target, file.temp)) {
     file.temp[0] = '\0';
     FailWithErrno(operation);
     return;
@@ -172,6 +266,10 @@ void OpenForRewrite(TextFile& file, IoOperation operation) {
   const int fd = FileFaultAt(FileStep::kOpen) ? -1 : mkostemp(file.temp, O_CLOEXEC);
   if (fd < 0) {
     file.temp[0] = '\0';
+    if (exists && FolderRefused(errno)) {
+      OpenInPlace(file, operation);
+      return;
+    }
     FailWithErrno(operation);
     return;
   }
@@ -217,9 +315,9 @@ void Open(TextFile& file, const char* name, bool writing) {
     return;
   }
   struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+  if (fstat(fd, &info) == 0 && RefusalOf(info) != 0) {
     close(fd);
-    Fail(operation, kAccessDenied, EISDIR);
+    Fail(operation, kAccessDenied, RefusalOf(info));
     return;
   }
   file.fd = fd;
@@ -359,6 +457,10 @@ void CloseFile(TextFile& file) {
     return;
   }
   if (file.writing && !Flush(file, operation)) return;
+  if (file.in_place) {
+    FinishInPlace(file, operation);
+    return;
+  }
   const bool rewrite = file.temp[0] != '\0';
   if (rewrite && (FileFaultAt(FileStep::kSync) || fsync(file.fd) != 0)) {
     FailWithErrno(operation);
@@ -377,6 +479,10 @@ void CloseFile(TextFile& file) {
   }
   if (!rewrite) return;
   if (FileFaultAt(FileStep::kRename) || rename(file.temp, file.target) != 0) {
+    if (FolderRefused(errno)) {
+      ReplaceInPlace(file, operation);
+      return;
+    }
     FailWithErrno(operation);
     Discard(file);
     return;

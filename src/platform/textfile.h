@@ -5,11 +5,22 @@
 // failed (see IoOperation) and OOOO is the host's errno, or for a bad number
 // the offset in the file where the number began.
 //
+// Reading looks at the first kReadLimit bytes of a file only: beyond them
+// the file ends, so that an endless device (a link to /dev/zero) is read
+// to an end. A pipe, socket or block device is refused as a folder is,
+// at once: it could keep the open or the read waiting for ever.
+//
 // Rewriting a file never leaves it half written: OpenForWriting creates a
-// temporary file beside it, CloseFile puts that on the disk and renames it
-// over the old one (through a symbolic link, over the file the link names).
-// Until then the old file stays whole, and a failure at any step removes the
-// temporary file before its error is reported.
+// temporary file beside it (see rewrite_temps.h), CloseFile puts that on the
+// disk and renames it over the old one (through a symbolic link, over the
+// file the link names). Until then the old file stays whole, and a failure
+// at any step removes the temporary file before its error is reported.
+// Where the folder forbids the temporary file or the rename although the
+// file itself may be written (a folder the user may not write, a sticky
+// folder and another user's file), the file is written in place, as DOS
+// wrote it, but never emptied first: the new bytes go over the old ones,
+// then the file is cut to their length and put on the disk. The number in
+// it is the old one or the new one at every moment.
 #pragma once
 
 #include <cstddef>
@@ -48,6 +59,10 @@ int DosErrorCode(int host_errno);
 // The longest path a rewrite follows a symbolic link to.
 inline constexpr std::size_t kPathMax = 4096;
 
+// No real config.cfg comes near it; the offset of a bad number stays within
+// the four hexadecimal digits of the run-time error.
+inline constexpr std::size_t kReadLimit = 64 * 1024;
+
 struct TextFile {
   int fd = -1;
   bool writing = false;
@@ -55,12 +70,15 @@ struct TextFile {
   uint8_t buffer[512] = {};
   std::size_t length = 0;
   std::size_t position = 0;
-  std::size_t file_offset = 0;  // of buffer[0] in the file
+  // Reading: of buffer[0] in the file; writing: how many bytes went out.
+  std::size_t file_offset = 0;
   char name[kDosNameMax] = {};
   // A rewrite: the file it replaces, and the temporary file written meanwhile;
-  // no temporary file when the target is a device, which is written in place.
+  // no temporary file when the target is a device, or a file written in
+  // place because its folder refused the temporary file.
   char target[kPathMax] = {};
   char temp[kPathMax] = {};
+  bool in_place = false;  // a regular file written over, to be cut and flushed at the close
 };
 
 void OpenForReading(TextFile& file, const char* name);
