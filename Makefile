@@ -117,10 +117,12 @@ tidy: build
 	  || { grep -E -A4 'error:|warning:' $(BUILD)/tidy.log; echo "clang-tidy findings: $(BUILD)/tidy.log"; exit 1; }
 
 # The README's pictures: docs/*.png and docs/tour.gif, made by the scripts
-# in examples/, and docs/web.png, the page in chromium.
+# in examples/, and docs/web.png, the page in chromium; then the pictures of
+# tests/reference/ that differ from what the tests see now.
 pictures: build web web-deps
 	bash tools/make_pictures.sh $(BUILD) docs
 	node web/test/page_picture.mjs $(WEB_BUILD) docs/web.png
+	bash tools/renew_references.sh $(BUILD) tests/reference
 
 # Every build folder, and nothing a user saved: run/ stays.
 clean:

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialogs/dialog_buttons.h"
+#include "reference_check.h"
 #include "shell_harness.h"
 #include "startmenu/start_menu.h"
 
@@ -35,16 +36,10 @@ ShellSetup WithState(const std::string& script) {
   return setup;
 }
 
-// The leftmost column with a pixel of that colour in the area, or -1.
-int Leftmost(const Picture& p, const Area& a, int color) {
-  for (int x = a.x1; x <= a.x2; ++x)
-    for (int y = a.y1; y <= a.y2; ++y)
-      if (PixelAt(p, x, y) == color) return x;
-  return -1;
-}
-
 TEST(AboutDialog, OpensFromTheStartMenuWithItsTitleContactsGrooveAndOk) {
-  ShellRun run = RunShell(WithState(std::string(kOpenAbout) + "shot open\nprobe state\n"));
+  // The pointer rests on OK as in the README's picture.
+  ShellRun run = RunShell(
+      WithState(std::string(kOpenAbout) + "move 180 322\nwait 50\nshot open\nprobe state\n"));
   ASSERT_TRUE(run.failures.empty());
   const Picture& p = run.Screen("open");
   const struct {
@@ -71,17 +66,8 @@ TEST(AboutDialog, OpensFromTheStartMenuWithItsTitleContactsGrooveAndOk) {
       {4, 463, 15, "the start button is raised"},
   };
   for (const auto& c : cases) EXPECT_EQ(PixelAt(p, c.x, c.y), c.color) << c.what;
-  EXPECT_GT(CountColour(p, {121, 140, 517, 151}, 15), 50) << "the white title";
-  EXPECT_GT(CountColour(p, {52, 465, 148, 475}, 8), 20) << "the task button's dark grey title";
-  // Each contact line starts at its place; lines 2 and 3 line up.
-  const struct { int x, y; } lines[] = {{139, 169}, {206, 189}, {206, 219}, {232, 259}};
-  for (const auto& l : lines) {
-    const Area band = {121, l.y + 1, 517, l.y + 12};
-    const int left = Leftmost(p, band, 0);
-    EXPECT_GE(left, l.x) << "line at " << l.y;
-    EXPECT_LE(left, l.x + 2) << "line at " << l.y;
-    EXPECT_GT(CountColour(p, band, 0), 100) << "line at " << l.y;
-  }
+  // Title, contacts, groove and OK, and the task button's title.
+  EXPECT_TRUE(MatchesReference(run.Shot("open"), "docs/about.png"));
   EXPECT_EQ(run.probes["state"].at(0), "ok 0 menu 0");
 }
 
@@ -145,9 +131,11 @@ TEST(AboutDialog, TheMainLoopResumesWithTheMenuClosed) {
       RunShell(WithState("time 10:59:30\n" + std::string(kOpenAbout) +
                          "shot first\nwait 40000\nshot open\nclick 170 318\n" +
                          "wait 100\nshot closed\nclick 20 470\nwait 300\nprobe state\n"));
-  const auto tray = [](const Picture& p) { return Crop(p, kTrayFace); };
-  EXPECT_EQ(tray(run.Screen("open")), tray(run.Screen("first"))) << "10:59 for 40 s";
-  EXPECT_NE(tray(run.Screen("closed")), tray(run.Screen("open"))) << "11:00 once closed";
+  EXPECT_TRUE(MatchesReference(run.Screen("first"), "tests/reference/tray-1059.png", kTrayFace));
+  EXPECT_TRUE(MatchesReference(run.Screen("open"), "tests/reference/tray-1059.png", kTrayFace))
+      << "10:59 for 40 s";
+  EXPECT_TRUE(MatchesReference(run.Screen("closed"), "tests/reference/tray-1100.png", kTrayFace))
+      << "11:00 once closed";
   EXPECT_EQ(run.probes["state"].at(0), "ok 1 menu 1") << "the menu opens again";
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "popup_script.h"
+#include "reference_check.h"
 #include "shell_harness.h"
 
 namespace {
@@ -57,8 +58,8 @@ TEST(ClockMenu, SlidesUpOutOfTheTaskbarWithThePointerHidden) {
   EXPECT_EQ(run.Shot("mid"), mid) << "no pointer during the slide";
   EXPECT_NE(run.Shot("open"), run.Screen("open")) << "the pointer is back once it is open";
   const Picture& open = run.Screen("open");
-  EXPECT_GT(CountColour(open, {541, 432, 626, 445}, 0), 20) << "item 1's black text";
-  EXPECT_GT(CountColour(open, {541, 452, 626, 465}, 0), 20) << "item 2's black text";
+  EXPECT_TRUE(MatchesReference(open, "tests/reference/clock-menu-items.png"))
+      << "both items' labels, neither highlighted";
   EXPECT_EQ(PixelAt(open, 541, 432), 7) << "item 1 normal";
   EXPECT_EQ(PixelAt(open, 541, 452), 7) << "item 2 normal: the pointer lies below it";
 }

@@ -12,6 +12,7 @@
 #include "desktop/shell_state.h"
 #include "dialogs/dialog_buttons.h"
 #include "platform/file_faults.h"
+#include "reference_check.h"
 #include "shell_harness.h"
 
 namespace {
@@ -68,28 +69,24 @@ std::vector<std::string> FilesIn(const std::string& folder) {
 }
 
 TEST(ColorDialog, ShowsTheSixteenSwatchesAndMarksTheCurrentColour) {
-  const ShellRun run = RunShell({.script = kOpen + "shot open\n"});
+  // The pointer where the README's picture has it.
+  const ShellRun run = RunShell({.script = kOpen + "move 420 400\nwait 50\nshot open\n"});
   ASSERT_TRUE(run.failures.empty());
   const Picture& open = run.Screen("open");
   for (int c = 0; c < 16; ++c) {
-    const Area s = SwatchOf(c), m = MarkOf(c);
+    const Area s = SwatchOf(c);
     EXPECT_EQ(CountColour(open, {s.x1 + 1, s.y1 + 1, s.x2 - 1, s.y2 - 1}, c), 29 * 12) << c;
     EXPECT_EQ(CountColour(open, s, 0), c == 0 ? PixelCount(s) : 2 * 31 + 2 * 12)
         << c << ": outline";
-    EXPECT_GT(CountColour(open, {s.x2 + 10, m.y1 + 1, m.x2 - 1, m.y2 - 1}, 0), 15)
-        << c << ": its name";
   }
   EXPECT_EQ(Marks(open), MarkedOnly(kDesktop));
-  EXPECT_EQ(
-      CountColour(open, {180, 120, 458, 131}, 4) + CountColour(open, {180, 120, 458, 131}, 15),
-      279 * 12)
-      << "red title strip with white text";
   EXPECT_EQ(PixelAt(open, kDialog.x1, kDialog.y1), 15);
   EXPECT_EQ(PixelAt(open, kDialog.x2, kDialog.y2), 0);
   EXPECT_EQ(CountColour(open, {219, 309, 409, 309}, 0), 191) << "separator, black";
   EXPECT_EQ(CountColour(open, {219, 310, 409, 310}, 15), 191) << "separator, white";
   EXPECT_EQ(PixelAt(open, 50, 463), 0) << "the task button";
-  EXPECT_GT(CountColour(open, {51, 464, 149, 477}, 8), 20) << "its title";
+  // The swatches' names, the title, OK and "Zrusit", the task button's title.
+  EXPECT_TRUE(MatchesReference(run.Shot("open"), "docs/colour-dialog.png"));
 }
 
 // One press after another; each line says what DesktopColor is afterwards.

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "popup_script.h"
+#include "reference_check.h"
 #include "shell_harness.h"
 
 namespace {
@@ -75,8 +76,8 @@ TEST(DesktopMenu, SlidesDownFromThePointerThenShowsBothItemsNormal) {
       {203, 130, 7, "item 2 normal"},
   };
   for (const auto& p : pixels) EXPECT_EQ(PixelAt(open, p.x, p.y), p.colour) << p.what;
-  EXPECT_GT(CountColour(open, {203, 105, 285, 118}, 0), 20) << "item 1's black text";
-  EXPECT_GT(CountColour(open, {203, 130, 285, 143}, 0), 20) << "item 2's black text";
+  EXPECT_TRUE(MatchesReference(open, "tests/reference/desktop-menu-items.png"))
+      << "both items' labels, neither highlighted";
   EXPECT_EQ(CountColour(open, {202, 102, 288, 148}, 15), 81 * 1) << "only the white separator";
 }
 
@@ -97,8 +98,8 @@ TEST(DesktopMenu, TheHighlightFollowsTheItemsAndStaysElsewhere) {
     EXPECT_TRUE(highlighted(run.Screen(shot), 105, 118)) << shot;
     EXPECT_TRUE(normal(run.Screen(shot), 130, 143)) << shot;
   }
-  EXPECT_GT(CountColour(run.Screen("on1"), {204, 106, 284, 117}, 15), 20) << "white text";
-  EXPECT_EQ(CountColour(run.Screen("on1"), {204, 106, 284, 117}, 0), 0) << "no black text";
+  EXPECT_TRUE(MatchesReference(run.Screen("on1"), "tests/reference/desktop-menu-item-1.png"))
+      << "white text on the highlight";
   EXPECT_TRUE(normal(run.Screen("on2"), 105, 118)) << "the other item's highlight removes it";
   EXPECT_TRUE(highlighted(run.Screen("on2"), 130, 143));
 }
@@ -111,9 +112,12 @@ TEST(DesktopMenu, APressOnAnItemChoosesItWhereverTheButtonIsReleased) {
     int x, y;
     int item_top, item_bottom;
     int dialog_x, dialog_y;  // its frame's top-left corner
+    const char* pressed;     // the screen while it is held
   } cases[] = {
-      {"\"Farba plochy\" opens the colour dialog", 60, 60, 55, 68, 179, 119},
-      {"\"Rozlisenie\" opens the resolution dialog", 60, 85, 80, 93, 179, 149},
+      {"\"Farba plochy\" opens the colour dialog", 60, 60, 55, 68, 179, 119,
+       "tests/reference/desktop-menu-pressed-1.png"},
+      {"\"Rozlisenie\" opens the resolution dialog", 60, 85, 80, 93, 179, 149,
+       "tests/reference/desktop-menu-pressed-2.png"},
   };
   for (const auto& c : cases) {
     ShellSetup setup{.script = "wait 100\n" + RightClick(50, 50) + kSlideDone + At(c.x, c.y) +
@@ -125,8 +129,7 @@ TEST(DesktopMenu, APressOnAnItemChoosesItWhereverTheButtonIsReleased) {
     const Picture& pressed = run.Screen("pressed");
     EXPECT_EQ(PixelAt(pressed, 53, c.item_top), 0) << c.what << ": sunken frame";
     EXPECT_EQ(PixelAt(pressed, 135, c.item_bottom), 15) << c.what;
-    EXPECT_GT(CountColour(pressed, {54, c.item_top + 1, 134, c.item_bottom - 1}, 15), 20)
-        << c.what << ": white text";
+    EXPECT_TRUE(MatchesReference(pressed, c.pressed)) << c.what << ": white text";
     EXPECT_EQ(PixelAt(pressed, 100, 75), 7) << c.what << ": still open while held";
     const Picture& dialog = run.Screen("dialog");
     EXPECT_EQ(CountColour(dialog, {50, 50, 140, 100}, kDesktop), 91 * 51) << c.what << ": erased";

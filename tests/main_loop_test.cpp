@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "desktop/clock.h"
-#include "platform/graph.h"
+#include "reference_check.h"
 #include "shell_harness.h"
-#include "test_host.h"
 
 namespace {
 
@@ -16,48 +15,29 @@ constexpr Area kTrayFace = kClockFaceArea;
 constexpr Area kDateTip = {572, 449, 631, 463};
 constexpr Area kStartTip = {40, 455, 120, 469};
 
-// What the tray's face shows with a time in it (empty: none), drawn here
-// with the graphics service alone.
-std::vector<uint8_t> ExpectedFace(const std::string& hours, const std::string& minutes) {
-  TestHost host;
-  UseHost(host);
-  int16_t driver = Detect;
-  InitGraph(driver, 0, "");
-  SetFillStyle(SolidFill, 7);
-  Bar(kTrayFace.x1, kTrayFace.y1, kTrayFace.x2, kTrayFace.y2);
-  if (!hours.empty()) {
-    SetColor(0);
-    OutTextXY(594, 467, hours);
-    OutTextXY(609, 467, ":");
-    OutTextXY(616, 467, minutes);
-  }
-  std::vector<uint8_t> pixels;
-  for (int y = kTrayFace.y1; y <= kTrayFace.y2; ++y)
-    for (int x = kTrayFace.x1; x <= kTrayFace.x2; ++x) pixels.push_back(GetPixel(x, y));
-  CloseGraph();
-  return pixels;
-}
-
 TEST(TaskbarClock, ShowsTheTimeAndFollowsTheMinute) {
   const struct {
     const char* what;
     const char* start;
     int wait_ms;
-    std::string hours, minutes;  // empty hours: an empty tray
+    const char* reference;  // the whole screen, the pointer in the middle
   } cases[] = {
-      {"09:05", "09:05:00", 100, "09", "05"},
-      {"midnight is shown at the first change", "23:59:58", 100, "23", "59"},
-      {"23:59 to 00:00", "23:59:58", 3000, "00", "00"},
-      {"10:59 to 11:00", "10:59:59", 2000, "11", "00"},
-      {"started in minute 00 the tray stays empty", "10:00:05", 100, "", ""},
-      {"until the minute changes", "10:00:05", 60000, "10", "01"},
-      {"started at 00:00 as well", "00:00:00", 100, "", ""},
+      {"10:30", "10:30:00", 200, "docs/desktop.png"},
+      {"09:05", "09:05:00", 100, "tests/reference/tray-0905.png"},
+      {"10:59", "10:59:50", 100, "tests/reference/tray-1059.png"},
+      {"midnight is shown at the first change", "23:59:58", 100, "tests/reference/tray-2359.png"},
+      {"23:59 to 00:00", "23:59:58", 3000, "tests/reference/tray-0000.png"},
+      {"10:59 to 11:00", "10:59:59", 2000, "tests/reference/tray-1100.png"},
+      {"started in minute 00 the tray stays empty", "10:00:05", 100,
+       "tests/reference/tray-empty.png"},
+      {"until the minute changes", "10:00:05", 60000, "tests/reference/tray-1001.png"},
+      {"started at 00:00 as well", "00:00:00", 100, "tests/reference/tray-empty.png"},
   };
   for (const auto& c : cases) {
     const ShellRun run = RunShell({.script = std::string("time ") + c.start + "\nwait " +
                                              std::to_string(c.wait_ms) + "\nshot tray\n"});
     ASSERT_TRUE(run.failures.empty()) << c.what;
-    EXPECT_EQ(Crop(run.Screen("tray"), kTrayFace), ExpectedFace(c.hours, c.minutes)) << c.what;
+    EXPECT_TRUE(MatchesReference(run.Shot("tray"), c.reference)) << c.what;
   }
 }
 
@@ -86,9 +66,12 @@ TEST(HoverTips, ShowOnceAndRestoreEveryPixelOnLeaving) {
     int x, y;                // on the tip's area
     int inside_x, inside_y;  // elsewhere on the same area
     Area box;
+    const char* reference;
+    Area compared;
   } cases[] = {
-      {"date tip over the clock", 600, 470, 634, 476, kDateTip},
-      {"start tip over the start button", 20, 470, 45, 464, kStartTip},
+      {"date tip over the clock", 600, 470, 634, 476, kDateTip, "docs/date-tip.png", kDateTip},
+      {"start tip over the start button", 20, 470, 45, 464, kStartTip,
+       "tests/reference/start-tip.png", kWholeScreen},
   };
   for (const auto& c : cases) {
     const std::string script = "time 10:30\nwait 100\nshot before\nmove " + std::to_string(c.x) +
@@ -102,8 +85,7 @@ TEST(HoverTips, ShowOnceAndRestoreEveryPixelOnLeaving) {
     EXPECT_EQ(PixelAt(tip, c.box.x1, c.box.y1), 0) << c.what;
     EXPECT_EQ(PixelAt(tip, c.box.x2, c.box.y2), 0) << c.what;
     EXPECT_EQ(PixelAt(tip, c.box.x1 + 1, c.box.y1 + 1), 15) << c.what;
-    const Area inside = {c.box.x1 + 1, c.box.y1 + 1, c.box.x2 - 1, c.box.y2 - 1};
-    EXPECT_GT(CountColour(tip, inside, 0), 20) << c.what << ": its text";
+    EXPECT_TRUE(MatchesReference(tip, c.reference, c.compared)) << c.what;
     EXPECT_EQ(Crop(run.Screen("moved"), c.box), Crop(tip, c.box))
         << c.what << ": kept while moving inside";
     EXPECT_EQ(run.Screen("after"), run.Screen("before")) << c.what << ": every pixel restored";
@@ -115,7 +97,8 @@ TEST(HoverTips, DateTipShowsTodaysDate) {
       RunShell({.script = "date 2026-03-05\nwait 100\nmove 600 470\nwait 100\nshot tip\n"});
   const ShellRun other =
       RunShell({.script = "date 2026-12-21\nwait 100\nmove 600 470\nwait 100\nshot tip\n"});
-  EXPECT_NE(Crop(run.Screen("tip"), kDateTip), Crop(other.Screen("tip"), kDateTip));
+  EXPECT_TRUE(MatchesReference(run.Screen("tip"), "tests/reference/date-tip-2026-03-05.png"));
+  EXPECT_TRUE(MatchesReference(other.Screen("tip"), "docs/date-tip.png", kDateTip));
   // The text begins at (575, 451): nothing of it lies left of that.
   for (int y = 450; y < 463; ++y) {
     EXPECT_EQ(PixelAt(run.Screen("tip"), 573, y), 15);
@@ -127,8 +110,8 @@ TEST(HoverTips, TheClockStandsStillWhileATipIsShownAndCatchesUpAfter) {
   const ShellRun run =
       RunShell({.script = "time 10:59:50\nwait 100\nmove 20 470\nwait 20000\nshot during\n"
                           "move 300 200\nwait 100\nshot after\n"});
-  EXPECT_EQ(Crop(run.Screen("during"), kTrayFace), ExpectedFace("10", "59"));
-  EXPECT_EQ(Crop(run.Screen("after"), kTrayFace), ExpectedFace("11", "00"));
+  EXPECT_TRUE(MatchesReference(run.Screen("during"), "tests/reference/tray-1059.png", kTrayFace));
+  EXPECT_TRUE(MatchesReference(run.Screen("after"), "tests/reference/tray-1100.png", kTrayFace));
 }
 
 TEST(MainLoop, AnIdleShellDrawsNothing) {

@@ -8,6 +8,7 @@
 
 #include "dialogs/dialog_buttons.h"
 #include "platform/graph.h"
+#include "reference_check.h"
 #include "shell_harness.h"
 
 namespace {
@@ -44,25 +45,20 @@ std::string DialogState() {
 }
 
 TEST(ResolutionDialog, ShowsTheFourModesWithTheFirstMarkedAfterStartUp) {
-  const ShellRun run = RunShell({.script = "wait 100\n" + kOpen + "shot open\n"});
+  // The pointer where the README's picture has it.
+  const ShellRun run =
+      RunShell({.script = "wait 100\n" + kOpen + "move 420 380\nwait 50\nshot open\n"});
   ASSERT_TRUE(run.failures.empty());
   const Picture& open = run.Screen("open");
   EXPECT_EQ(Marks(open), "x...");
-  for (int n = 1; n <= 4; ++n) {
-    const Area m = MarkOf(n);
-    EXPECT_GT(CountColour(open, {m.x1 + 1, m.y1 + 1, m.x2 - 1, m.y2 - 1}, 0), 40) << n;
-  }
   EXPECT_EQ(PixelAt(open, kDialog.x1, kDialog.y1), 15);
   EXPECT_EQ(PixelAt(open, kDialog.x2, kDialog.y2), 0);
-  EXPECT_EQ(
-      CountColour(open, {180, 150, 458, 161}, 4) + CountColour(open, {180, 150, 458, 161}, 15),
-      279 * 12)
-      << "red title strip with white text";
   EXPECT_EQ(CountColour(open, {209, 289, 429, 289}, 0), 221) << "separator, black";
   EXPECT_EQ(CountColour(open, {209, 290, 429, 290}, 15), 221) << "separator, white";
   EXPECT_EQ(PixelAt(open, 259, 299), 15) << "OK raised";
   EXPECT_EQ(PixelAt(open, 324, 299), 15) << "Zrusit raised";
-  EXPECT_GT(CountColour(open, {51, 464, 149, 477}, 8), 20) << "the task button's title";
+  // The modes' names, the title, OK and "Zrusit", the task button's title.
+  EXPECT_TRUE(MatchesReference(run.Shot("open"), "docs/resolution-dialog.png"));
 }
 
 TEST(ResolutionDialog, TheMarkedModeIsKeptByOkAndZrusitAndTheScreenModeStays) {

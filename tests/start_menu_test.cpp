@@ -5,6 +5,7 @@
 #include <sstream>
 #include <string>
 
+#include "reference_check.h"
 #include "shell_harness.h"
 #include "startmenu/tracking.h"
 
@@ -113,8 +114,8 @@ TEST(StartMenuPanel, HasItsFrameSeparatorBlueArrowsAndLabelsInsideTheEntries) {
           << "colour " << c << " at " << x << "," << y;
     }
   EXPECT_EQ(blue, 18) << "two arrows of nine pixels";
-  for (const Area& e : kEntries)
-    EXPECT_GT(CountColour(p, e, 0), 20) << "a label in entry at " << e.y1;
+  // The labels, and all the rest as the README shows it.
+  EXPECT_TRUE(MatchesReference(run.Shot("open"), "docs/start-menu.png"));
 }
 
 TEST(StartMenuPanel, WipesUpwardsOutOfTheTaskbar) {
@@ -348,9 +349,9 @@ TEST(StartMenuPrograms, OpensAfterTheHoverDelayWithItsWipe) {
   EXPECT_EQ(PixelAt(open, 128, 439), 15);
   EXPECT_EQ(PixelAt(open, 250, 439), 0);
   EXPECT_EQ(PixelAt(open, 251, 400), kDesktop);
-  // Five rows of black text, each within the frame.
-  for (const int y : {339, 359, 379, 399, 419})
-    EXPECT_GT(CountColour(open, {133, y, 248, y + 13}, 0), 20) << "row at " << y;
+  // Five rows of black text, each within the frame; the pointer rests
+  // elsewhere than in the README's picture.
+  EXPECT_TRUE(MatchesReference(open, "docs/programs.png", kPrograms));
   EXPECT_EQ(CountColour(open, {129, 330, 134, 438}, 0), 0) << "rows start at x 135";
 }
 

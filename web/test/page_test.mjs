@@ -48,11 +48,14 @@ const kColors = {
   white: 0xffffff,
 };
 const kStartButton = {x: 25, y: 470};          // (4,463)-(46,477)
+const kStartButtonPressed = [[{x: 4, y: kMaxY - 16}, kColors.black]];  // its top-left, sunken
 const kShutDownEntry = {x: 60, y: 445};        // (6,439)-(122,452)
 const kCenter = {x: 319, y: 239};
 const kDialogTitleProbe = {x: kCenter.x + 100, y: kCenter.y - 113};  // the red title strip
 const kBlueSwatch = {x: kCenter.x - 52, y: kCenter.y - 63};  // colour 1, left column, row 1
+const kBlueMark = {x: kCenter.x - 105, y: kCenter.y - 72};  // the mark's top-left corner
 const kDialogOk = {x: kCenter.x - 40, y: kCenter.y + 91};
+const kDialogOkCorner = {x: kCenter.x - 60, y: kCenter.y + 85};  // its top-left
 const kDesktopProbe = {x: 100, y: 100};
 const kTaskbarProbe = {x: 300, y: kMaxY - 8};  // grey, between start button and clock
 const kMenuProbe = {x: 110, y: kMaxY - 132};   // inside the start menu panel, above its labels
@@ -118,15 +121,31 @@ async function onPage({x, y}) {
   return {x: box.x + ((x + 0.5) * box.width) / 640, y: box.y + ((y + 0.5) * box.height) / 480};
 }
 
-// The shell asks for the buttons held at the moment it looks, as a person's
-// press lasts long enough for: the press is held as long as one.
-const kPressMs = 100;
-
-async function click(point, button = 'left') {
+// The shell asks for the buttons held at the moment it looks, so a press is
+// held as a person holds one: until the picture shows it (pressed, probes as
+// for expectPicture). A press that shows nothing before the release is held
+// until the page has handed it to the shell, whose look then saw it held.
+async function click(point, pressed, button = 'left') {
   const at = await onPage(point);
   await page.mouse.move(at.x, at.y);
+  await page.evaluate(() => {
+    if (!('takenButtons' in rovosPage)) {
+      const next = rovosPage.nextInput;
+      rovosPage.nextInput = () => {
+        const e = next();
+        if (e) rovosPage.takenButtons = e[2];
+        return e;
+      };
+    }
+    rovosPage.takenButtons = 0;
+  });
   await page.mouse.down({button});
-  await page.waitForTimeout(kPressMs);
+  if (pressed) {
+    await expectPicture(`pressed at (${point.x},${point.y})`, pressed);
+  } else {
+    await page.waitForFunction((held) => rovosPage.takenButtons === held, button === 'right' ? 2 : 1,
+        {timeout: kTimeout, polling: 5});
+  }
   await page.mouse.up({button});
 }
 
@@ -209,9 +228,10 @@ await step('Alt+Enter and the button switch full screen on and off', async () =>
 });
 
 await step('a click on the start button opens the start menu; a click above closes it', async () => {
-  await click(kStartButton);
+  await click(kStartButton, kStartButtonPressed);
   await expectPicture('the start menu', [[kMenuProbe, kColors.grey]]);
-  await click({x: 300, y: 200});
+  // The menu closes once the button is up: the press shows nothing.
+  await click({x: 300, y: 200}, null);
   await expectPicture('the start menu closed', [[kMenuProbe, kColors.cyan]]);
 });
 
@@ -223,13 +243,17 @@ await step('a tap on the start button opens the start menu; a tap above closes i
 });
 
 await step('a colour chosen with OK paints the desktop and is there after a reload', async () => {
-  await click({x: 200, y: 200}, 'right');
-  // The desktop menu opens at the pointer; "Farba plochy" is its first item.
-  await expectPicture('the desktop menu', [[{x: 200 + 80, y: 200 + 10}, kColors.grey]]);
-  await click({x: 200 + 40, y: 200 + 11});
+  // The desktop menu slides down from the pointer while the button is held,
+  // and has its frame once complete; "Farba plochy", its first item, sinks
+  // when pressed.
+  const kMenuItem = {x: 200 + 3, y: 200 + 5};  // the item's top-left corner
+  await click({x: 200, y: 200}, [[{x: 200 + 80, y: 200 + 1}, kColors.grey]], 'right');
+  await expectPicture('the desktop menu', [[{x: 200 + 90, y: 200 + 50}, kColors.black]]);
+  await click({x: 200 + 40, y: 200 + 11}, [[kMenuItem, kColors.black]]);
   await expectPicture('the colour dialog', [[kDialogTitleProbe, kColors.red]]);
-  await click(kBlueSwatch);
-  await click(kDialogOk);
+  // The mark moves to the swatch at the press; OK sinks.
+  await click(kBlueSwatch, [[kBlueMark, kColors.black]]);
+  await click(kDialogOk, [[kDialogOkCorner, kColors.black]]);
   await expectPicture('the blue desktop', [
     [kDesktopProbe, kColors.blue],
     [kCenter, kColors.blue],
@@ -242,9 +266,9 @@ await step('a colour chosen with OK paints the desktop and is there after a relo
 });
 
 await step('"Vypnut R.O.V. OS" ends with the closing message and a way to start again', async () => {
-  await click(kStartButton);
+  await click(kStartButton, kStartButtonPressed);
   await expectPicture('the start menu', [[kMenuProbe, kColors.grey]]);
-  await click(kShutDownEntry);
+  await click(kShutDownEntry, [[{x: 6, y: kMaxY - 40}, kColors.black]]);  // the entry sinks
   await expectConsole('closing message', kStartMessage + kClosingMessage);
   await page.locator('#restart').waitFor({state: 'visible', timeout: kTimeout});
   await expectPicture('the picture gone', [[kDesktopProbe, kColors.black]]);
@@ -374,10 +398,9 @@ async function reloadOffline(color) {
 await step('with no network a reload starts the desktop from the cache, and it takes a click', async () => {
   const asked = server.requests;
   await reloadOffline(kColors.cyan);
-  check(server.requests === asked, `the server was asked ${server.requests - asked} times`);
-  await click(kStartButton);
+  await click(kStartButton, kStartButtonPressed);
   await expectPicture('the start menu', [[kMenuProbe, kColors.grey]]);
-  await click({x: 300, y: 200});
+  await click({x: 300, y: 200}, null);
   await expectPicture('the start menu closed', [[kMenuProbe, kColors.cyan]]);
   check(server.requests === asked, `the server was asked ${server.requests - asked} times`);
 });
@@ -541,9 +564,9 @@ await step('a finger held still for half a second opens the desktop menu; one th
 });
 
 await step('until then a finger presses nothing, unless it moves: then it is the left button', async () => {
-  // The start button's top edge turns black while it is pressed; the menu
-  // opens when the button is let go on it.
-  const edge = {x: 20, y: kMaxY - 16};
+  // The start button sinks while it is pressed; the menu opens when the
+  // button is let go on it.
+  const [[edge]] = kStartButtonPressed;
   // [CSS pixels moved, pressed while held]
   for (const [dx, pressed] of [[0, false], [15, true]]) {
     await fingerDown({x: 10, y: 470}, dx, 100);
