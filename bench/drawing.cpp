@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "cyan_screen.h"
+#include "hosts/scaled_picture.h"
 #include "platform/display.h"
 #include "platform/graph.h"
 #include "platform/host.h"
 #include "platform/mouse.h"
+#include "platform/picture_changes.h"
 #include "platform/pixels.h"
 #include "test_host.h"
 
@@ -40,15 +42,45 @@ void ComposeFrame(benchmark::State& state) {
   }
 }
 
-// The same and on to the window's 32-bit pixels, through the window host's own conversion.
+// The same and on to the window's 32-bit pixels, the whole picture at 1x,
+// as the window draws it afresh (shown, resized, exposed).
 void ComposeFrameToPixels(benchmark::State& state) {
   OpenScreen();
   std::vector<uint8_t> picture(kScreenWidth * kScreenHeight);
   std::vector<uint32_t> pixels(kScreenWidth * kScreenHeight);
   const PixelPalette palette = MakePixelPalette(PixelOrder::kArgbWords);
+  const PixelTarget target{reinterpret_cast<uint8_t*>(pixels.data()), kScreenWidth * 4,
+                           kScreenWidth, kScreenHeight};
+  const PicturePlacement at = PlacePicture(kScreenWidth, kScreenHeight);
   for (auto _ : state) {
     ComposePicture(picture.data());
-    PictureToPixels(picture.data(), palette, pixels.data(), kWholePicture);
+    ScaleIntoTarget(picture.data(), kWholePicture, palette, at, target);
+    benchmark::DoNotOptimize(pixels.data());
+    benchmark::ClobberMemory();
+  }
+}
+
+// A frame of the pointer moved by a pixel, as the service and the window make
+// it: composed, compared with the last, and only the changed rows scaled into
+// the window's pixels at 2x.
+void PointerMoveToPixels(benchmark::State& state) {
+  OpenScreen();
+  std::vector<uint8_t> shown(kScreenWidth * kScreenHeight), next(shown.size());
+  std::vector<uint32_t> pixels(4 * shown.size());
+  const PixelPalette palette = MakePixelPalette(PixelOrder::kArgbWords);
+  const PixelTarget target{reinterpret_cast<uint8_t*>(pixels.data()), 2 * kScreenWidth * 4,
+                           2 * kScreenWidth, 2 * kScreenHeight};
+  const PicturePlacement at = PlacePicture(2 * kScreenWidth, 2 * kScreenHeight);
+  ComposePicture(shown.data());
+  int16_t x = 320;
+  for (auto _ : state) {
+    x = int16_t(x == 320 ? 321 : 320);
+    MouseSetPos(x, 240);
+    ComposePicture(next.data());
+    ChangedRect changed[kMaxChangedRects];
+    const int count = FindChangedRects(shown.data(), next.data(), changed);
+    for (int i = 0; i < count; ++i) ScaleIntoTarget(next.data(), changed[i], palette, at, target);
+    shown.swap(next);
     benchmark::DoNotOptimize(pixels.data());
     benchmark::ClobberMemory();
   }
@@ -108,6 +140,7 @@ void RunDrawingBench(int& argc, char** argv, int repetitions, Samples& samples) 
     void (*run)(benchmark::State&);
   } benches[] = {{"compose", ComposeFrame},
                  {"compose_pixels", ComposeFrameToPixels},
+                 {"pointer_move", PointerMoveToPixels},
                  {"bar", FullScreenBar},
                  {"label", MenuLabel},
                  {"tip", TipSaveAndRestore}};

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 
 #include "drawing.h"
@@ -23,6 +24,9 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr double kRefreshMs = 1000.0 / 60;
+// A DOS emulator polling the mouse, with its own X server, under the same
+// motion on this machine: the most the window and its X server may cost.
+constexpr double kEmulatorWithXPercent = 10.7;
 
 double Median(std::vector<double> v) {
   if (v.empty()) return NAN;
@@ -65,28 +69,79 @@ struct Row {
   bool judged = true;  // false: only reported
 };
 
+// The figures of the window as it was before its present path was rewritten
+// (an OpenGL texture of the whole picture, frames half a refresh apart), from
+// this benchmark on the same machine under the other builds' load, median of
+// 3 runs, by measure.
+const std::map<std::string, const char*> kBefore = {
+    {"CPU, 100 moves/s across the desktop", "69.1 %"},
+    {"CPU with the X server's, across the desktop", "73.9 %"},
+    {"CPU, 100 moves/s up and down the open start menu", "70.1 %"},
+    {"CPU with the X server's, up and down the menu", "75.5 %"},
+    {"CPU, right button held on the clock under the open start menu", "85.0 %"},
+    {"frames a second while it is held", "31.0"},
+    {"heap calls a move, all from the libraries beneath", "19.4"},
+    {"CPU, desktop open, no input", "0.300 %"},
+    {"CPU, start menu open, pointer on \"Programy\"", "0.200 %"},
+    {"leaving \"Programy\" in its hover delay: submenu shown after", "8.2 ms"},
+    {"leaving \"Programy\": Delays run after the pointer left", "1"},
+    {"pointer move to frame, median", "4.6 ms"},
+    {"pointer move to frame, worst", "11.0 ms"},
+    {"steady drag, a move every 2 ms, to frame, median", "8.1 ms"},
+    {"steady drag, to frame, 99th percentile", "15.2 ms"},
+    {"steady drag, to frame, worst", "17.4 ms"},
+    {"button press to frame, worst", "13.1 ms"},
+    {"100 moves/s across the desktop, to frame, 99th percentile", "15.3 ms"},
+    {"100 moves/s across the desktop, to frame, worst", "21.5 ms"},
+    {"frames a second during 100 moves/s", "99.8"},
+    {"closest two frames during 100 moves/s", "3.4 ms"},
+    {"frames while idle, beyond clock minutes", "0"},
+    {"frames after a click that changes nothing", "0"},
+    {"start menu wipe, 119 x Delay(1)", "123 ms"},
+    {"Programs hover delay, 1000 x Delay(1)", "1065 ms"},
+    {"Programs wipe, 51 x Delay(1)", "54.5 ms"},
+    {"desktop menu slide, 51 x Delay(3)", "156 ms"},
+    {"clock menu slide, 41 x Delay(4)", "167 ms"},
+    {"heap allocations after start-up (allocation test)", "0"},
+    {"peak resident memory of the program", "101 MiB"},
+    {"threads of the program", "32"},
+    {"ComposePicture, full frame with pointer", "8.6 us"},
+    {"ComposePicture and the whole picture in 32-bit pixels", "213 us"},
+    {"a whole present in the real window (compose, compare, upload, show)", "3919 us"},
+    {"full-screen Bar", "16.1 us"},
+    {"OutTextXY of a menu label, SmallFont size 4", "0.745 us"},
+    {"GetImage and PutImage of the 81x15 tip", "1.7 us"},
+    {"exec to first presented frame", "181 ms"},
+};
+
+std::string Figure(double value, const char* unit) {
+  char figure[64];
+  const char* space = *unit ? " " : "";
+  if (std::isnan(value))
+    std::snprintf(figure, sizeof figure, "n/a");
+  else if (std::fabs(value) >= 100 || value == std::floor(value))
+    std::snprintf(figure, sizeof figure, "%.0f%s%s", value, space, unit);
+  else
+    std::snprintf(figure, sizeof figure, "%.*f%s%s", std::fabs(value) < 1 ? 3 : 1, value, space,
+                  unit);
+  return figure;
+}
+
 void Print(const std::vector<Row>& rows, int reps) {
   std::printf(
-      "\n| Goal | Measure (median of %d runs; worst and percentiles of all) | Figure | Target | "
-      "|\n",
+      "\n| Goal | Measure (median of %d runs; worst and percentiles of all) | Before | Figure | "
+      "Target | |\n",
       reps);
-  std::printf("|---|---|---:|---|---|\n");
+  std::printf("|---|---|---:|---:|---|---|\n");
   for (const Row& r : rows) {
-    char figure[64];
-    const char* space = *r.unit ? " " : "";
-    if (std::isnan(r.value))
-      std::snprintf(figure, sizeof figure, "n/a");
-    else if (std::fabs(r.value) >= 100 || r.value == std::floor(r.value))
-      std::snprintf(figure, sizeof figure, "%.0f%s%s", r.value, space, r.unit);
-    else
-      std::snprintf(figure, sizeof figure, "%.*f%s%s", std::fabs(r.value) < 1 ? 3 : 1, r.value,
-                    space, r.unit);
+    const auto before = kBefore.find(r.measure);
     const char* verdict = std::isnan(r.value) ? "not measured"
                           : !r.judged         ? "reported"
                           : r.met             ? "met"
                                               : "MISSED";
-    std::printf("| %s | %s | %s | %s | %s |\n", r.goal, r.measure.c_str(), figure, r.target.c_str(),
-                verdict);
+    std::printf("| %s | %s | %s | %s | %s | %s |\n", r.goal, r.measure.c_str(),
+                before == kBefore.end() ? "" : before->second, Figure(r.value, r.unit).c_str(),
+                r.target.c_str(), verdict);
   }
 }
 
@@ -145,26 +200,58 @@ int main(int argc, char** argv) {
                unchanged = Max(samples["unchanged_frames"]);
   char refresh[32];
   std::snprintf(refresh, sizeof refresh, "at most %.1f ms", kRefreshMs);
+  const double motion_p99 = Percentile(samples["motion_latency"], 0.99),
+               motion_max = Max(samples["motion_latency"]);
+  const double closest =
+      samples["frame_spacing"].empty()
+          ? NAN
+          : *std::min_element(samples["frame_spacing"].begin(), samples["frame_spacing"].end());
+  char two_refreshes[32], with_x[64];
+  std::snprintf(two_refreshes, sizeof two_refreshes, "at most %.1f ms", 2 * kRefreshMs);
+  std::snprintf(with_x, sizeof with_x, "at most %.1f %% (an emulator and its X)",
+                kEmulatorWithXPercent);
+  auto cpu_row = [&](const char* measure, const char* name, bool with_server) {
+    const double v = m(name);
+    return with_server ? Row{"0 motion", measure, v, "%", with_x, v <= kEmulatorWithXPercent}
+                       : Row{"0 motion", measure, v, "%", "at most 5 %", v <= 5};
+  };
   std::vector<Row> rows = {
-      {"1 idle", "CPU, desktop open, no input", idle_desktop, "%", "at most 2 %",
-       idle_desktop <= 2},
-      {"1 idle", "CPU, start menu open, pointer on \"Programy\"", idle_menu, "%", "at most 2 %",
-       idle_menu <= 2},
+      cpu_row("CPU, 100 moves/s across the desktop", "motion_cpu", false),
+      cpu_row("CPU with the X server's, across the desktop", "motion_cpu_x", true),
+      cpu_row("CPU, 100 moves/s up and down the open start menu", "menu_drag_cpu", false),
+      cpu_row("CPU with the X server's, up and down the menu", "menu_drag_cpu_x", true),
+      cpu_row("CPU, right button held on the clock under the open start menu", "held_cpu", false),
+      {"0 motion", "frames a second while it is held", m("held_fps"), "", "at most 60",
+       m("held_fps") <= 60.05},
+      {"0 motion", "heap calls a move, all from the libraries beneath", m("heap_per_move"), "",
+       "reported", true, false},
+      {"1 idle", "CPU, desktop open, no input", idle_desktop, "%", "at most 0.2 %",
+       idle_desktop <= 0.2},
+      {"1 idle", "CPU, start menu open, pointer on \"Programy\"", idle_menu, "%", "at most 0.2 %",
+       idle_menu <= 0.2},
       {"1 idle", "leaving \"Programy\" in its hover delay: submenu shown after", leave, "ms",
-       refresh, leave <= kRefreshMs},
+       two_refreshes, leave <= 2 * kRefreshMs},
       {"1 idle", "leaving \"Programy\": Delays run after the pointer left",
        Max(samples["leave_delays"]), "", "0", Max(samples["leave_delays"]) == 0},
       {"2 latency", "pointer move to frame, median", move_median, "ms", refresh,
        move_median <= kRefreshMs},
-      {"2 latency", "pointer move to frame, worst", move_max, "ms", refresh,
-       move_max <= kRefreshMs},
+      {"2 latency", "pointer move to frame, worst", move_max, "ms", two_refreshes,
+       move_max <= 2 * kRefreshMs},
       {"2 latency", "steady drag, a move every 2 ms, to frame, median", m("drag_latency"), "ms",
        refresh, m("drag_latency") <= kRefreshMs},
       {"2 latency", "steady drag, to frame, 99th percentile", drag_p99, "ms", refresh,
        drag_p99 <= kRefreshMs},
-      {"2 latency", "steady drag, to frame, worst", Max(samples["drag_latency"]), "ms", "reported",
-       true, false},
+      {"2 latency", "steady drag, to frame, worst", Max(samples["drag_latency"]), "ms",
+       two_refreshes, Max(samples["drag_latency"]) <= 2 * kRefreshMs},
       {"2 latency", "button press to frame, worst", press, "ms", refresh, press <= kRefreshMs},
+      {"2 latency", "100 moves/s across the desktop, to frame, 99th percentile", motion_p99, "ms",
+       refresh, motion_p99 <= kRefreshMs},
+      {"2 latency", "100 moves/s across the desktop, to frame, worst", motion_max, "ms",
+       two_refreshes, motion_max <= 2 * kRefreshMs},
+      {"2 latency", "frames a second during 100 moves/s", m("motion_fps"), "",
+       "at most 60 (the refresh)", m("motion_fps") <= 60.05},
+      {"2 latency", "closest two frames during 100 moves/s", closest, "ms",
+       "at least 16.7 ms (a refresh)", closest >= kRefreshMs - 0.05},
       {"2 latency", "frames while idle, beyond clock minutes", idle_frames, "", "0",
        idle_frames == 0},
       {"2 latency", "frames after a click that changes nothing", unchanged, "", "0",
@@ -181,20 +268,24 @@ int main(int argc, char** argv) {
        m("clock_slide") >= 164 && m("clock_slide") <= 164 * 1.2},
       {"4 memory", "heap allocations after start-up (allocation test)",
        allocations < 0 ? NAN : double(allocations), "", "0", allocations == 0},
-      {"4 memory", "peak resident memory of the program", m("peak_rss"), "MiB", "reported", true,
-       false},
+      {"4 memory", "peak resident memory of the program", m("peak_rss"), "MiB", "at most 25 MiB",
+       m("peak_rss") <= 25},
+      {"4 memory", "threads of the program", m("threads"), "", "reported", true, false},
       {"5 drawing", "ComposePicture, full frame with pointer", m("compose"), "us",
        "at most 1000 us", m("compose") <= 1000},
-      {"5 drawing", "ComposePicture and 32-bit pixels, as presented", m("compose_pixels"), "us",
-       "at most 1000 us", m("compose_pixels") <= 1000},
-      {"5 drawing", "a whole present in the real window", m("present") * 1000, "us", "reported",
-       true, false},
+      {"5 drawing", "ComposePicture and the whole picture in 32-bit pixels", m("compose_pixels"),
+       "us", "at most 1000 us", m("compose_pixels") <= 1000},
+      {"5 drawing", "a pointer move: compose, compare, changed rows scaled at 2x",
+       m("pointer_move"), "us", "reported", true, false},
+      {"5 drawing", "a whole present in the real window (compose, compare, upload, show)",
+       m("present") * 1000, "us", "at most 1000 us", m("present") * 1000 <= 1000},
       {"5 drawing", "full-screen Bar", m("bar"), "us", "reported", true, false},
       {"5 drawing", "OutTextXY of a menu label, SmallFont size 4", m("label"), "us", "reported",
        true, false},
       {"5 drawing", "GetImage and PutImage of the 81x15 tip", m("tip"), "us", "reported", true,
        false},
-      {"6 start-up", "exec to first presented frame", startup, "ms", "reported", true, false},
+      {"6 start-up", "exec to first presented frame", startup, "ms", "at most 80 ms",
+       startup <= 80},
   };
   Print(rows, setup.repetitions);
   bool all = true;

@@ -25,9 +25,22 @@ uint64_t CpuMicros(pid_t pid) {
   return (utime + stime) * 1'000'000 / uint64_t(sysconf(_SC_CLK_TCK));
 }
 
-long PeakResidentKiB(pid_t pid) {
+namespace {
+
+// A number field of /proc/PID/status, such as "VmHWM:"; 0 when missing.
+long StatusField(pid_t pid, const std::string& field) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
   for (std::string line; std::getline(in, line);)
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(field.size()));
   return 0;
+}
+
+}  // namespace
+
+long PeakResidentKiB(pid_t pid) {
+  return StatusField(pid, "VmHWM:");
+}
+
+int ThreadCount(pid_t pid) {
+  return int(StatusField(pid, "Threads:"));
 }

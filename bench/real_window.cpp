@@ -1,5 +1,6 @@
 #include "real_window.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -28,13 +29,28 @@ constexpr int kSettingsX = 64, kSettingsY = 405;  // "Nastavenia"
 constexpr int kClockX = 612, kClockY = 470;       // the clock face
 constexpr int kQuietMs = 400;                     // nothing drawn for this long: settled
 constexpr int kLimitMs = 20'000;                  // any awaited state
+// The pointer in motion: a move every 10 ms, 100 a second.
+constexpr uint64_t kMovePeriodMicros = 10'000;
+// The rows the pointer sweeps across the bare desktop, 2 pixels a move.
+constexpr int kSweepRows[] = {180, 200, 220};
+constexpr int kSweepLeft = 100, kSweepRight = 538, kSweepStep = 2;
+// Up and down over the open start menu's entries, a pixel a move.
+constexpr int kMenuDragX = 64, kMenuDragTop = 350, kMenuDragBottom = 458, kMenuDragTrips = 3;
+// How long the right button is held on the clock under the open start menu.
+constexpr int kHeldSeconds = 3;
+
+struct Point {
+  int x, y;
+};
 
 struct Program {
   pid_t pid = -1;
   uint64_t started = 0;
 };
 
-Program Launch(const WindowBenchSetup& setup, const std::string& display, const fs::path& folder) {
+// heap_count: the file the preloaded heap counter keeps its count in; empty: none.
+Program Launch(const WindowBenchSetup& setup, const std::string& display, const fs::path& folder,
+               const std::string& heap_count = "") {
   Program p;
   p.started = MonotonicMicros();
   p.pid = fork();
@@ -44,6 +60,10 @@ Program Launch(const WindowBenchSetup& setup, const std::string& display, const 
     setenv("SDL_VIDEODRIVER", "x11", 1);
     setenv("ROVOS_TRACE", (folder / "trace").c_str(), 1);
     unsetenv("WAYLAND_DISPLAY");
+    if (!heap_count.empty()) {
+      setenv("LD_PRELOAD", ROVOS_HEAP_COUNTER, 1);
+      setenv("ROVOS_HEAP_COUNT", heap_count.c_str(), 1);
+    }
     std::freopen("/dev/null", "w", stdout);
     execl(setup.rovos.c_str(), setup.rovos.c_str(), static_cast<char*>(nullptr));
     _exit(127);
@@ -74,14 +94,73 @@ double AnimationMs(TraceLog& trace, uint64_t t, int count, int ms, int skip = 0)
   return Ms(of_length[skip].from, of_length[skip + count - 1].to);
 }
 
+// The heap calls the preloaded counter has counted so far.
+uint64_t HeapCalls(const fs::path& file) {
+  uint64_t count = 0;
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  if (pread(fd, &count, sizeof count, 0) != sizeof count) count = 0;
+  close(fd);
+  return count;
+}
+
+// A sweep along each row of the bare desktop, left to right.
+std::vector<Point> DesktopSweep() {
+  std::vector<Point> path;
+  for (int y : kSweepRows)
+    for (int x = kSweepLeft; x <= kSweepRight; x += kSweepStep) path.push_back({x, y});
+  return path;
+}
+
+// Up and down the open start menu's entries.
+std::vector<Point> MenuDrag() {
+  std::vector<Point> path;
+  for (int trip = 0; trip < kMenuDragTrips; ++trip) {
+    for (int y = kMenuDragTop; y < kMenuDragBottom; ++y) path.push_back({kMenuDragX, y});
+    for (int y = kMenuDragBottom; y > kMenuDragTop; --y) path.push_back({kMenuDragX, y});
+  }
+  return path;
+}
+
+struct CpuReading {
+  uint64_t at, program, server;
+};
+
 class Session {
  public:
   Session(const WindowBenchSetup& setup, XSession& x, Samples& samples)
       : setup_(setup), x_(x), samples_(samples) {}
 
   bool RunOnce(std::string& error);
+  // A run of its own with the heap counter preloaded: heap calls per move.
+  bool CountHeapCalls(std::string& error);
 
  private:
+  // A fresh folder with the font, the config and the trace, and the program in it.
+  bool Start(const fs::path& folder, const std::string& heap_count, std::string& error);
+  void Finish(const fs::path& folder);
+  CpuReading Cpu() { return {MonotonicMicros(), CpuMicros(program_.pid), CpuMicros(x_.server())}; }
+  // The program's CPU and the same with the X server's added, in % of a core.
+  void AddCpu(const std::string& name, const CpuReading& a, const CpuReading& b) {
+    const double span = double(b.at - a.at);
+    Add(name + "_cpu", 100.0 * double(b.program - a.program) / span);
+    Add(name + "_cpu_x", 100.0 * double(b.program - a.program + b.server - a.server) / span);
+  }
+  // Moves through the points at 100 moves a second; when each move was sent.
+  std::vector<uint64_t> MoveAlong(const std::vector<Point>& path) {
+    std::vector<uint64_t> sent;
+    const uint64_t start = MonotonicMicros();
+    for (size_t i = 0; i < path.size(); ++i) {
+      const uint64_t at = start + i * kMovePeriodMicros, now = MonotonicMicros();
+      if (at > now) SleepMicros(at - now);
+      sent.push_back(x_.MoveTo(path[i].x, path[i].y));
+    }
+    return sent;
+  }
+  void PointerInMotion();
+  void DragAcrossMenu();
+  void HoldRightOnClock();
+
   void Add(const std::string& name, double value) {
     if (value >= 0) samples_[name].push_back(value);
     if (setup_.verbose) std::fprintf(stderr, "  %s: %.3f\n", name.c_str(), value);
@@ -131,29 +210,132 @@ double Session::IdleCpuPercent(int& frames, int& minutes) {
   return 100.0 * double(cpu1 - cpu0) / double(t1 - t0);
 }
 
-bool Session::RunOnce(std::string& error) {
+fs::path RunFolder() {
   static int run = 0;
-  const fs::path folder = fs::temp_directory_path() /
-                          ("rovos-bench-" + std::to_string(getpid()) + "-" + std::to_string(++run));
+  return fs::temp_directory_path() /
+         ("rovos-bench-" + std::to_string(getpid()) + "-" + std::to_string(++run));
+}
+
+bool Session::Start(const fs::path& folder, const std::string& heap_count, std::string& error) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   fs::copy_file(setup_.font, folder / "LITT.CHR");
   std::FILE* config = std::fopen((folder / "config.cfg").c_str(), "wb");
   std::fputs("1\r\n", config);
   std::fclose(config);
-  TraceLog trace((folder / "trace").string());
-  trace_ = &trace;
-
   x_.Park();
-  program_ = Launch(setup_, x_.display(), folder);
-  auto first = trace.FrameAfter(0, kLimitMs);
+  program_ = Launch(setup_, x_.display(), folder, heap_count);
+  auto first = trace_->FrameAfter(0, kLimitMs);
   if (!first || !x_.FindWindow("R.O.V. OS", kLimitMs)) {
     Stop(program_);
     error = "the program showed no window";
     return false;
   }
-  Add("startup", Ms(program_.started, first->to));
+  if (heap_count.empty()) Add("startup", Ms(program_.started, first->to));
   Quiet();
+  return true;
+}
+
+void Session::Finish(const fs::path& folder) {
+  Stop(program_);
+  // A verbose run keeps the trace for a closer look.
+  if (setup_.verbose)
+    std::fprintf(stderr, "  trace kept in %s\n", (folder / "trace").c_str());
+  else
+    fs::remove_all(folder);
+  trace_ = nullptr;
+}
+
+// The pointer swept across the bare desktop at 100 moves a second: what it
+// costs, how many frames show it, and how soon each move is shown.
+void Session::PointerInMotion() {
+  QuietAfter(x_.MoveTo(kSweepLeft, kSweepRows[0]));
+  const std::vector<Point> path = DesktopSweep();
+  const CpuReading a = Cpu();
+  const std::vector<uint64_t> sent = MoveAlong(path);
+  SleepMicros(kMovePeriodMicros);
+  const CpuReading b = Cpu();
+  Quiet();
+  AddCpu("motion", a, b);
+  // Each move is shown by the first frame at its place or beyond it on its row.
+  for (size_t i = 0; i < path.size(); ++i) {
+    for (const TraceSpan& f : trace_->frames) {
+      if (f.from < sent[i] || f.y != path[i].y || f.x < path[i].x) continue;
+      Add("motion_latency", Ms(sent[i], f.to));
+      break;
+    }
+  }
+  // The closest two frames come in the motion.
+  std::vector<uint64_t> starts;
+  for (const TraceSpan& f : trace_->frames)
+    if (f.from >= a.at && f.from < b.at) starts.push_back(f.from);
+  double closest = 1e9;
+  for (size_t i = 1; i < starts.size(); ++i)
+    closest = std::min(closest, Ms(starts[i - 1], starts[i]));
+  if (starts.size() < 2) return;
+  Add("frame_spacing", closest);
+  // Counted from the first frame to the last, as a display counts refreshes.
+  Add("motion_fps", 1e6 * double(starts.size() - 1) / double(starts.back() - starts.front()));
+}
+
+// Up and down the open start menu's entries at 100 moves a second.
+void Session::DragAcrossMenu() {
+  QuietAfter(Click(kStartX, kStartY, kLeft));
+  QuietAfter(x_.MoveTo(kMenuDragX, kMenuDragTop));
+  const CpuReading a = Cpu();
+  MoveAlong(MenuDrag());
+  SleepMicros(kMovePeriodMicros);
+  AddCpu("menu_drag", a, Cpu());
+  Quiet();
+  QuietAfter(Click(400, 100, kLeft));  // outside: the menu closes
+}
+
+// With the start menu open, the right button held on the clock: every pass
+// of the shell draws and removes the date tip, with no input coming.
+void Session::HoldRightOnClock() {
+  QuietAfter(Click(kStartX, kStartY, kLeft));
+  QuietAfter(x_.MoveTo(kClockX, kClockY));
+  x_.Button(kRight, true);
+  SleepMicros(300'000);
+  const CpuReading a = Cpu();
+  SleepMicros(uint64_t(kHeldSeconds) * 1'000'000);
+  const CpuReading b = Cpu();
+  Add("held_fps", 1e6 * trace_->FramesBetween(a.at, b.at) / double(b.at - a.at));
+  // The release may show nothing new: the tip stays while the pointer does.
+  x_.Button(kRight, false);
+  Quiet();
+  AddCpu("held", a, b);
+  QuietAfter(Click(600, 300, kLeft));  // outside: the menu closes
+}
+
+bool Session::CountHeapCalls(std::string& error) {
+  const fs::path folder = RunFolder();
+  TraceLog trace((folder / "trace").string());
+  trace_ = &trace;
+  const fs::path count = folder.string() + "-heap";
+  {
+    const uint64_t zero = 0;
+    std::FILE* f = std::fopen(count.c_str(), "wb");
+    std::fwrite(&zero, sizeof zero, 1, f);
+    std::fclose(f);
+  }
+  if (!Start(folder, count.string(), error)) return false;
+  QuietAfter(x_.MoveTo(kSweepLeft, kSweepRows[0]));
+  const std::vector<Point> path = DesktopSweep();
+  const uint64_t before = HeapCalls(count);
+  MoveAlong(path);
+  Quiet();
+  Add("heap_per_move", double(HeapCalls(count) - before) / double(path.size()));
+  fs::remove(count);
+  Finish(folder);
+  return true;
+}
+
+bool Session::RunOnce(std::string& error) {
+  const fs::path folder = RunFolder();
+  TraceLog trace((folder / "trace").string());
+  trace_ = &trace;
+  if (!Start(folder, "", error)) return false;
   QuietAfter(x_.MoveTo(kDeskX, kDeskY));
 
   int frames = 0, minutes = 0;
@@ -263,19 +445,18 @@ bool Session::RunOnce(std::string& error) {
   Add("clock_slide", AnimationMs(trace, t, 41, 4));
   QuietAfter(Click(600, 300, kLeft));
 
+  PointerInMotion();
+  DragAcrossMenu();
+  HoldRightOnClock();
+
   trace.Update();
   std::vector<double> presents;
   for (const TraceSpan& f : trace.frames) presents.push_back(Ms(f.from, f.to));
   std::sort(presents.begin(), presents.end());
   if (!presents.empty()) Add("present", presents[presents.size() / 2]);
   Add("peak_rss", double(PeakResidentKiB(program_.pid)) / 1024.0);
-  Stop(program_);
-  // A verbose run keeps the trace for a closer look.
-  if (setup_.verbose)
-    std::fprintf(stderr, "  trace kept in %s\n", (folder / "trace").c_str());
-  else
-    fs::remove_all(folder);
-  trace_ = nullptr;
+  Add("threads", ThreadCount(program_.pid));
+  Finish(folder);
   return true;
 }
 
@@ -287,7 +468,7 @@ bool RunWindowBench(const WindowBenchSetup& setup, Samples& samples, std::string
   for (int rep = 0; rep < setup.repetitions; ++rep) {
     if (setup.verbose) std::fprintf(stderr, "window run %d\n", rep + 1);
     Session session(setup, x, samples);
-    if (!session.RunOnce(error)) return false;
+    if (!session.RunOnce(error) || !session.CountHeapCalls(error)) return false;
   }
   return true;
 }

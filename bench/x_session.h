@@ -21,6 +21,8 @@ class XSession {
   bool Start(std::string& error);
   // ":N", for the DISPLAY of the program.
   const std::string& display() const { return display_name_; }
+  // The X server's process, whose CPU the window's drawing costs too.
+  pid_t server() const { return server_; }
 
   // Finds the program's window by its title within timeout_ms.
   bool FindWindow(const char* title, int timeout_ms);

@@ -3,12 +3,14 @@
 // services sleep or present.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 #include "cyan_screen.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
+#include "platform/mouse.h"
 
 namespace {
 
@@ -16,17 +18,25 @@ constexpr uint64_t kRefreshMicros = 16'667;
 
 class PacedHost : public TestHost {
  public:
-  explicit PacedHost(uint64_t present_micros) : present_micros_(present_micros) {}
+  explicit PacedHost(uint64_t present_micros, uint64_t poll_micros = 0)
+      : present_micros_(present_micros), poll_micros_(poll_micros) {}
+  // Busy work may cost time too.
+  void PumpInput() override { now_micros += poll_micros_; }
   uint64_t FrameIntervalMicros() override { return kRefreshMicros; }
-  void Present(const uint8_t*, std::span<const ChangedRect>) override {
+  void Present(const uint8_t*, std::span<const ChangedRect> changed) override {
     presented_at.push_back(now_micros);
+    last_changed.assign(changed.begin(), changed.end());
     now_micros += present_micros_;
   }
+  // No input ever comes: a wait for it lasts to its end.
+  void WaitForInput(uint64_t micros) override { SleepUntil(micros); }
 
   std::vector<uint64_t> presented_at;
+  std::vector<ChangedRect> last_changed;
 
  private:
   uint64_t present_micros_;
+  uint64_t poll_micros_;
 };
 
 // The start menu's wipe: a row drawn, then Delay(1), 119 times.
@@ -43,54 +53,107 @@ uint64_t WipeMicros(PacedHost& host) {
   return taken;
 }
 
-TEST(FramePacing, A119StepWipeTakesItsDelaysAndFramesKeepTheirSpacing) {
-  const struct {
-    const char* what;
-    uint64_t present_micros;
-    // Frames start a refresh apart less the present and 1 ms for input.
-    uint64_t spacing_micros;
-  } cases[] = {
-      {"a cheap present", 500, kRefreshMicros - 500 - 1'000},
-      {"a present of 3 ms", 3'000, kRefreshMicros - 3'000 - 1'000},
-  };
-  for (const auto& c : cases) {
-    PacedHost host(c.present_micros);
+TEST(FramePacing, A119StepWipeTakesItsDelaysAndFramesComeARefreshApart) {
+  for (const uint64_t present_micros : {500u, 3'000u}) {
+    PacedHost host(present_micros);
     const uint64_t taken = WipeMicros(host);
-    EXPECT_GE(taken, 119'000u) << c.what;
-    EXPECT_LE(taken, 143'000u) << c.what;
+    EXPECT_GE(taken, 119'000u) << present_micros;
+    EXPECT_LE(taken, 143'000u) << present_micros;
     const std::vector<uint64_t>& at = host.presented_at;
-    ASSERT_GE(at.size(), 6u) << c.what << ": the wipe is shown as it grows";
-    // The cleared screen at the first Delay and the first row at the next
-    // share one slot; from then on a frame a spacing.
-    EXPECT_EQ(at[2] - at[0], c.spacing_micros) << c.what;
-    for (std::size_t i = 3; i < at.size(); ++i)
-      EXPECT_EQ(at[i] - at[i - 1], c.spacing_micros) << c.what << ": frame " << i;
+    ASSERT_GE(at.size(), 6u) << present_micros << ": the wipe is shown as it grows";
+    for (std::size_t i = 1; i < at.size(); ++i)
+      EXPECT_EQ(at[i] - at[i - 1], kRefreshMicros) << present_micros << ": frame " << i;
   }
 }
 
-// Every frame of the wipe as a row of it; a present slower than a Delay
-// shows each one.
-TEST(FramePacing, FramesAreNeverCloserThanHalfARefresh) {
-  for (const uint64_t present_micros : {500u, 3'000u, 12'000u}) {
+// No more frames than the display refreshes, however long a present takes;
+// one that takes most of a refresh still leaves the wipe its time: the frames
+// presented during its Delays come out of the Delays that follow.
+TEST(FramePacing, FramesAreNeverCloserThanARefresh) {
+  for (const uint64_t present_micros : {500u, 3'000u, 8'000u, 12'000u}) {
     PacedHost host(present_micros);
-    WipeMicros(host);
+    const uint64_t taken = WipeMicros(host);
+    EXPECT_GE(taken, 119'000u) << present_micros;
+    EXPECT_LE(taken, 143'000u) << present_micros;
     const std::vector<uint64_t>& at = host.presented_at;
     ASSERT_GE(at.size(), 6u) << present_micros;
-    for (std::size_t i = 2; i < at.size(); ++i)
-      EXPECT_GE(at[i] - at[i - 1], kRefreshMicros / 2) << present_micros << ": frame " << i;
+    for (std::size_t i = 1; i < at.size(); ++i)
+      EXPECT_GE(at[i] - at[i - 1], kRefreshMicros) << present_micros << ": frame " << i;
   }
 }
 
-// Not yet so: a present of 8 ms, just under half a refresh, is followed by
-// the next one as soon as it ends, 8 ms apart, and stretches the wipe to
-// 208 ms. The spacing is kept from the start of a frame, and a frame due
-// before the last one began is let through at once.
-TEST(FramePacing, DISABLED_APresentJustUnderHalfARefreshKeepsTheSpacingAndTheWipesTime) {
-  PacedHost host(8'000);
-  EXPECT_LE(WipeMicros(host), 143'000u);
+// A shell that redraws without end while no input comes, as the date tip
+// does under the open start menu while the right button is held on the
+// clock: after a refresh of it, each look at the changed picture comes a
+// refresh after the last, and the shell waits in between instead of drawing
+// frames no one sees. Each poll here costs 10 us, so unpaced a second of it
+// would be 25000 passes.
+TEST(FramePacing, RedrawingWithNoInputWaitsARefreshForEachLook) {
+  PacedHost host(500, 10);
+  OpenCyanScreen(host);
+  MouseReset();
+  MouseShow();
+  Delay(20);
+  const uint64_t begun = host.now_micros;
+  const std::size_t frames_before = host.presented_at.size();
+  int passes = 0;
+  while (host.now_micros < begun + 1'000'000) {
+    MouseHide();
+    SetFillStyle(SolidFill, 15);
+    Bar(560, 440, 620, 455);
+    MouseShow();
+    MouseHide();
+    SetFillStyle(SolidFill, kCyanScreen);
+    Bar(560, 440, 620, 455);
+    MouseShow();
+    ++passes;
+  }
+  // The refresh before the first look, 417 passes, and then two looks a pass.
+  EXPECT_LE(passes, 417 + 30 + 2);
   const std::vector<uint64_t>& at = host.presented_at;
-  for (std::size_t i = 2; i < at.size(); ++i)
-    EXPECT_GE(at[i] - at[i - 1], kRefreshMicros / 2) << "frame " << i;
+  EXPECT_GE(at.size() - frames_before, 55u) << "the tip is still shown, at the refresh";
+  EXPECT_LE(at.size() - frames_before, 60u);
+  for (std::size_t i = 1; i < at.size(); ++i) EXPECT_GE(at[i] - at[i - 1], kRefreshMicros);
+  CloseGraph();
+}
+
+// A loop that counts its polls and draws nothing (the Programs hover delay
+// once the pointer has left) is not slowed, however many frames came before.
+TEST(FramePacing, PollsThatChangeNothingNeverWait) {
+  PacedHost host(500);
+  OpenCyanScreen(host);
+  MouseReset();
+  MouseShow();
+  Delay(20);
+  const uint64_t begun = host.now_micros;
+  int16_t x = 0, y = 0;
+  for (int poll = 0; poll < 1000; ++poll) MouseGetPos(x, y);
+  EXPECT_EQ(host.now_micros, begun);
+  CloseGraph();
+}
+
+// Only what changed is presented: a pointer moved by a few pixels is the
+// rows of its old and new place, as wide as the arrow, not the screen.
+TEST(FramePacing, APointerMovePresentsOnlyItsOwnRows) {
+  PacedHost host(500);
+  OpenCyanScreen(host);
+  MouseReset();
+  MouseShow();
+  Delay(20);
+  ASSERT_EQ(host.last_changed.size(), 1u);
+  EXPECT_EQ(host.last_changed[0].width * host.last_changed[0].height, 640 * 480);
+  MouseSetPos(323, 245);
+  Delay(20);
+  int rows = 0, widest = 0;
+  for (const ChangedRect& r : host.last_changed) {
+    rows += r.height;
+    widest = std::max(widest, r.width);
+    EXPECT_GE(r.x, 319 - 1);
+    EXPECT_LE(r.x + r.width, 323 + 16);
+  }
+  EXPECT_LE(rows, 16 + 6);
+  EXPECT_LE(widest, 16 + 4);
+  CloseGraph();
 }
 
 }  // namespace

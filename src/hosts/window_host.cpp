@@ -19,12 +19,14 @@
 #include <span>
 #include <vector>
 
+#include "button_tracking.h"
 #include "hosts/logo_icon.h"
 #include "platform/display.h"
 #include "platform/host_clock.h"
 #include "platform/mouse_driver.h"
-#include "platform/pixels.h"
 #include "platform/picture_files/png_writer.h"
+#include "platform/pixels.h"
+#include "scaled_picture.h"
 
 namespace {
 
@@ -35,14 +37,14 @@ constexpr int kIconSize = 64;
 // A saved picture's name stays in the title this long: started from the
 // desktop menu, the program has no terminal to tell it on.
 constexpr uint64_t kTitleNoteMicros = 4'000'000;
-// The mouse driver pumps on every call; the window is looked at this often.
+// The mouse driver pumps on every call; the window is looked at this often,
+// its clock read on one call in so many, and on the first after a sleep.
 constexpr uint64_t kPumpIntervalMicros = 1000;
+constexpr int kCallsPerClockLook = 8;
 // No blocking call lasts longer than this, so a signal is acted on promptly.
 constexpr uint64_t kLongestBlockMicros = 100'000;
 // While the buttons are in doubt the device is asked at least this often.
 constexpr uint64_t kButtonDoubtMicros = 20'000;
-
-const PixelPalette kPixelPalette = MakePixelPalette(PixelOrder::kArgbWords);
 
 // Set by the signal handlers, acted on by the host's own calls.
 std::atomic<int> pending_signal{0};
@@ -63,26 +65,6 @@ uint64_t MonotonicMicros() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return uint64_t(ts.tv_sec) * 1'000'000 + uint64_t(ts.tv_nsec) / 1000;
-}
-
-// Where the picture goes in a drawable of w x h pixels: the largest whole
-// factor that fits, centred; a drawable smaller than the picture shrinks it
-// keeping the aspect.
-SDL_Rect PictureRect(int w, int h) {
-  int factor = std::min(w / kScreenWidth, h / kScreenHeight);
-  int pw = kScreenWidth * factor, ph = kScreenHeight * factor;
-  if (factor < 1) {
-    if (w * kScreenHeight <= h * kScreenWidth) {
-      pw = w;
-      ph = w * kScreenHeight / kScreenWidth;
-    } else {
-      ph = h;
-      pw = h * kScreenWidth / kScreenHeight;
-    }
-    pw = std::max(pw, 1);
-    ph = std::max(ph, 1);
-  }
-  return SDL_Rect{(w - pw) / 2, (h - ph) / 2, pw, ph};
 }
 
 WindowSettings settings;
@@ -142,8 +124,11 @@ class SdlHost final : public Host {
   bool OpenDisplay() override {
     if (window_ != nullptr) return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    // The window's own surface, written by us and copied to the screen by the
+    // window system: a changed rectangle costs its own pixels, and no GPU
+    // driver is loaded (no OpenGL probe). SDL_FRAMEBUFFER_ACCELERATION=1 in
+    // the environment puts SDL's accelerated renderer beneath it instead.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // SDL takes the window's class only from these; a user's own wins.
@@ -157,11 +142,7 @@ class SdlHost final : public Host {
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
                                kScreenHeight,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (window_ != nullptr) {
-      renderer_ = SDL_CreateRenderer(window_, -1, 0);
-      if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (renderer_ == nullptr || !CreateTexture()) {
+    if (window_ == nullptr) {
       Close();
       return false;
     }
@@ -172,10 +153,9 @@ class SdlHost final : public Host {
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StopTextInput();
     UpdateFrameInterval();
-    held_ = 0;
-    stale_ = 0;
-    buttons_in_doubt_ = false;
+    buttons_.Reset();
     last_pump_ = 0;
+    calls_since_clock_ = kCallsPerClockLook;
     display_open.store(true);
     window_was_open_ = true;
     Redraw();
@@ -185,12 +165,15 @@ class SdlHost final : public Host {
   void CloseDisplay() override {
     Close();
     // A signal that came while the window was going away.
-    if (pending_signal.load() != 0) Quit(128 + pending_signal.load());
+    QuitOnSignal();
   }
 
   void PumpInput() override {
-    if (pending_signal.load(std::memory_order_relaxed) != 0) Quit(128 + pending_signal.load());
+    QuitOnSignal();
     if (window_ == nullptr) return;
+    // Reading the clock is most of what a poll costs.
+    if (++calls_since_clock_ < kCallsPerClockLook) return;
+    calls_since_clock_ = 0;
     uint64_t now = MonotonicMicros();
     if (now - last_pump_ < kPumpIntervalMicros) return;
     last_pump_ = now;
@@ -200,24 +183,18 @@ class SdlHost final : public Host {
 
   void WarpPointer(int x, int y) override {
     if (window_ == nullptr || SDL_GetMouseFocus() != window_) return;
-    int ww, wh, dw, dh;
+    int ww, wh;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
-    if (dw <= 0 || dh <= 0) return;
-    SDL_Rect r = PictureRect(dw, dh);
+    if (drawn_w_ <= 0 || drawn_h_ <= 0) return;
+    const PicturePlacement& r = placement_;
     // The middle of the picture pixel, back in window coordinates.
-    double px = r.x + (x + 0.5) * r.w / kScreenWidth;
-    double py = r.y + (y + 0.5) * r.h / kScreenHeight;
-    SDL_WarpMouseInWindow(window_, int(px * ww / dw), int(py * wh / dh));
+    double px = r.x + (x + 0.5) * r.width / kScreenWidth;
+    double py = r.y + (y + 0.5) * r.height / kScreenHeight;
+    SDL_WarpMouseInWindow(window_, int(px * ww / drawn_w_), int(py * wh / drawn_h_));
   }
 
-  void Present(const uint8_t* picture, std::span<const ChangedRect>) override {
-    if (window_ == nullptr) return;
-    // Kept for Ctrl+F5, which saves the picture as shown.
-    std::copy_n(picture, picture_.size(), picture_.begin());
-    PictureToPixels(picture, kPixelPalette, pixels_.data(), kWholePicture);
-    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 4);
-    Redraw();
+  void Present(const uint8_t* picture, std::span<const ChangedRect> changed) override {
+    if (window_ != nullptr) Show(picture, changed);
   }
 
   uint64_t FrameIntervalMicros() override { return frame_interval_; }
@@ -225,16 +202,26 @@ class SdlHost final : public Host {
   uint64_t NowMicros() override { return MonotonicMicros(); }
 
   HostClock LocalClock() override {
+    // The shell asks on every pass of its loop. The coarse clock costs a
+    // fifth of the fine one, and its few milliseconds are finer than the 55 ms
+    // tick the shell was written for; the calendar is worked out once a second.
     timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
-    tm t = {};
-    localtime_r(&ts.tv_sec, &t);
-    return ClockFromCalendar(t, int(ts.tv_nsec / 10'000'000));
+    clock_gettime(CLOCK_REALTIME_COARSE, &ts);
+    if (ts.tv_sec != calendar_second_) {
+      tm t = {};
+      localtime_r(&ts.tv_sec, &t);
+      calendar_ = ClockFromCalendar(t, 0);
+      calendar_second_ = ts.tv_sec;
+    }
+    HostClock clock = calendar_;
+    clock.hundredths = uint16_t(ts.tv_nsec / 10'000'000);
+    return clock;
   }
 
   void SleepUntil(uint64_t micros) override {
+    calls_since_clock_ = kCallsPerClockLook;
     for (;;) {
-      if (pending_signal.load() != 0) Quit(128 + pending_signal.load());
+      QuitOnSignal();
       uint64_t now = MonotonicMicros();
       if (now >= micros) return;
       uint64_t until = std::min(micros, now + kLongestBlockMicros);
@@ -245,26 +232,24 @@ class SdlHost final : public Host {
 
   void WaitForInput(uint64_t micros) override {
     if (window_ == nullptr) return SleepUntil(micros);
+    calls_since_clock_ = kCallsPerClockLook;
+    if (Report(buttons_.LookBegins())) return;
     for (;;) {
-      if (pending_signal.load() != 0) Quit(128 + pending_signal.load());
+      QuitOnSignal();
       uint64_t now = MonotonicMicros();
       EndTitleNoteWhenDue(now);
       if (now >= micros) return;
       uint64_t slice =
-          std::min(micros - now, buttons_in_doubt_ ? kButtonDoubtMicros : kLongestBlockMicros);
+          std::min(micros - now, buttons_.in_doubt() ? kButtonDoubtMicros : kLongestBlockMicros);
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, int((slice + 999) / 1000)) == 1) {
-        const uint8_t held = held_;
+        const uint8_t held = buttons_.held();
         HandleEvent(event);
-        if (held_ == held) DrainEvents();
+        if (buttons_.held() == held) DrainEvents();
         last_pump_ = MonotonicMicros();
         return;
       }
-      if (buttons_in_doubt_) {
-        const uint8_t held = held_;
-        AskDeviceForButtons();
-        if (held_ != held) return;
-      }
+      if (AskDeviceForButtons()) return;
     }
   }
 
@@ -281,7 +266,7 @@ class SdlHost final : public Host {
       }
       text.remove_prefix(size_t(n));
     }
-    if (pending_signal.load() != 0) Quit(128 + pending_signal.load());
+    QuitOnSignal();
     return true;
   }
 
@@ -293,14 +278,40 @@ class SdlHost final : public Host {
   }
 
  private:
-  bool CreateTexture() {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                 kScreenWidth, kScreenHeight);
-    if (texture_ == nullptr) return false;
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
-    SDL_UpdateTexture(texture_, nullptr, pixels_.data(), kScreenWidth * 4);
-    return true;
+  // The changed parts of the picture go to the window's surface, scaled,
+  // and only they are sent to the screen.
+  void Show(const uint8_t* picture, std::span<const ChangedRect> changed) {
+    for (const ChangedRect& r : changed)
+      for (int y = r.y; y < r.y + r.height; ++y)
+        std::memcpy(&picture_[y * kScreenWidth + r.x], picture + y * kScreenWidth + r.x,
+                    std::size_t(r.width));
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    // A surface made afresh (the window was resized) holds nothing yet.
+    if (surface == nullptr || surface != surface_ || surface->w != drawn_w_ ||
+        surface->h != drawn_h_)
+      return Redraw();
+    SDL_Rect sent[kMaxChangedRects];
+    int count = 0;
+    for (const ChangedRect& r : changed) {
+      const ChangedRect out = ScaleIntoTarget(picture_.data(), r, colours_, placement_, Target());
+      sent[count++] = SDL_Rect{out.x, out.y, out.width, out.height};
+      // Shrunk, the whole picture was written at once.
+      if (placement_.factor < 1) break;
+    }
+    SendToScreen(sent, count);
+  }
+
+  // A target of our own pixels: the surface itself when it has 32 bits a
+  // pixel, otherwise a copy in 32 bits that is converted as it is sent.
+  PixelTarget Target() {
+    SDL_Surface* s = staging_ != nullptr ? staging_ : surface_;
+    return {static_cast<uint8_t*>(s->pixels), s->pitch, s->w, s->h};
+  }
+
+  void SendToScreen(SDL_Rect* rects, int count) {
+    if (staging_ != nullptr)
+      for (int i = 0; i < count; ++i) SDL_BlitSurface(staging_, &rects[i], surface_, &rects[i]);
+    SDL_UpdateWindowSurfaceRects(window_, rects, count);
   }
 
   void SetIcon() {
@@ -329,7 +340,7 @@ class SdlHost final : public Host {
   void FitWindowToScreen() {
     int ww, wh, dw, dh;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+    SDL_GetWindowSizeInPixels(window_, &dw, &dh);
     double density = (ww > 0 && dw > 0) ? double(dw) / ww : 1.0;
     SDL_Rect usable;
     int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
@@ -352,27 +363,48 @@ class SdlHost final : public Host {
     frame_interval_ = 1'000'000 / uint64_t(hz);
   }
 
-  // Shows the last picture again, letterboxed in black.
+  // Shows the last picture again, letterboxed in black, on a surface that
+  // may be new.
   void Redraw() {
-    int dw, dh;
-    if (SDL_GetRendererOutputSize(renderer_, &dw, &dh) != 0 || dw <= 0 || dh <= 0) return;
-    SDL_Rect r = PictureRect(dw, dh);
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &r);
-    SDL_RenderPresent(renderer_);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
+    if (surface != surface_ || surface->w != drawn_w_ || surface->h != drawn_h_)
+      UseSurface(surface);
+    SDL_FillRect(staging_ != nullptr ? staging_ : surface_, nullptr, 0);
+    const ChangedRect whole{0, 0, kScreenWidth, kScreenHeight};
+    ScaleIntoTarget(picture_.data(), whole, colours_, placement_, Target());
+    SDL_Rect all{0, 0, drawn_w_, drawn_h_};
+    SendToScreen(&all, 1);
+  }
+
+  void UseSurface(SDL_Surface* surface) {
+    surface_ = surface;
+    drawn_w_ = surface->w;
+    drawn_h_ = surface->h;
+    placement_ = PlacePicture(drawn_w_, drawn_h_);
+    if (staging_ != nullptr) SDL_FreeSurface(staging_);
+    staging_ = nullptr;
+    if (surface->format->BytesPerPixel != 4)
+      staging_ =
+          SDL_CreateRGBSurfaceWithFormat(0, drawn_w_, drawn_h_, 32, SDL_PIXELFORMAT_XRGB8888);
+    const SDL_PixelFormat* format = staging_ != nullptr ? staging_->format : surface->format;
+    // The surface's own layout of a pixel, whatever the window system chose.
+    for (int i = 0; i < 16; ++i)
+      colours_.colour[i] = SDL_MapRGB(format, uint8_t(Palette[i] >> 16), uint8_t(Palette[i] >> 8),
+                                      uint8_t(Palette[i]));
   }
 
   // One button change a look: a click that came whole between two looks (a
   // tap, or a wait that woke for the press) is still seen held by the
   // shell's next poll; the rest waits for the next look.
   void DrainEvents() {
+    if (Report(buttons_.LookBegins())) return;
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-      const uint8_t held = held_;
+      const uint8_t held = buttons_.held();
       HandleEvent(event);
-      if (held_ != held) return;
+      if (buttons_.held() != held) return;
     }
     AskDeviceForButtons();
   }
@@ -382,45 +414,36 @@ class SdlHost final : public Host {
                    (sdl_mask & SDL_BUTTON_RMASK ? kRightButton : 0));
   }
 
-  // After the focus went elsewhere, or the window was hidden, a release can
-  // happen where the window never hears of it. SDL then still counts the
-  // button down and drops its next press. Until SDL agrees with the device
-  // again, the device itself is asked: a release counts anywhere, a new press
-  // only over the window, and a button that was held when the focus went
-  // counts again only once it has been let go.
-  void AskDeviceForButtons() {
-    if (!buttons_in_doubt_) return;
+  // While the buttons are in doubt (button_tracking.h), the device itself is
+  // asked; true when that changed them.
+  bool AskDeviceForButtons() {
+    if (!buttons_.in_doubt()) return false;
     int gx, gy, wx, wy, ww, wh;
     const uint8_t device = HeldIn(SDL_GetGlobalMouseState(&gx, &gy));
     SDL_GetWindowPosition(window_, &wx, &wy);
     SDL_GetWindowSize(window_, &ww, &wh);
     const bool over_window = gx >= wx && gy >= wy && gx < wx + ww && gy < wy + wh &&
                              (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN);
-    stale_ &= device;
-    uint8_t held = held_ & device;
-    if (over_window) held |= device & ~stale_;
-    SetButtons(held);
-    if (stale_ == 0 && held_ == device && HeldIn(SDL_GetMouseState(nullptr, nullptr)) == device)
-      buttons_in_doubt_ = false;
+    return Report(
+        buttons_.DeviceAsked(device, over_window, HeldIn(SDL_GetMouseState(nullptr, nullptr))));
   }
 
   // Window coordinates to a picture pixel, clamped to the picture.
   void ReportPointer(int x, int y) {
-    int ww, wh, dw, dh;
+    int ww, wh;
     SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+    const int dw = drawn_w_, dh = drawn_h_;
     if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0) return;
-    SDL_Rect r = PictureRect(dw, dh);
+    const PicturePlacement& r = placement_;
     double px = double(x) * dw / ww, py = double(y) * dh / wh;
-    int sx = int(std::floor((px - r.x) * kScreenWidth / r.w));
-    int sy = int(std::floor((py - r.y) * kScreenHeight / r.h));
+    int sx = int(std::floor((px - r.x) * kScreenWidth / r.width));
+    int sy = int(std::floor((py - r.y) * kScreenHeight / r.height));
     MouseDeviceMoved(std::clamp(sx, 0, kScreenWidth - 1), std::clamp(sy, 0, kScreenHeight - 1));
   }
 
-  void SetButtons(uint8_t held) {
-    if (held == held_) return;
-    held_ = held;
-    MouseDeviceButtons(held_);
+  bool Report(bool buttons_changed) {
+    if (buttons_changed) MouseDeviceButtons(buttons_.held());
+    return buttons_changed;
   }
 
   static uint8_t ButtonBit(uint8_t sdl_button) {
@@ -437,25 +460,13 @@ class SdlHost final : public Host {
         ReportPointer(e.motion.x, e.motion.y);
         break;
       case SDL_MOUSEBUTTONDOWN:
-        stale_ &= uint8_t(~ButtonBit(e.button.button));
         ReportPointer(e.button.x, e.button.y);
-        SetButtons(held_ | ButtonBit(e.button.button));
+        Report(buttons_.Pressed(ButtonBit(e.button.button)));
         break;
-      case SDL_MOUSEBUTTONUP: {
+      case SDL_MOUSEBUTTONUP:
         ReportPointer(e.button.x, e.button.y);
-        const uint8_t bit = ButtonBit(e.button.button);
-        if (buttons_in_doubt_ && bit != 0 && !(held_ & bit) && !(stale_ & bit)) {
-          // The release of a press SDL dropped as a repeat: the press is
-          // seen first, and the release in the next look.
-          SetButtons(held_ | bit);
-          SDL_Event release = e;
-          SDL_PushEvent(&release);
-          break;
-        }
-        stale_ &= uint8_t(~bit);
-        SetButtons(held_ & ~bit);
+        Report(buttons_.Released(ButtonBit(e.button.button)));
         break;
-      }
       case SDL_KEYDOWN:
         if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
             (e.key.keysym.mod & KMOD_ALT) && !e.key.repeat) {
@@ -474,9 +485,7 @@ class SdlHost final : public Host {
             Quit(0);
           case SDL_WINDOWEVENT_FOCUS_LOST:
             // No wait-for-release loop may hang on a button let go elsewhere.
-            stale_ |= held_;
-            SetButtons(0);
-            buttons_in_doubt_ = true;
+            Report(buttons_.FocusLost());
             break;
           case SDL_WINDOWEVENT_HIDDEN:
           case SDL_WINDOWEVENT_MINIMIZED:
@@ -484,7 +493,7 @@ class SdlHost final : public Host {
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_ENTER:
           case SDL_WINDOWEVENT_FOCUS_GAINED:
-            buttons_in_doubt_ = true;
+            buttons_.Doubt();
             break;
           case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             UpdateFrameInterval();
@@ -496,24 +505,24 @@ class SdlHost final : public Host {
             break;
         }
         break;
-      case SDL_RENDER_TARGETS_RESET:
-      case SDL_RENDER_DEVICE_RESET:
-        CreateTexture();
-        Redraw();
-        break;
     }
   }
 
   void Close() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     display_open.store(false);
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (staging_ != nullptr) SDL_FreeSurface(staging_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
+    staging_ = nullptr;
+    surface_ = nullptr;
+    drawn_w_ = drawn_h_ = 0;
     window_ = nullptr;
     SDL_Quit();
+  }
+
+  // A signal that came is acted on at the host's next call.
+  void QuitOnSignal() {
+    if (const int sig = pending_signal.load(); sig != 0) Quit(128 + sig);
   }
 
   // The window was closed or a signal came: the line end keeps a shell prompt
@@ -530,15 +539,19 @@ class SdlHost final : public Host {
   }
 
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  // The window's surface as last drawn on, its size, and where the picture lies on it.
+  SDL_Surface* surface_ = nullptr;
+  SDL_Surface* staging_ = nullptr;
+  int drawn_w_ = 0, drawn_h_ = 0;
+  PicturePlacement placement_{};
+  PixelPalette colours_{};
+  // The picture as shown, for Ctrl+F5 and for drawing it again.
   std::vector<uint8_t> picture_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
-  std::vector<uint32_t> pixels_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight, 0xFF000000u);
-  uint8_t held_ = 0;
-  // Buttons reported up when the focus went, still held on the device.
-  uint8_t stale_ = 0;
-  bool buttons_in_doubt_ = false;
+  ButtonTracking buttons_;
   uint64_t last_pump_ = 0;
+  int calls_since_clock_ = 0;
+  time_t calendar_second_ = -1;
+  HostClock calendar_{};
   bool window_was_open_ = false;
   char title_note_[128] = "";
   uint64_t title_note_until_ = 0;  // 0: the title is the plain one

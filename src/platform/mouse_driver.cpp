@@ -73,12 +73,14 @@ void Reset(Registers& regs) {
 }  // namespace
 
 void MouseDeviceMoved(int x, int y) {
+  NoteInput();
   SetPosition(x, y);
 }
 
 void MouseDeviceButtons(uint8_t held) {
   held &= kLeftButton | kRightButton;
   if (held == driver.held) return;
+  NoteInput();
   for (int button = 0; button < kButtons; ++button) {
     const uint8_t bit = static_cast<uint8_t>(1 << button);
     if ((held & bit) && !(driver.held & bit)) {

@@ -12,9 +12,10 @@
 namespace {
 
 // Polls in a row that changed nothing before the shell counts as idle. It is
-// well above the longest loop that counts its polls (the 1000 polls of the
-// Programs hover delay and the 51 of its wipe), so such a loop never waits.
-constexpr int kIdlePolls = 5000;
+// twice the longest loop that counts its polls (the 1000 polls of the
+// Programs hover delay; the 51 of its wipe), so such a loop never waits; and
+// no more, for every pointer move costs these polls before the wait.
+constexpr int kIdlePolls = 2000;
 // Polls in a row that changed nothing before a changed picture counts as
 // complete: by then the shell has drawn its answer to the input that came,
 // so the frame shows the highlight and not only the pointer that caused it.
@@ -22,8 +23,6 @@ constexpr int kSettlePolls = 16;
 // Longest single wait of an idle shell. It also wakes at the next minute of
 // the clock, the finest unit of time the shell shows.
 constexpr uint64_t kLongestIdleWaitMicros = 1'000'000;
-// How long input may wait for the host's next look at the device.
-constexpr uint64_t kInputLookMicros = 1'000;
 // A Delay begun this soon after the last one returned belongs to the same
 // animation: the frames presented during its Delays come out of the
 // animation's own time.
@@ -35,12 +34,13 @@ struct ServiceState {
   int quiet_polls = 0;
   // Since when the changed picture waits to be presented; 0: not yet seen.
   uint64_t pending_since = 0;
-  // Frame pacing: when the next frame is due in steady motion (one may come
-  // a spacing earlier), and the spacing, which leaves room for what a
-  // present itself costs.
-  uint64_t frame_due = 0;
-  uint64_t frame_spacing = 0;
-  uint64_t present_cost = 0;
+  // When the last frame was presented (frames counts them), and when the
+  // picture was last composed to be presented, shown or found unchanged.
+  uint64_t last_frame = 0;
+  uint64_t last_look = 0;
+  bool looked = false;
+  // Input came, or a Delay passed, since the picture was last composed.
+  bool cause_since_look = false;
   // A run of Delays: when the last one returned, and how long frames
   // presented during them kept them beyond their time, not made up yet.
   uint64_t delay_returned = 0;
@@ -50,40 +50,33 @@ struct ServiceState {
 } state;
 
 // The picture last presented, and the one about to be.
-uint8_t shown[kScreenWidth * kScreenHeight];
-uint8_t next_picture[kScreenWidth * kScreenHeight];
+uint8_t pictures[2][kScreenWidth * kScreenHeight];
+uint8_t* shown = pictures[0];
+uint8_t* next_picture = pictures[1];
 
-// One frame may follow another at once (the answer to input right after
-// the input itself); beyond that frames keep the spacing.
-uint64_t FrameAllowedAt() {
-  return state.frame_due > state.frame_spacing ? state.frame_due - state.frame_spacing : 0;
+// No more frames than the display refreshes: one a refresh at most.
+uint64_t FrameAllowedAt(Host& host) {
+  return state.frames == 0 ? 0 : state.last_frame + host.FrameIntervalMicros();
 }
 
 void Present(Host& host, uint64_t now) {
   state.picture_changed = false;
   state.pending_since = 0;
+  state.last_look = now;
+  state.looked = true;
+  state.cause_since_look = false;
   // A pointer hidden and shown again over an unchanged screen is no change.
   ComposePicture(next_picture);
   ChangedRect changed[kMaxChangedRects] = {kWholePicture};
   const int count = state.shown_valid ? FindChangedRects(shown, next_picture, changed) : 1;
   if (count == 0) return;
-  std::memcpy(shown, next_picture, sizeof shown);
+  std::swap(shown, next_picture);
   state.shown_valid = true;
   host.Present(shown, std::span<const ChangedRect>(changed, std::size_t(count)));
   ++state.frames;
   const uint64_t done = host.NowMicros();
   TraceFrame(now, done, shown);
-  // Frames start one refresh apart less what a present costs (as the slow
-  // ones of late did) and the time input may wait for the host's next look,
-  // so that a change arriving just after a frame began is out within one
-  // refresh; but never closer than half a refresh, however slow the present.
-  const uint64_t cost = done - now;
-  state.present_cost =
-      cost >= state.present_cost ? cost : state.present_cost - (state.present_cost - cost) / 32;
-  const uint64_t interval = host.FrameIntervalMicros();
-  const uint64_t taken = state.present_cost + kInputLookMicros;
-  state.frame_spacing = std::max(interval > taken ? interval - taken : 0, interval / 2);
-  state.frame_due = std::max(state.frame_due, now) + state.frame_spacing;
+  state.last_frame = now;
 }
 
 // settled: the shell has had its turn to answer what changed the picture.
@@ -93,21 +86,44 @@ void PresentIfDue(Host& host, bool settled) {
   if (state.pending_since == 0) state.pending_since = now;
   // A shell that keeps drawing without pause is still shown, a frame a refresh.
   if (!settled && now - state.pending_since < host.FrameIntervalMicros()) return;
-  if (now < FrameAllowedAt()) return;
+  if (now < FrameAllowedAt(host)) return;
   Present(host, now);
+}
+
+// A shell that keeps changing the picture with neither input nor a Delay
+// since it was last composed (a loop that draws on every pass while a button
+// is held) is shown a frame a refresh and waits for the display meanwhile, as
+// it would wait for the retrace: the poll it is in takes longer, and input
+// ends the wait at once. Polls that change nothing never wait. True when
+// the wait went to its end: the frame is due.
+bool PaceRedrawing(Host& host) {
+  if (!state.picture_changed || state.cause_since_look || !state.looked) return false;
+  const uint64_t now = host.NowMicros();
+  const uint64_t next_look = state.last_look + host.FrameIntervalMicros();
+  if (now >= next_look) return false;
+  host.WaitForInput(next_look);
+  const uint64_t woke = host.NowMicros();
+  TraceWait(now, woke);
+  return woke >= next_look && !state.cause_since_look;
 }
 
 // An idle shell is woken by input, by the clock's next minute, or by the
 // frame it has waiting.
-uint64_t IdleWakeTime(Host& host) {
+struct IdleWake {
+  uint64_t at;
+  bool for_frame;  // only the frame: the shell itself has nothing new to see
+};
+
+IdleWake IdleWakeTime(Host& host) {
   const uint64_t now = host.NowMicros();
   const HostClock clock = host.LocalClock();
   const int64_t to_next_minute =
       (60 - int64_t{clock.second}) * 1'000'000 - int64_t{clock.hundredths} * 10'000;
-  uint64_t wake = now + std::min(kLongestIdleWaitMicros,
-                                 uint64_t(std::max<int64_t>(to_next_minute, 0)) + 1'000);
-  if (state.picture_changed) wake = std::min(wake, std::max(FrameAllowedAt(), now));
-  return wake;
+  const uint64_t wake = now + std::min(kLongestIdleWaitMicros,
+                                       uint64_t(std::max<int64_t>(to_next_minute, 0)) + 1'000);
+  if (!state.picture_changed) return {wake, false};
+  const uint64_t frame = std::max(FrameAllowedAt(host), now);
+  return frame < wake ? IdleWake{frame, true} : IdleWake{wake, false};
 }
 
 }  // namespace
@@ -119,6 +135,10 @@ void NotePictureChanged() {
 
 void NoteActivity() {
   state.activity = true;
+}
+
+void NoteInput() {
+  state.cause_since_look = true;
 }
 
 void ServiceReset() {
@@ -135,11 +155,16 @@ void ServicePoll() {
   } else {
     ++state.quiet_polls;
   }
-  PresentIfDue(host, state.quiet_polls >= kSettlePolls);
+  const bool paced = PaceRedrawing(host);
+  PresentIfDue(host, paced || state.quiet_polls >= kSettlePolls);
   if (state.quiet_polls < kIdlePolls) return;
   const uint64_t waited = host.NowMicros();
-  host.WaitForInput(IdleWakeTime(host));
+  const IdleWake wake = IdleWakeTime(host);
+  host.WaitForInput(wake.at);
   TraceWait(waited, host.NowMicros());
+  // A wait that brought only the time of the waiting frame: it is presented
+  // now, and the shell, which has seen nothing new, stays idle.
+  if (wake.for_frame && !state.activity) return PresentIfDue(host, true);
   // Let the shell take a whole look at what the wait brought before the next one.
   state.quiet_polls = 0;
 }
@@ -168,10 +193,11 @@ void ServiceDelay(uint16_t ms) {
     if (now >= deadline) {
       if (state.frames != frames_before) state.delay_debt += now - deadline;
       state.delay_returned = now;
+      state.cause_since_look = true;
       return TraceDelay(begun, now, ms);
     }
     uint64_t wake = deadline;
-    if (state.picture_changed) wake = std::min(wake, std::max(FrameAllowedAt(), now));
+    if (state.picture_changed) wake = std::min(wake, std::max(FrameAllowedAt(host), now));
     host.SleepUntil(wake);
   }
 }

@@ -16,6 +16,8 @@ void ServiceDelay(uint16_t ms);
 void NotePictureChanged();
 // Something the shell may react to happened (input, drawing).
 void NoteActivity();
+// The device reported a move or a change of the buttons.
+void NoteInput();
 
 // Forgets the picture and idle state, for a display opened afresh.
 void ServiceReset();

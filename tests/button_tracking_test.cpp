@@ -1,0 +1,135 @@
+// The window's tracking of the buttons when the window system may have missed
+// some of their changes, without a window: each case a user's story, step by
+// step, with the buttons the shell is told are held after each step.
+#include "hosts/button_tracking.h"
+
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "platform/mouse_driver.h"
+
+namespace {
+
+constexpr uint8_t L = kLeftButton, R = kRightButton, kNone = 0;
+
+enum class Act { kPress, kRelease, kFocusLost, kDoubt, kLook, kAskDevice };
+
+struct Step {
+  Act act;
+  uint8_t button;  // pressed or released; for kAskDevice, what the device holds
+  uint8_t held;    // what the shell is told after the step
+  bool in_doubt;
+  bool over_window = true;  // kAskDevice: the pointer over the shown window
+  uint8_t believed = 0;     // kAskDevice: what SDL believes is held
+};
+
+struct Story {
+  const char* name;
+  std::vector<Step> steps;
+};
+
+const Story kStories[] = {
+    {"a click, with nothing in doubt",
+     {{Act::kPress, L, L, false}, {Act::kRelease, L, kNone, false}}},
+    {"both buttons, one let go before the other",
+     {{Act::kPress, L, L, false},
+      {Act::kPress, R, L | R, false},
+      {Act::kRelease, L, R, false},
+      {Act::kRelease, R, kNone, false}}},
+    {"the focus goes while a button is held: it is let go, and counts again once it was",
+     {{Act::kPress, L, L, false},
+      {Act::kFocusLost, 0, kNone, true},
+      {Act::kAskDevice, L, kNone, true, true, L},
+      {Act::kAskDevice, kNone, kNone, true, true, L},
+      {Act::kAskDevice, L, L, false, true, L}}},
+    {"the doubt ends once SDL agrees with the device",
+     {{Act::kFocusLost, 0, kNone, true},
+      {Act::kAskDevice, kNone, kNone, false, true, kNone},
+      {Act::kRelease, L, kNone, false}}},
+    {"SDL dropped a press as a repeat: the press is seen, the release in the next look",
+     {{Act::kPress, L, L, false},
+      {Act::kFocusLost, 0, kNone, true},
+      {Act::kAskDevice, kNone, kNone, true, true, L},
+      {Act::kRelease, L, L, true},
+      {Act::kLook, 0, kNone, true},
+      {Act::kLook, 0, kNone, true}}},
+    {"a press in doubt counts only over the window",
+     {{Act::kDoubt, 0, kNone, true},
+      {Act::kAskDevice, R, kNone, true, false, kNone},
+      {Act::kAskDevice, R, R, true, true, kNone},
+      {Act::kAskDevice, R, R, false, true, R}}},
+    {"a release in doubt counts anywhere",
+     {{Act::kPress, L, L, false},
+      {Act::kDoubt, 0, L, true},
+      {Act::kAskDevice, kNone, kNone, true, false, L}}},
+    {"a press of its own ends a button's staleness",
+     {{Act::kPress, R, R, false},
+      {Act::kFocusLost, 0, kNone, true},
+      {Act::kPress, R, R, true},
+      {Act::kRelease, R, kNone, true}}},
+};
+
+class ButtonTrackingStory : public testing::TestWithParam<Story> {};
+
+TEST_P(ButtonTrackingStory, TellsTheShellWhatIsHeld) {
+  ButtonTracking buttons;
+  int n = 0;
+  for (const Step& step : GetParam().steps) {
+    const uint8_t before = buttons.held();
+    bool changed = false;
+    switch (step.act) {
+      case Act::kPress:
+        changed = buttons.Pressed(step.button);
+        break;
+      case Act::kRelease:
+        changed = buttons.Released(step.button);
+        break;
+      case Act::kFocusLost:
+        changed = buttons.FocusLost();
+        break;
+      case Act::kDoubt:
+        buttons.Doubt();
+        break;
+      case Act::kLook:
+        changed = buttons.LookBegins();
+        break;
+      case Act::kAskDevice:
+        changed = buttons.DeviceAsked(step.button, step.over_window, step.believed);
+        break;
+    }
+    ++n;
+    EXPECT_EQ(buttons.held(), step.held) << "after step " << n;
+    EXPECT_EQ(buttons.in_doubt(), step.in_doubt) << "after step " << n;
+    EXPECT_EQ(changed, buttons.held() != before) << "after step " << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stories, ButtonTrackingStory, testing::ValuesIn(kStories),
+                         [](const testing::TestParamInfo<Story>& story) {
+                           // The story in words, as a name: "AClickWithNothingInDoubt".
+                           std::string name;
+                           bool word_starts = true;
+                           for (const char* c = story.param.name; *c; ++c) {
+                             if (!std::isalnum(static_cast<unsigned char>(*c))) {
+                               word_starts = true;
+                               continue;
+                             }
+                             name += word_starts ? char(std::toupper(*c)) : *c;
+                             word_starts = false;
+                           }
+                           return name;
+                         });
+
+TEST(ButtonTracking, ResetForgetsAll) {
+  ButtonTracking buttons;
+  buttons.Pressed(L);
+  buttons.FocusLost();
+  buttons.Reset();
+  EXPECT_EQ(buttons.held(), kNone);
+  EXPECT_FALSE(buttons.in_doubt());
+}
+
+}  // namespace
