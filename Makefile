@@ -83,7 +83,8 @@ test: build web web-deps deb tidy
 	  ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-sanitized
 
-# The browser page: build-web/ holds all that a static web server needs.
+# The browser page: build-web/site/ holds all that a static web server needs,
+# and nothing else; the build's own files stay in build-web/.
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
 .PHONY: web web-serve web-deps
@@ -94,7 +95,7 @@ web: deps
 
 web-serve: web
 	@echo "R.O.V. OS: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
 
 # The browser test's npm packages, as web/package-lock.json pins them.
 web-deps: deps
@@ -116,10 +117,11 @@ tidy: build
 	  || { grep -E -A4 'error:|warning:' $(BUILD)/tidy.log; echo "clang-tidy findings: $(BUILD)/tidy.log"; exit 1; }
 
 # The README's pictures: docs/*.png and docs/tour.gif, made by the scripts
-# in examples/; then the pictures of tests/reference/ that differ from what
-# the tests see now.
-pictures: build
+# in examples/, and docs/web.png, the page in chromium; then the pictures of
+# tests/reference/ that differ from what the tests see now.
+pictures: build web web-deps
 	bash tools/make_pictures.sh $(BUILD) docs
+	node web/test/page_picture.mjs $(WEB_BUILD) docs/web.png
 	bash tools/renew_references.sh $(BUILD) tests/reference
 
 # Every build folder, and nothing a user saved: run/ stays.

@@ -1,6 +1,7 @@
 // The page side of the canvas host (src/hosts/web_host.cpp): the picture,
-// the pointer and buttons, the console line, the waits, and the working
-// directory kept in the browser's local storage. Loaded before rovos.js.
+// the pointer and buttons, the console line, the controls under the picture,
+// the waits, and the working directory kept in the browser's local storage.
+// Loaded before rovos.js.
 'use strict';
 
 const rovosPage = (() => {
@@ -18,25 +19,55 @@ const rovosPage = (() => {
   const restartButton = document.getElementById('restart');
   const fullscreenButton = document.getElementById('fullscreen');
 
+  // ---- The build: index.html names it in the address of this script, and
+  // every file of the page is asked for under it, so that no cache hands the
+  // page a file of another build.
+  const build = new URL(document.currentScript.src).searchParams.get('build');
+  const ofThisBuild = (file) => (build ? `${file}?build=${build}` : file);
+
   // The font is fetched while the module loads.
-  const fontBytes = fetch('LITT.CHR')
+  const fontBytes = fetch(ofThisBuild('LITT.CHR'))
       .then((r) => (r.ok ? r.arrayBuffer() : null))
       .catch(() => null);
 
-  // ---- Scaling: whole factors of device pixels, so every pixel stays sharp.
+  // After the first visit the page starts with no network (service-worker.js).
+  // Browsers allow it over HTTPS and on loopback only.
+  if ('serviceWorker' in navigator) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('service-worker.js').catch(() => {});
+    });
+  }
+
+  // ---- Scaling. Whole factors of device pixels keep every pixel sharp; where
+  // the largest such picture fills less than this share of both the width and
+  // the height, the picture is scaled smoothly to fit instead. Either way it
+  // keeps its 4:3 shape.
+  const kLeastCrispShare = 4 / 5;
+
+  // The picture's size in CSS pixels for a space of w x h CSS pixels.
+  function pictureSize(w, h, ratio) {
+    const fit = Math.min(w / kWidth, h / kHeight);
+    // A hair over, for a space that is a whole factor exactly but not in floating point.
+    const factor = Math.floor(fit * ratio + 1e-9);
+    const crisp = factor / ratio;
+    const fills = kWidth * crisp >= kLeastCrispShare * w || kHeight * crisp >= kLeastCrispShare * h;
+    if (factor >= 1 && fills) {
+      return {width: kWidth * crisp, height: kHeight * crisp, smooth: false};
+    }
+    return {width: kWidth * fit, height: kHeight * fit, smooth: true};
+  }
+
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const w = screenBox.clientWidth;
-    const h = screenBox.clientHeight;
-    const factor = Math.floor(Math.min((w * ratio) / kWidth, (h * ratio) / kHeight));
-    // Smaller than the picture: shrunk, keeping the aspect.
-    const scale = factor >= 1 ? factor / ratio : Math.min(w / kWidth, h / kHeight);
-    canvas.style.width = `${kWidth * scale}px`;
-    canvas.style.height = `${kHeight * scale}px`;
+    const size = pictureSize(screenBox.clientWidth, screenBox.clientHeight, ratio);
+    canvas.style.width = `${size.width}px`;
+    canvas.style.height = `${size.height}px`;
+    canvas.classList.toggle('smooth', size.smooth);
   }
   new ResizeObserver(fit).observe(screenBox);
   window.addEventListener('resize', fit);
 
+  // ---- The controls under the picture, beside the console line.
   function toggleFullscreen() {
     if (document.fullscreenElement) {
       document.exitFullscreen().catch(() => {});
@@ -73,17 +104,90 @@ const rovosPage = (() => {
     if (wakeWaiter) wakeWaiter();
   }
 
+  // Bit 1 the left button, bit 2 the right.
+  const kLeft = 1;
+  const kRight = 2;
+
+  function pictureAt(e) {
+    const r = canvas.getBoundingClientRect();
+    const x = Math.floor(((e.clientX - r.left) * kWidth) / r.width);
+    const y = Math.floor(((e.clientY - r.top) * kHeight) / r.height);
+    return [Math.min(Math.max(x, 0), kWidth - 1), Math.min(Math.max(y, 0), kHeight - 1)];
+  }
+
+  // The mouse and a pen: their buttons as they are.
+  function onMouse(e) {
+    const [x, y] = pictureAt(e);
+    queue(x, y, e.type === 'pointercancel' ? 0 : e.buttons & (kLeft | kRight));
+  }
+
+  // A finger held still for a while is the right button, so that a touch
+  // screen reaches the context menus: held within kHoldRadius CSS pixels of
+  // where it landed for kHoldMs, it presses the right button there until it
+  // lifts. Until then the left press is held back: a finger that lifts sooner
+  // is a left click where it landed, held kClickMs as a person's click is, and
+  // one that moves further first is the left button, pressed where it landed.
+  const kHoldMs = 500;
+  const kHoldRadius = 10;
+  const kClickMs = 100;
+  // The finger down: where it landed, and the button it became (0 undecided).
+  let finger = null;
+  // Ends the click of a finger that has lifted.
+  let endClick = null;
+
+  function fingerBecomes(button) {
+    clearTimeout(finger.timer);
+    finger.button = button;
+    queue(finger.x, finger.y, button);
+  }
+
+  function onFinger(e) {
+    const [x, y] = pictureAt(e);
+    if (e.type === 'pointerdown') {
+      if (endClick) endClick();
+      finger = {x, y, clientX: e.clientX, clientY: e.clientY, button: 0};
+      finger.timer = setTimeout(() => fingerBecomes(kRight), kHoldMs);
+      queue(x, y, 0);
+      return;
+    }
+    if (!finger) return;
+    const undecided = finger.button === 0;
+    if (e.type === 'pointermove') {
+      if (undecided) {
+        const moved = Math.hypot(e.clientX - finger.clientX, e.clientY - finger.clientY);
+        if (moved <= kHoldRadius) return;
+        fingerBecomes(kLeft);
+      }
+      queue(x, y, finger.button);
+      return;
+    }
+    // Lifted, or taken over by the browser.
+    clearTimeout(finger.timer);
+    if (e.type === 'pointerup' && undecided) {
+      fingerBecomes(kLeft);
+      const [atX, atY] = [finger.x, finger.y];
+      const timer = setTimeout(() => endClick(), kClickMs);
+      endClick = () => {
+        clearTimeout(timer);
+        endClick = null;
+        queue(atX, atY, 0);
+      };
+    } else if (!undecided) {
+      queue(x, y, 0);
+    }
+    finger = null;
+  }
+
   function onPointer(e) {
     // One finger or the mouse; a second finger is not a second pointer.
     if (!e.isPrimary) return;
     e.preventDefault();
-    const r = canvas.getBoundingClientRect();
-    const x = Math.floor(((e.clientX - r.left) * kWidth) / r.width);
-    const y = Math.floor(((e.clientY - r.top) * kHeight) / r.height);
-    // Bit 1 the left button, bit 2 the right; a finger or pen down is bit 1.
-    const buttons = e.type === 'pointercancel' ? 0 : e.buttons & 3;
     if (e.type === 'pointerdown') canvas.setPointerCapture(e.pointerId);
-    queue(Math.min(Math.max(x, 0), kWidth - 1), Math.min(Math.max(y, 0), kHeight - 1), buttons);
+    if (e.pointerType === 'touch') {
+      onFinger(e);
+    } else {
+      onMouse(e);
+    }
   }
   for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel']) {
     canvas.addEventListener(type, onPointer);
@@ -91,6 +195,9 @@ const rovosPage = (() => {
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
   // No wait-for-release loop may hang on a button let go elsewhere.
   window.addEventListener('blur', () => {
+    if (finger) clearTimeout(finger.timer);
+    finger = null;
+    if (endClick) endClick();
     if (last[2] !== 0) queue(last[0], last[1], 0);
   });
 
@@ -229,6 +336,8 @@ const rovosPage = (() => {
   restartButton.addEventListener('click', () => window.location.reload());
 
   return {
+    build,
+    ofThisBuild,
     prepareDisk,
     fontBytes,
     get interactiveAt() {
@@ -278,5 +387,7 @@ var Module = {
       });
     },
   ],
+  // The module of this build, as the script is.
+  locateFile: (file, folder) => folder + rovosPage.ofThisBuild(file),
   onAbort: (what) => rovosPage.failed(String(what)),
 };

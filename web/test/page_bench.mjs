@@ -9,10 +9,12 @@ import path from 'node:path';
 
 import {launchBrowser, servePage, webBuildDir} from './page_harness.mjs';
 
-const dir = webBuildDir();
+const dir = path.join(webBuildDir(), 'site');
 const size = (name) => fs.statSync(path.join(dir, name)).size;
 const moduleBytes = size('rovos.wasm') + size('rovos.js');
-const pageBytes = ['index.html', 'page.js', 'page.css', 'LITT.CHR'].reduce((n, f) => n + size(f), 0);
+const pageBytes = fs.readdirSync(dir)
+    .filter((f) => f !== 'rovos.wasm' && f !== 'rovos.js')
+    .reduce((n, f) => n + size(f), 0);
 console.log(`module + script: ${(moduleBytes / 1024).toFixed(1)} KiB (goal: at most 1024 KiB); ` +
             `the rest of the page: ${(pageBytes / 1024).toFixed(1)} KiB`);
 

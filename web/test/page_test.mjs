@@ -1,16 +1,41 @@
 // The page in a real browser: Debian's chromium, driven through
 // playwright-core, against the browser build served on loopback. Every step
-// waits for the picture it expects, read back from the canvas.
+// waits for the picture it expects, read back from the canvas. Chromium may
+// call no host beyond loopback, its own calls included.
 //
 // Usage: node page_test.mjs [BUILD_WEB_DIR]   (default: $ROVOS_WEB_BUILD or build-web)
 // Exit codes: 0 passed, 1 failed, 77 skipped (no browser build or no playwright-core).
+import {spawn, spawnSync} from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
+import {fileURLToPath} from 'node:url';
 
 import {launchBrowser, servePage, webBuildDir} from './page_harness.mjs';
 
-const server = await servePage(webBuildDir());
+const here = path.dirname(fileURLToPath(import.meta.url));
+const buildDir = webBuildDir();
+const siteDir = path.join(buildDir, 'site');
+const server = await servePage(siteDir);
 const url = server.url;
+
+// What a web host gets, and nothing else.
+const kSiteFiles = [
+  'LITT.CHR',
+  'index.html',
+  'manifest.webmanifest',
+  'page.css',
+  'page.js',
+  'rovos-192.png',
+  'rovos-32.png',
+  'rovos-512.png',
+  'rovos-96.png',
+  'rovos.js',
+  'rovos.wasm',
+  'service-worker.js',
+];
 
 // ---- The picture as the shell draws it.
 const kMaxY = 479;
@@ -39,9 +64,13 @@ const kClosingMessage = 'Normalne ukoncenie R.O.V. OS BETA1...';
 const kTimeout = 20000;
 
 const browser = await launchBrowser({hasTouch: true});
-const page = browser.page;
+// The page the steps work on: first the desktop browser's, then the phone's.
+let page = browser.page;
+let cdp = await browser.context.newCDPSession(page);
 const pageErrors = [];
 page.on('pageerror', (e) => pageErrors.push(e.message));
+// What each browser's net log showed, once it has closed.
+const browserLogs = [];
 
 function hex(rgb) {
   return `#${rgb.toString(16).padStart(6, '0')}`;
@@ -259,12 +288,311 @@ await step('a config.cfg that does not begin with a number: the run-time error',
   await loadDesktop(kColors.cyan);
 });
 
+await step('build-web/site/ holds the page\'s files and nothing else', async () => {
+  const files = fs.readdirSync(siteDir).sort();
+  check(JSON.stringify(files) === JSON.stringify(kSiteFiles), `site/ holds ${files.join(' ')}`);
+});
+
+await step('the picture keeps 4:3, by whole device pixels where that fills four fifths of a side', async () => {
+  // [viewport, smooth]: 1000x760 leaves twice the picture too big and once
+  // too small for either side; 700x560 is filled by it.
+  const cases = [[1000, 760, true], [700, 560, false], [1300, 1020, false]];
+  // What is wrong with the picture as it is now, or ''.
+  const fault = async (smooth) => {
+    const [box, space, rendering] = await page.evaluate(() => {
+      const canvas = document.getElementById('picture');
+      const screen = document.getElementById('screen');
+      const r = canvas.getBoundingClientRect();
+      return [[r.width, r.height], [screen.clientWidth, screen.clientHeight],
+        getComputedStyle(canvas).imageRendering];
+    });
+    const faults = [
+      [Math.abs(box[0] * 3 - box[1] * 4) < 0.1, 'not 4:3'],
+      [box[0] <= space[0] + 0.01 && box[1] <= space[1] + 0.01, 'larger than its space'],
+      ...(smooth ? [
+        [rendering === 'auto', 'not smooth'],
+        [space[0] - box[0] < 0.5 || space[1] - box[1] < 0.5, 'does not fit a side'],
+      ] : [
+        [rendering === 'pixelated', 'not pixelated'],
+        [Number.isInteger(box[0] / 640), 'not a whole factor'],
+        [box[0] >= 0.8 * space[0] || box[1] >= 0.8 * space[1], 'fills too little'],
+      ]),
+    ].filter(([ok]) => !ok);
+    return faults.length ? `${box.join('x')} in ${space.join('x')}, ${rendering}: ${faults[0][1]}` : '';
+  };
+  for (const [width, height, smooth] of cases) {
+    await page.setViewportSize({width, height});
+    // The page fits the picture when it sees the new size.
+    const deadline = Date.now() + kTimeout;
+    let wrong;
+    while ((wrong = await fault(smooth)) && Date.now() < deadline) await page.waitForTimeout(20);
+    check(!wrong, `${width}x${height}: ${wrong}`);
+  }
+});
+
+await step('the page can be installed: chromium finds no fault, and the manifest\'s icons load', async () => {
+  const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+  check(installabilityErrors.length === 0, `installability: ${JSON.stringify(installabilityErrors)}`);
+  const manifest = await cdp.send('Page.getAppManifest');
+  check(manifest.errors.length === 0, `manifest errors ${JSON.stringify(manifest.errors)}`);
+  const app = JSON.parse(manifest.data);
+  const fields = [app.name, app.short_name, app.display, app.background_color, app.theme_color];
+  const want = ['R.O.V. OS', 'R.O.V. OS', 'standalone', '#00aaaa', '#aaaaaa'];
+  check(JSON.stringify(fields) === JSON.stringify(want), `manifest says ${fields}`);
+  const icons = await page.evaluate(async (icons) => Promise.all(icons.map(async ({src, sizes}) => {
+    const image = await createImageBitmap(await (await fetch(src)).blob());
+    return [src, sizes, `${image.width}x${image.height}`];
+  })), app.icons);
+  check(icons.length >= 3 && icons.every(([, sizes, got]) => sizes === got),
+      `icons ${JSON.stringify(icons)}`);
+  const favicon = await page.getAttribute('link[rel=icon]', 'href');
+  check(icons.some(([src]) => src === favicon), `the favicon ${favicon} is not an icon of the app`);
+});
+
+// The service worker, this page's build, and the caches there are.
+function offlineState() {
+  return page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    const names = await caches.keys();
+    const kept = names.length === 1 ? await (await caches.open(names[0])).keys() : [];
+    return {
+      worker: registration.active.state,
+      controlled: navigator.serviceWorker.controller !== null,
+      build: rovosPage.build,
+      caches: names,
+      kept: kept.map((r) => new URL(r.url).pathname.slice(1)).sort(),
+    };
+  });
+}
+
+// Waits until the page is controlled and the one cache is its build's.
+async function expectCached(what) {
+  const deadline = Date.now() + kTimeout;
+  let state;
+  while (Date.now() < deadline) {
+    state = await offlineState();
+    const ours = state.caches.join() === `rovos-${state.build}`;
+    if (state.controlled && state.worker === 'activated' && ours) return state;
+    await page.waitForTimeout(50);
+  }
+  throw new Error(`${what}: ${JSON.stringify(state)}`);
+}
+
+await step('the service worker is active after the first load and keeps the page\'s files', async () => {
+  const state = await expectCached('the cache');
+  const want = kSiteFiles.filter((f) => f !== 'service-worker.js');
+  check(state.kept.join() === want.join(), `the cache holds ${state.kept.join(' ')}`);
+});
+
+// A reload with the browser offline, up to the desktop.
+async function reloadOffline(color) {
+  await browser.context.setOffline(true);
+  try {
+    await page.reload();
+    await loadDesktop(color);
+  } finally {
+    await browser.context.setOffline(false);
+  }
+}
+
+await step('with no network a reload starts the desktop from the cache, and it takes a click', async () => {
+  const asked = server.requests;
+  await reloadOffline(kColors.cyan);
+  await click(kStartButton, kStartButtonPressed);
+  await expectPicture('the start menu', [[kMenuProbe, kColors.grey]]);
+  await click({x: 300, y: 200}, null);
+  await expectPicture('the start menu closed', [[kMenuProbe, kColors.cyan]]);
+  check(server.requests === asked, `the server was asked ${server.requests - asked} times`);
+});
+
+// A WebAssembly custom section: the module changed, and it runs as before.
+function customSection(name, text) {
+  const body = Buffer.concat([Buffer.from([name.length]), Buffer.from(name), Buffer.from(text)]);
+  check(name.length < 128 && body.length < 128, 'a section too long for one-byte sizes');
+  return Buffer.concat([Buffer.from([0, body.length]), body]);
+}
+
+await step('a new build replaces the cached page on the next visit', async () => {
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'rovos-site-'));
+  fs.cpSync(siteDir, copy, {recursive: true});
+  const second = await servePage(copy);
+  try {
+    await page.goto(second.url);
+    await loadDesktop(kColors.cyan);
+    const old = await expectCached('the first build cached');
+    // The same page with a changed module, built as `make web` builds it.
+    fs.appendFileSync(path.join(copy, 'rovos.wasm'), customSection('rovos', 'the next build'));
+    const stamp = spawnSync('cmake', [`-DSITE=${copy}`, `-DSOURCE=${path.join(here, '..')}`, '-P',
+      path.join(here, '..', 'stamp_site.cmake')], {encoding: 'utf8'});
+    check(stamp.status === 0, `stamp_site.cmake: ${stamp.stderr}`);
+    const worker = fs.readFileSync(path.join(copy, 'service-worker.js'), 'utf8');
+    const build = /const kBuild = '(\w+)'/.exec(worker)[1];
+    check(build !== old.build, 'the changed module made no new build');
+    await page.goto(second.url);
+    await loadDesktop(kColors.cyan);
+    const visited = await page.evaluate(() => rovosPage.build);
+    check(visited === build, `the next visit is build ${visited}, not ${build}`);
+    await expectCached('the new build cached, the old one gone');
+    // Offline, the page and its module are the new build's.
+    await reloadOffline(kColors.cyan);
+    const wasm = await page.evaluate(async () => {
+      const module = rovosPage.ofThisBuild('rovos.wasm');
+      const response = await caches.match(module);
+      const loaded = performance.getEntriesByType('resource').some((e) => e.name.endsWith(module));
+      return [rovosPage.build, loaded, response ? (await response.arrayBuffer()).byteLength : 0];
+    });
+    const size = fs.statSync(path.join(copy, 'rovos.wasm')).size;
+    check(JSON.stringify(wasm) === JSON.stringify([build, true, size]),
+        `offline: ${wasm}, want ${build} of ${size} bytes`);
+  } finally {
+    second.close();
+    fs.rmSync(copy, {recursive: true, force: true});
+  }
+});
+
+// A port that nothing listens on, just now.
+async function freePort() {
+  const probe = net.createServer();
+  await new Promise((resolve) => probe.listen(0, '127.0.0.1', resolve));
+  const port = probe.address().port;
+  await new Promise((resolve) => probe.close(resolve));
+  return port;
+}
+
+function get(port, target) {
+  return new Promise((resolve) => {
+    const request = http.get({host: '127.0.0.1', port, path: target}, (response) => {
+      response.resume();
+      resolve(response.statusCode);
+    });
+    request.on('error', () => resolve(0));
+  });
+}
+
+await step('make web-serve serves site/ and answers 404 for anything else', async () => {
+  const port = await freePort();
+  const root = path.join(here, '..', '..');
+  // As a user runs it, not as a part of the make that runs this test.
+  const env = {...process.env};
+  for (const name of ['MAKEFLAGS', 'MFLAGS', 'MAKELEVEL']) delete env[name];
+  const make = spawn('make', ['--no-print-directory', '-C', root, 'web-serve', `WEB_BUILD=${buildDir}`,
+    `WEB_PORT=${port}`], {env, detached: true, stdio: ['ignore', 'pipe', 'pipe']});
+  let output = '';
+  make.stdout.on('data', (d) => (output += d));
+  make.stderr.on('data', (d) => (output += d));
+  const ended = new Promise((resolve) => make.on('exit', resolve));
+  try {
+    // `make web-serve` builds the page first: nothing to do, but it looks.
+    const deadline = Date.now() + 120000;
+    while ((await get(port, '/')) !== 200) {
+      check(make.exitCode === null, `make web-serve ended: ${output}`);
+      check(Date.now() < deadline, `make web-serve does not answer: ${output}`);
+      await new Promise((resolve) => setTimeout(resolve, 200));
+    }
+    const answers = [];
+    for (const [target, want] of [['/', 200], ['/index.html', 200], ['/service-worker.js', 200],
+      ['/rovos-192.png', 200], ['/CMakeCache.txt', 404], ['/../CMakeCache.txt', 404],
+      ['/compile_commands.json', 404], ['/make_small_font', 404], ['/site/index.html', 404]]) {
+      const got = await get(port, target);
+      if (got !== want) answers.push(`${target} ${got}, want ${want}`);
+    }
+    check(answers.length === 0, answers.join('; '));
+  } finally {
+    if (make.exitCode === null) process.kill(-make.pid, 'SIGTERM');
+    await ended;
+  }
+});
+
+await browser.close().then((log) => browserLogs.push(['the desktop browser', log]));
+
+// ---- On a phone: 390x844 CSS pixels at 3 device pixels to one.
+const phone = await launchBrowser({
+  viewport: {width: 390, height: 844},
+  deviceScaleFactor: 3,
+  isMobile: true,
+  hasTouch: true,
+});
+page = phone.page;
+cdp = await phone.context.newCDPSession(page);
+page.on('pageerror', (e) => pageErrors.push(e.message));
+
+await step('on a phone the picture fills the width, smoothly, and the page does not scroll', async () => {
+  await page.goto(url);
+  await loadDesktop(kColors.cyan);
+  const box = await page.locator('#picture').boundingBox();
+  check(Math.abs(box.width - 390) < 0.5 && Math.abs(box.height - 292.5) < 0.5,
+      `canvas at ${box.width}x${box.height}`);
+  const look = await page.evaluate(() => {
+    const scroller = document.scrollingElement;
+    return [getComputedStyle(document.getElementById('picture')).imageRendering,
+      scroller.scrollWidth <= innerWidth && scroller.scrollHeight <= innerHeight];
+  });
+  check(look[0] === 'auto' && look[1], `rendering ${look[0]}, fits the page: ${look[1]}`);
+});
+
+// A finger put on the picture, moved by dx CSS pixels, held for holdMs.
+async function fingerDown(point, dx, holdMs) {
+  const at = await onPage(point);
+  const touch = (type, x) => cdp.send('Input.dispatchTouchEvent', {type, touchPoints: [{x, y: at.y}]});
+  await touch('touchStart', at.x);
+  if (dx) {
+    await page.waitForTimeout(50);
+    await touch('touchMove', at.x + dx);
+  }
+  await page.waitForTimeout(holdMs);
+}
+
+async function fingerUp() {
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+}
+
+await step('a finger held still for half a second opens the desktop menu; one that moved does not', async () => {
+  const at = {x: 200, y: 150};
+  const menu = {x: at.x + 80, y: at.y + 10};
+  // [CSS pixels moved, menu opens]
+  for (const [dx, opens] of [[0, true], [6, true], [30, false]]) {
+    await fingerDown(at, dx, 700);
+    await expectPicture(`moved ${dx}, held`, [[menu, opens ? kColors.grey : kColors.cyan]]);
+    await fingerUp();
+    await page.waitForTimeout(200);
+    await expectPicture(`moved ${dx}, lifted`, [[menu, opens ? kColors.grey : kColors.cyan]]);
+    if (opens) {
+      await tap({x: 400, y: 300});
+      await expectPicture('the menu closed by a tap', [[menu, kColors.cyan]]);
+    }
+  }
+});
+
+await step('until then a finger presses nothing, unless it moves: then it is the left button', async () => {
+  // The start button sinks while it is pressed; the menu opens when the
+  // button is let go on it.
+  const [[edge]] = kStartButtonPressed;
+  // [CSS pixels moved, pressed while held]
+  for (const [dx, pressed] of [[0, false], [15, true]]) {
+    await fingerDown({x: 10, y: 470}, dx, 100);
+    await expectPicture(`moved ${dx}, held`, [[edge, pressed ? kColors.black : kColors.white]]);
+    await fingerUp();
+    await expectPicture(`moved ${dx}, lifted: the start menu`, [[kMenuProbe, kColors.grey]]);
+    await tap({x: 300, y: 200});
+    await expectPicture('the start menu closed', [[kMenuProbe, kColors.cyan]]);
+  }
+});
+
 await step('no script errors on the page', async () => {
   check(pageErrors.length === 0, pageErrors.join('; '));
 });
 
-await browser.close();
+await phone.close().then((log) => browserLogs.push(['the phone browser', log]));
 server.close();
+
+await step('chromium called no host beyond loopback, nor did its own services', async () => {
+  for (const [which, log] of browserLogs) {
+    check(log.events > 0, `${which}: an empty net log`);
+    check(log.beyond.length === 0, `${which}: ${log.beyond.join(', ')}`);
+    const own = log.stopped.map((u) => new URL(u).host);
+    if (own.length) console.log(`     ${which}: stopped at the proxy: ${[...new Set(own)].join(' ')}`);
+  }
+});
 
 const failed = results.filter(([, e]) => e).length;
 console.log(`${results.length - failed} passed, ${failed} failed`);
