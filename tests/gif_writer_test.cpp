@@ -6,10 +6,14 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "gif_movie.h"
 #include "platform/display.h"
+#include "platform/picture_files/gif_encoder.h"
 
 namespace {
 
@@ -55,6 +59,30 @@ class GifFile : public ::testing::Test {
     return canvas;
   }
 
+  // The 16 colours of the display, in the one palette of the file.
+  void ExpectThePalette() const {
+    ASSERT_NE(gif->SColorMap, nullptr);
+    ASSERT_EQ(gif->SColorMap->ColorCount, 16);
+    for (int i = 0; i < 16; ++i) {
+      const GifColorType c = gif->SColorMap->Colors[i];
+      EXPECT_EQ(uint32_t(c.Red) << 16 | uint32_t(c.Green) << 8 | c.Blue, Palette[i]) << i;
+    }
+  }
+
+  // The application block that makes viewers loop the movie for ever.
+  bool LoopsForEver() const {
+    const SavedImage& image = gif->SavedImages[0];
+    for (int i = 0; i + 1 < image.ExtensionBlockCount; ++i) {
+      const ExtensionBlock& name = image.ExtensionBlocks[i];
+      const ExtensionBlock& data = image.ExtensionBlocks[i + 1];
+      if (name.Function == APPLICATION_EXT_FUNC_CODE && name.ByteCount == 11 &&
+          std::string(reinterpret_cast<char*>(name.Bytes), 11) == "NETSCAPE2.0" &&
+          data.ByteCount == 3 && data.Bytes[0] == 1 && data.Bytes[1] == 0 && data.Bytes[2] == 0)
+        return true;
+    }
+    return false;
+  }
+
   std::string folder, path;
   GifFileType* gif = nullptr;
 };
@@ -79,12 +107,7 @@ TEST_F(GifFile, StoresTheFirstFrameWholeAndThenOnlyWhatChanged) {
 
   EXPECT_EQ(gif->SWidth, kWidth * 2);
   EXPECT_EQ(gif->SHeight, kHeight * 2);
-  ASSERT_NE(gif->SColorMap, nullptr);
-  ASSERT_EQ(gif->SColorMap->ColorCount, 16);
-  for (int i = 0; i < 16; ++i) {
-    const GifColorType c = gif->SColorMap->Colors[i];
-    EXPECT_EQ(uint32_t(c.Red) << 16 | uint32_t(c.Green) << 8 | c.Blue, Palette[i]) << i;
-  }
+  ExpectThePalette();
   ASSERT_EQ(gif->ImageCount, 3);
   EXPECT_EQ(Delay(0), 50);
   EXPECT_EQ(Delay(1), 7);
@@ -114,17 +137,7 @@ TEST_F(GifFile, LoopsForEver) {
   ASSERT_TRUE(writer.AddFrame(Filled(1).data(), 10));
   ASSERT_TRUE(writer.Close());
   Read();
-  bool loops = false;
-  const SavedImage& image = gif->SavedImages[0];
-  for (int i = 0; i + 1 < image.ExtensionBlockCount; ++i) {
-    const ExtensionBlock& name = image.ExtensionBlocks[i];
-    const ExtensionBlock& data = image.ExtensionBlocks[i + 1];
-    if (name.Function == APPLICATION_EXT_FUNC_CODE && name.ByteCount == 11 &&
-        std::string(reinterpret_cast<char*>(name.Bytes), 11) == "NETSCAPE2.0" &&
-        data.ByteCount == 3 && data.Bytes[0] == 1 && data.Bytes[1] == 0 && data.Bytes[2] == 0)
-      loops = true;
-  }
-  EXPECT_TRUE(loops);
+  EXPECT_TRUE(LoopsForEver());
 }
 
 TEST_F(GifFile, ACreatedFileIsReadableByOthersAndAMissingFolderFails) {
@@ -137,6 +150,82 @@ TEST_F(GifFile, ACreatedFileIsReadableByOthersAndAMissingFolderFails) {
   GifWriter nowhere;
   EXPECT_FALSE(nowhere.Open((fs::path(folder) / "no" / "such.gif").string(), kWidth, kHeight));
   EXPECT_NE(nowhere.error().find("cannot create"), std::string::npos) << nowhere.error();
+}
+
+// The frames of each image in a GIF: left, top, width and height.
+std::vector<std::vector<int>> FrameBoxes(const std::string& path) {
+  std::vector<std::vector<int>> boxes;
+  int code = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &code);
+  if (gif == nullptr || DGifSlurp(gif) != GIF_OK) return boxes;
+  for (int f = 0; f < gif->ImageCount; ++f) {
+    const GifImageDesc& d = gif->SavedImages[f].ImageDesc;
+    boxes.push_back({d.Left, d.Top, d.Width, d.Height});
+  }
+  DGifCloseFile(gif, &code);
+  return boxes;
+}
+
+// The movie GifWriter and GifEncoder are both fed: 640x480 pictures that
+// take the coder through all its cases, and their delays.
+struct Fed {
+  std::vector<std::vector<uint8_t>> pictures;
+  std::vector<int> delays;
+};
+
+Fed WholeScreenMovie() {
+  constexpr int kW = kScreenWidth, kH = kScreenHeight;
+  Fed fed;
+  // Noise fills the code table again and again, at every width of code.
+  std::vector<uint8_t> picture(std::size_t(kW) * kH);
+  std::mt19937 random(14);
+  for (uint8_t& pixel : picture) pixel = uint8_t(random() % 16);
+  fed.pictures.push_back(picture);
+  // A bar of one colour: the long runs, each code made of the one before.
+  for (int y = 100; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) picture[y * kW + x] = 9;
+  fed.pictures.push_back(picture);
+  fed.pictures.push_back(picture);  // nothing changed
+  picture[kW * kH - 1] ^= 1;        // the last pixel alone
+  fed.pictures.push_back(picture);
+  picture.assign(picture.size(), 15);
+  fed.pictures.push_back(picture);
+  fed.delays = {3, 250, 2, 1, 70000};
+  return fed;
+}
+
+TEST_F(GifFile, TheEncoderWithoutGiflibMakesTheFramesFedInAndTheWritersBoxes) {
+  const Fed fed = WholeScreenMovie();
+  GifEncoder encoder;
+  encoder.Begin(kScreenWidth, kScreenHeight);
+  for (std::size_t i = 0; i < fed.pictures.size(); ++i)
+    encoder.AddFrame(fed.pictures[i].data(), fed.delays[i]);
+  encoder.Finish();
+  EXPECT_EQ(encoder.frames(), int(fed.pictures.size()));
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(encoder.bytes().data()),
+             std::streamsize(encoder.bytes().size()));
+
+  const GifMovie movie = ReadGifMovie(path);
+  ASSERT_EQ(movie.error, "");
+  EXPECT_EQ((std::vector<int>{movie.width, movie.height}),
+            (std::vector<int>{kScreenWidth, kScreenHeight}));
+  EXPECT_EQ(movie.delays, (std::vector<int>{3, 250, 2, 1, 65535}));
+  ASSERT_EQ(movie.pictures.size(), fed.pictures.size());
+  for (std::size_t i = 0; i < fed.pictures.size(); ++i)
+    EXPECT_TRUE(movie.pictures[i] == fed.pictures[i]) << "frame " << i;
+
+  // The same boxes as giflib's writer stores, the same palette and loop.
+  const std::string written = path + "-writer.gif";
+  GifWriter writer;
+  ASSERT_TRUE(writer.Open(written, kScreenWidth, kScreenHeight));
+  for (std::size_t i = 0; i < fed.pictures.size(); ++i)
+    ASSERT_TRUE(writer.AddFrame(fed.pictures[i].data(), fed.delays[i]));
+  ASSERT_TRUE(writer.Close());
+  EXPECT_EQ(FrameBoxes(path), FrameBoxes(written));
+  Read();
+  ExpectThePalette();
+  EXPECT_TRUE(LoopsForEver());
 }
 
 }  // namespace

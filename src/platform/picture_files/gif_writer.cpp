@@ -8,32 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "changed_box.h"
 #include "platform/display.h"
-
-namespace {
-
-struct Box {
-  int left, top, right, bottom;  // inclusive
-};
-
-// The smallest box holding every pixel that differs; none when equal.
-bool Differences(const uint8_t* a, const uint8_t* b, int width, int height, Box& box) {
-  box = {width, height, -1, -1};
-  for (int y = 0; y < height; ++y) {
-    const uint8_t* ra = a + y * width;
-    const uint8_t* rb = b + y * width;
-    for (int x = 0; x < width; ++x) {
-      if (ra[x] == rb[x]) continue;
-      box.left = std::min(box.left, x);
-      box.right = std::max(box.right, x);
-      box.top = std::min(box.top, y);
-      box.bottom = y;
-    }
-  }
-  return box.right >= 0;
-}
-
-}  // namespace
 
 GifWriter::~GifWriter() {
   if (file_ != nullptr) {
@@ -98,9 +74,10 @@ bool GifWriter::Open(const std::string& path, int width, int height, int scale) 
 
 bool GifWriter::AddFrame(const uint8_t* indices, int hundredths) {
   if (file_ == nullptr || failed_) return false;
-  Box box{0, 0, width_ - 1, height_ - 1};
+  ChangedBox box{0, 0, width_ - 1, height_ - 1};
   // A frame equal to the one before still needs a pixel to carry its delay.
-  if (has_shown_ && !Differences(shown_.data(), indices, width_, height_, box)) box = {0, 0, 0, 0};
+  if (has_shown_ && !FindChangedBox(shown_.data(), indices, width_, height_, box))
+    box = {0, 0, 0, 0};
 
   GraphicsControlBlock control{};
   control.DisposalMode = DISPOSE_DO_NOT;
