@@ -1,6 +1,7 @@
 // The page side of the canvas host (src/hosts/web_host.cpp): the picture,
-// the pointer and buttons, the console line, the controls under the picture,
-// the waits, and the working directory kept in the browser's local storage.
+// the pointer and buttons, the console line, the controls under the picture
+// and the recordings they make, the waits, and the working directory kept in
+// the browser's local storage.
 // Loaded before rovos.js.
 'use strict';
 
@@ -18,6 +19,12 @@ const rovosPage = (() => {
   const consoleLine = document.getElementById('console');
   const restartButton = document.getElementById('restart');
   const fullscreenButton = document.getElementById('fullscreen');
+  const recordButton = document.getElementById('record');
+  const recorded = document.getElementById('recorded');
+  const recordedLinks = [
+    document.getElementById('recorded-script'),
+    document.getElementById('recorded-movie'),
+  ];
 
   // ---- The build: index.html names it in the address of this script, and
   // every file of the page is asked for under it, so that no cache hands the
@@ -82,6 +89,70 @@ const rovosPage = (() => {
       toggleFullscreen();
     }
   });
+
+  // ---- Recording: "Nahrat" asks the host to start, and again to stop; the
+  // host answers with recordingStarted and recordingDone. Then the script
+  // and the GIF are offered for download, until the next recording starts.
+  const kRecordingsKey = 'rovos.recordings';
+  // Where the host looks to see whether the control was pressed.
+  let recordAskedFlag = 0;
+  let recordingScript = null;
+  let recordingsCounted = 0;
+
+  recordButton.addEventListener('click', () => {
+    if (!recordAskedFlag || ended) return;
+    // Until the host has taken the press, another does nothing.
+    recordButton.disabled = true;
+    Module.HEAP32[recordAskedFlag >> 2] = 1;
+    if (wakeWaiter) wakeWaiter();
+  });
+
+  // The recordings are numbered on from the last visit's.
+  function recordingNumber() {
+    try {
+      recordingsCounted = Number(localStorage.getItem(kRecordingsKey)) || recordingsCounted;
+    } catch (e) {
+      // No storage: counted in this visit only.
+    }
+    recordingsCounted = (recordingsCounted % 9999) + 1;
+    try {
+      localStorage.setItem(kRecordingsKey, String(recordingsCounted));
+    } catch (e) {
+      // as above
+    }
+    return recordingsCounted;
+  }
+
+  function offer(link, name, blob) {
+    if (link.href) URL.revokeObjectURL(link.href);
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.textContent = name;
+  }
+
+  function recordingStarted(script) {
+    recordingScript = script;
+    recorded.hidden = true;
+    recordButton.textContent = 'Zastavit';
+    recordButton.setAttribute('aria-pressed', 'true');
+    recordButton.disabled = false;
+  }
+
+  function recordingDone(movie) {
+    const script = recordingScript;
+    recordingScript = null;
+    recordButton.textContent = 'Nahrat';
+    recordButton.setAttribute('aria-pressed', 'false');
+    recordButton.disabled = ended;
+    if (!script || !movie) return;
+    const FS = Module.FS;
+    const file = `${kDiskDir}/${script}`;
+    const text = FS.readFile(file);
+    FS.unlink(file);
+    offer(recordedLinks[0], script, new Blob([text], {type: 'text/plain'}));
+    offer(recordedLinks[1], script.replace(/\.txt$/, '.gif'), new Blob([movie], {type: 'image/gif'}));
+    recorded.hidden = false;
+  }
 
   // ---- Input: [x, y, buttons held] in picture pixels, oldest first.
   const input = [];
@@ -274,7 +345,7 @@ const rovosPage = (() => {
     const FS = Module.FS;
     const files = [];
     for (const name of FS.readdir(kDiskDir)) {
-      if (name === '.' || name === '..' || kServedFiles.has(name)) continue;
+      if (name === '.' || name === '..' || kServedFiles.has(name) || name === recordingScript) continue;
       const stat = FS.stat(`${kDiskDir}/${name}`);
       if (FS.isFile(stat.mode)) files.push([name, stat]);
     }
@@ -330,6 +401,7 @@ const rovosPage = (() => {
     if (code !== 0) consoleLine.classList.add('failed');
     restartButton.hidden = false;
     fullscreenButton.hidden = true;
+    recordButton.hidden = true;
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     restartButton.focus();
   }
@@ -343,8 +415,10 @@ const rovosPage = (() => {
     get interactiveAt() {
       return interactiveAt;
     },
-    attach(flag) {
+    attach(flag, recordFlag) {
       waitingFlag = flag;
+      recordAskedFlag = recordFlag;
+      recordButton.disabled = false;
       if (input.length) Module.HEAP32[flag >> 2] = 1;
     },
     openDisplay() {
@@ -366,6 +440,9 @@ const rovosPage = (() => {
     wait,
     console: consoleWrite,
     keepDisk,
+    recordingNumber,
+    recordingStarted,
+    recordingDone,
     exit(code) {
       keepDisk();
       end(code);

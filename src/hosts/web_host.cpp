@@ -7,18 +7,28 @@
 #include <emscripten.h>
 #include <time.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <span>
 #include <vector>
 
 #include "platform/display.h"
 #include "platform/host_clock.h"
 #include "platform/mouse_driver.h"
+#include "platform/picture_files/frame_timeline.h"
+#include "platform/picture_files/gif_encoder.h"
 #include "platform/pixels.h"
+#include "platform/recorder.h"
 
 // clang-format off
-// The page sets *waiting to 1 whenever it queues input.
-EM_JS(void, PageAttach, (int* waiting), { rovosPage.attach(waiting); });
+// The page sets *waiting to 1 whenever it queues input, and *record_asked
+// too when the "Nahrat" control is pressed.
+EM_JS(void, PageAttach, (int* waiting, int* record_asked), {
+  rovosPage.attach(waiting, record_asked);
+});
 EM_JS(int, PageOpenDisplay, (), { return rovosPage.openDisplay() ? 1 : 0; });
 EM_JS(void, PageCloseDisplay, (), { rovosPage.closeDisplay(); });
 EM_JS(void, PageShow, (const uint32_t* rgba, int bytes), {
@@ -41,6 +51,17 @@ EM_JS(void, PageConsole, (const char* text, int length), {
   rovosPage.console(String.fromCharCode.apply(null, HEAPU8.subarray(text, text + length)));
 });
 EM_JS(void, PageKeepDisk, (), { rovosPage.keepDisk(); });
+// The number of the next recording, counted on from the page's last visit.
+EM_JS(int, PageRecordingNumber, (), { return rovosPage.recordingNumber(); });
+// The script being written, by its name in the working directory.
+EM_JS(void, PageRecordingStarted, (const char* script, int length), {
+  rovosPage.recordingStarted(String.fromCharCode.apply(null, HEAPU8.subarray(script, script + length)));
+});
+// The script is complete, and the GIF's bytes are copied; no script: the
+// recording could not start.
+EM_JS(void, PageRecordingDone, (const uint8_t* gif, int size), {
+  rovosPage.recordingDone(size ? HEAPU8.slice(gif, gif + size) : null);
+});
 // The page shows the end and a way to start again; the program never resumes.
 EM_ASYNC_JS(void, PageExit, (int code), {
   rovosPage.exit(code);
@@ -55,6 +76,7 @@ namespace {
 // at every so many looks at the input, as reading it costs a call out.
 constexpr uint64_t kLongestBusyMicros = 16'000;
 constexpr int kPumpsPerClockCheck = 64;
+constexpr std::size_t kPictureSize = std::size_t(kScreenWidth) * kScreenHeight;
 
 uint64_t PageMicros() {
   return uint64_t(emscripten_get_now() * 1000.0);
@@ -62,7 +84,7 @@ uint64_t PageMicros() {
 
 class PageHost final : public Host {
  public:
-  PageHost() { PageAttach(&input_waiting_); }
+  PageHost() { PageAttach(&input_waiting_, &record_asked_); }
 
   bool OpenDisplay() override {
     held_ = 0;
@@ -75,6 +97,14 @@ class PageHost final : public Host {
     if (++pumps_ == kPumpsPerClockCheck) {
       pumps_ = 0;
       if (PageMicros() - last_yield_ > kLongestBusyMicros) Wait(PageMicros(), false);
+    }
+    if (record_asked_ != 0) {
+      record_asked_ = 0;
+      if (movie_) {
+        StopRecordingSession(std::nullopt);
+      } else {
+        StartRecordingSession();
+      }
     }
     if (input_waiting_ == 0) return;
     input_waiting_ = 0;
@@ -102,6 +132,9 @@ class PageHost final : public Host {
     PageKeepDisk();
     PictureToPixels(picture, palette_, rgba_.data(), kWholePicture);
     PageShow(rgba_.data(), int(rgba_.size() * sizeof rgba_[0]));
+    // Kept for a movie started later, whose first frame it is.
+    std::copy_n(picture, kPictureSize, shown_.begin());
+    if (movie_) movie_->timeline.Show(picture, kPictureSize, PageMicros());
   }
 
   uint64_t FrameIntervalMicros() override { return 1'000'000 / 60; }
@@ -130,11 +163,34 @@ class PageHost final : public Host {
   }
 
   [[noreturn]] void Exit(int code) override {
+    if (movie_) StopRecordingSession(code);
     PageExit(code);
     std::abort();
   }
 
  private:
+  // The session from the press of "Nahrat" to the next, or to the end: the
+  // replay script, written by the recorder into the working directory, and
+  // the GIF of the canvas, encoded as each picture is shown.
+  void StartRecordingSession() {
+    std::snprintf(script_name_, sizeof script_name_, "rovos-%04d.txt",
+                  std::clamp(PageRecordingNumber(), 0, 9999));
+    if (!StartRecording(script_name_)) return PageRecordingDone(nullptr, 0);
+    movie_.emplace();
+    movie_->gif.Begin(kScreenWidth, kScreenHeight);
+    movie_->timeline.Show(shown_.data(), kPictureSize, PageMicros());
+    PageRecordingStarted(script_name_, int(std::strlen(script_name_)));
+  }
+
+  void StopRecordingSession(std::optional<int> exit_code) {
+    FinishRecording(exit_code);
+    movie_->timeline.End(PageMicros());
+    movie_->gif.Finish();
+    const std::vector<uint8_t>& gif = movie_->gif.bytes();
+    PageRecordingDone(gif.data(), int(gif.size()));
+    movie_.reset();
+  }
+
   void Wait(uint64_t micros, bool for_input) {
     PageWait(double(micros) / 1000.0, for_input ? 1 : 0);
     last_yield_ = PageMicros();
@@ -142,6 +198,16 @@ class PageHost final : public Host {
 
   const PixelPalette palette_ = MakePixelPalette(PixelOrder::kRgbaBytes);
   std::vector<uint32_t> rgba_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight, 0xFF000000u);
+  std::vector<uint8_t> shown_ = std::vector<uint8_t>(kPictureSize, 0);
+  struct Movie {
+    GifEncoder gif;
+    FrameTimeline timeline{[this](const FrameTimeline::Picture& frame, int hundredths) {
+      gif.AddFrame(frame.data(), hundredths);
+    }};
+  };
+  std::optional<Movie> movie_;
+  char script_name_[16] = "";
+  int record_asked_ = 0;
   int input_waiting_ = 0;
   int pumps_ = 0;
   uint8_t held_ = 0;

@@ -242,6 +242,141 @@ await step('a tap on the start button opens the start menu; a tap above closes i
   await expectPicture('the start menu closed', [[kMenuProbe, kColors.cyan]]);
 });
 
+// rovos-replay of the native build that `make test` names, or of build/.
+function replayTool() {
+  const tool = process.env.ROVOS_REPLAY || path.join(here, '..', '..', 'build', 'rovos-replay');
+  return fs.existsSync(tool) ? tool : null;
+}
+
+// Clicks a link the page offers and answers the file downloaded: its name and bytes.
+async function download(selector) {
+  const [file] = await Promise.all([page.waitForEvent('download', {timeout: kTimeout}),
+    page.click(selector)]);
+  return {name: file.suggestedFilename(), bytes: fs.readFileSync(await file.path())};
+}
+
+// What chromium makes of a GIF and of a PNG, beside the picture the canvas
+// held when the recording stopped: the GIF's frames and their lengths in
+// hundredths, and where its last frame and the PNG differ from that picture.
+async function decodedInChromium(gif, png) {
+  return page.evaluate(async ([gif, png]) => {
+    const bytes = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+    const rgba = (image) => {
+      const canvas = new OffscreenCanvas(640, 480);
+      const context = canvas.getContext('2d');
+      context.drawImage(image, 0, 0);
+      return context.getImageData(0, 0, 640, 480).data;
+    };
+    // The first pixel where two pictures differ, or null.
+    const firstDifference = (a, b) => {
+      for (let i = 0; i < a.length; i += 4) {
+        if (a[i] !== b[i] || a[i + 1] !== b[i + 1] || a[i + 2] !== b[i + 2]) {
+          return [(i / 4) % 640, Math.floor(i / 4 / 640)];
+        }
+      }
+      return null;
+    };
+    const shown = window.rovosAtStop;
+    const decoder = new ImageDecoder({data: bytes(gif), type: 'image/gif'});
+    await decoder.tracks.ready;
+    await decoder.completed;
+    const frames = decoder.tracks.selectedTrack.frameCount;
+    const hundredths = [];
+    let last = null;
+    for (let i = 0; i < frames; ++i) {
+      const {image} = await decoder.decode({frameIndex: i});
+      hundredths.push(Math.round(image.duration / 10000));
+      if (i === frames - 1) last = rgba(image);
+      image.close();
+    }
+    const replayed = png ? rgba(await createImageBitmap(new Blob([bytes(png)]))) : null;
+    return {
+      frames,
+      hundredths,
+      gifDiffers: firstDifference(last, shown),
+      replayDiffers: replayed ? firstDifference(replayed, shown) : 'not replayed',
+    };
+  }, [gif.toString('base64'), png ? png.toString('base64') : null]);
+}
+
+await step('"Nahrat" records the start menu opened: a script that replays to the canvas, and its GIF', async () => {
+  const record = page.locator('#record');
+  const reads = (text) => page.waitForFunction(
+      (text) => document.getElementById('record').textContent === text, text, {timeout: kTimeout});
+  check((await record.textContent()) === 'Nahrat', `the control reads ${await record.textContent()}`);
+  const clicked = Date.now();
+  await record.click();
+  await reads('Zastavit');
+  const started = Date.now();
+  check((await record.getAttribute('aria-pressed')) === 'true', 'the control is not pressed in');
+  await click(kStartButton, kStartButtonPressed);
+  await expectPicture('the start menu', [[kMenuProbe, kColors.grey]]);
+  await click({x: 300, y: 200}, null);
+  await expectPicture('the start menu closed', [[kMenuProbe, kColors.cyan]]);
+  await click(kStartButton, kStartButtonPressed);
+  await expectPicture('the start menu again', [[kMenuProbe, kColors.grey]]);
+  const stopping = Date.now();
+  await record.click();
+  await reads('Nahrat');
+  const stopped = Date.now();
+  await page.evaluate(() => {
+    window.rovosAtStop = document.getElementById('picture').getContext('2d')
+        .getImageData(0, 0, 640, 480).data;
+  });
+  check(await page.isVisible('#recorded'), 'no downloads offered');
+
+  const script = await download('#recorded-script');
+  const movie = await download('#recorded-movie');
+  check(/^rovos-\d{4}\.txt$/.test(script.name), `the script is called ${script.name}`);
+  check(movie.name === script.name.replace(/txt$/, 'gif'), `the GIF is called ${movie.name}`);
+  const lines = script.bytes.toString('latin1').trimEnd().split('\n');
+  const head = [/^# R\.O\.V\. OS session recorded /, /^#   rovos-replay --scratch rovos-\d{4}\.txt$/,
+    /^time \d\d:\d\d:\d\d$/, /^date \d{4}-\d\d-\d\d$/, /^config "3\\r\\n"$/];
+  head.forEach((pattern, i) => check(pattern.test(lines[i]), `line ${i + 1}: ${lines[i]}`));
+  const body = lines.slice(head.length);
+  const odd = body.filter((l) => !/^(wait \d+|move \d+ \d+|(down|up) (left|right))$/.test(l));
+  check(odd.length === 0, `lines the script language does not have: ${odd.join(' | ')}`);
+  const count = (line) => body.filter((l) => l === line).length;
+  check(count('down left') === 3 && count('up left') === 3,
+      `${count('down left')} presses and ${count('up left')} releases of the left button`);
+  check(/^wait \d+$/.test(body[body.length - 1]), `the script ends with ${body[body.length - 1]}`);
+  check(!(await page.evaluate((name) => Module.FS.analyzePath(`/disk/${name}`).exists, script.name)),
+      'the script stays in the working directory');
+
+  // The replay, with a picture taken at its end, beside the canvas.
+  let replayed = null;
+  const tool = replayTool();
+  if (tool) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'rovos-recorded-'));
+    try {
+      const withShot = Buffer.concat([script.bytes, Buffer.from('shot end.png\n')]);
+      fs.writeFileSync(path.join(dir, script.name), withShot);
+      const run = spawnSync(tool, ['--scratch', script.name], {cwd: dir, encoding: 'utf8'});
+      check(run.status === 0, `rovos-replay --scratch ${script.name}: ${run.status} ${run.stderr}`);
+      replayed = fs.readFileSync(path.join(dir, 'end.png'));
+    } finally {
+      fs.rmSync(dir, {recursive: true, force: true});
+    }
+  } else {
+    console.log('     no rovos-replay (ROVOS_REPLAY): the script is not replayed');
+  }
+
+  check(movie.bytes.subarray(0, 6).toString('latin1') === 'GIF89a', 'not a GIF89a');
+  const seen = await decodedInChromium(movie.bytes, replayed);
+  check(seen.frames > 1, `${seen.frames} frames`);
+  check(seen.gifDiffers === null, `the GIF's last frame differs from the canvas at ${seen.gifDiffers}`);
+  check(!tool || seen.replayDiffers === null,
+      `the replay's picture differs from the canvas at ${seen.replayDiffers}`);
+  // Real timing: as long as the recording ran, to a few hundredths.
+  const total = seen.hundredths.reduce((a, b) => a + b, 0) * 10;
+  check(total >= stopping - started - 30 && total <= stopped - clicked + 30,
+      `the GIF lasts ${total} ms; the recording ran ${stopping - started} to ${stopped - clicked} ms`);
+  console.log(`     ${seen.frames} frames in ${total} ms, ${movie.bytes.length} bytes; ` +
+      `${body.length} lines of input and waits${tool ? ', replayed to the canvas\'s picture' : ''}`);
+  await click({x: 300, y: 200}, null);
+  await expectPicture('the start menu closed', [[kMenuProbe, kColors.cyan]]);
+});
+
 await step('a colour chosen with OK paints the desktop and is there after a reload', async () => {
   // The desktop menu slides down from the pointer while the button is held,
   // and has its frame once complete; "Farba plochy", its first item, sinks
