@@ -15,7 +15,7 @@ if (!out) {
   process.exit(2);
 }
 const server = await servePage(path.join(webBuildDir(), 'site'));
-const browser = await launchBrowser({viewport: {width: 672, height: 524}, timezoneId: 'UTC'});
+const browser = await launchBrowser({viewport: {width: 672, height: 548}, timezoneId: 'UTC'});
 const {page} = browser;
 const kTimeout = 20000;
 
