@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "display.h"
 #include "framebuffer.h"
@@ -38,11 +39,16 @@ void OpenTrace() {
 void TraceFrame(uint64_t from, uint64_t to, const uint8_t* picture) {
   if (trace_fd < 0) return;
   const uint8_t* screen = Framebuffer();
-  const int size = kScreenWidth * kScreenHeight;
-  int i = 0;
-  while (i < size && picture[i] == screen[i]) ++i;
-  if (i == size) return Trace('F', from, to, -1, -1);
-  Trace('F', from, to, i % kScreenWidth + 1, i / kScreenWidth + 2);
+  // Row by row with memcmp: a byte at a time, the search down to a pointer
+  // low on the screen cost more than the frame it traces.
+  int y = 0;
+  while (y < kScreenHeight &&
+         std::memcmp(picture + y * kScreenWidth, screen + y * kScreenWidth, kScreenWidth) == 0)
+    ++y;
+  if (y == kScreenHeight) return Trace('F', from, to, -1, -1);
+  int x = 0;
+  while (picture[y * kScreenWidth + x] == screen[y * kScreenWidth + x]) ++x;
+  Trace('F', from, to, x + 1, y + 2);
 }
 
 void TraceDelay(uint64_t from, uint64_t to, uint16_t ms) {
