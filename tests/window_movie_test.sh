@@ -72,7 +72,12 @@ for d in "${delays[@]}"; do total=$((total + d)); done
 for d in "${delays[@]:1:$((moves - 1))}"; do
   [ "$d" -ge 38 ] || fail "a rest of 0.4 s lasts $d hundredths: ${delays[*]}"
 done
-differing=$(compare -metric AE "$tmp/last.png" "$tmp/run/rovos-0003.png" null: 2>&1)
+# The taskbar's clock may turn a minute between the stop and the screenshot,
+# so its tray is left out of the comparison.
+without_clock() { convert "$1" -fill black -draw 'rectangle 580,458 639,479' "$2"; }
+without_clock "$tmp/last.png" "$tmp/last-unclocked.png"
+without_clock "$tmp/run/rovos-0003.png" "$tmp/shot-unclocked.png"
+differing=$(compare -metric AE "$tmp/last-unclocked.png" "$tmp/shot-unclocked.png" null: 2>&1)
 [ "$differing" = 0 ] || fail "the movie's last frame and the screenshot after it differ in $differing pixels"
 echo "ok: $frames frames lasting $total hundredths (${delays[*]}), the last one the screenshot"
 

@@ -94,7 +94,7 @@ await() {
 # connected.
 display_ready() {
   kill -0 "$xvfb_pid" 2>/dev/null || { cat "$tmp/xvfb.log" >&2; fail "Xvfb did not start"; }
-  grep -q '^[0-9]' "$tmp/display"
+  grep -qs '^[0-9]' "$tmp/display"
 }
 start_xvfb() {
   Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
