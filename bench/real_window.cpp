@@ -56,10 +56,11 @@ Program Launch(const WindowBenchSetup& setup, const std::string& display, const 
   p.pid = fork();
   if (p.pid == 0) {
     if (chdir(folder.c_str()) != 0) _exit(127);
+    // The program finds its display as a user's does: by DISPLAY alone.
     setenv("DISPLAY", display.c_str(), 1);
-    setenv("SDL_VIDEODRIVER", "x11", 1);
-    setenv("ROVOS_TRACE", (folder / "trace").c_str(), 1);
+    unsetenv("SDL_VIDEODRIVER");
     unsetenv("WAYLAND_DISPLAY");
+    setenv("ROVOS_TRACE", (folder / "trace").c_str(), 1);
     if (!heap_count.empty()) {
       setenv("LD_PRELOAD", ROVOS_HEAP_COUNTER, 1);
       setenv("ROVOS_HEAP_COUNT", heap_count.c_str(), 1);

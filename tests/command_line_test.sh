@@ -5,21 +5,16 @@
 #
 #   command_line_test.sh ROVOS VERSION
 set -u
+# Its fail and cleanup; no X server is started.
+# shellcheck source=tests/xvfb_session.sh
+. "$(dirname "$0")/xvfb_session.sh"
+
 [ $# -eq 2 ] || { echo "usage: $0 ROVOS VERSION" >&2; exit 2; }
 rovos=$(readlink -f "$1") version=$2
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+trap cleanup EXIT
 start_message='Spusta sa system R.O.V. OS BETA1, cakajte prosim...'
 graphics_error='BGI Error: Graphics not initialized (use InitGraph)'
-
-fail() {
-  echo "FAIL: $*" >&2
-  local f
-  for f in out err; do
-    [ -s "$tmp/$f" ] && { echo "--- rovos std$f:" >&2; cat -v "$tmp/$f" >&2; echo >&2; }
-  done
-  exit 1
-}
 
 # Runs rovos in folder $1 with the arguments after it, with no display of
 # any kind, as from a console or an ssh session; a program that never ends

@@ -39,15 +39,10 @@ await other_mapped || fail "the second window did not come up"
 
 park_pointer
 
-# Captures the window into shot.ppm and reads its header; the window found
-# is kept until it can no longer be read. At 1x the window is the whole
-# picture, and a capture of another size does not count.
+# At 1x the window is the whole picture, and a capture of another size does
+# not count.
 capture() {
-  rovos_alive 'rovos ended early'
-  [ -n "$wid" ] || wid=$(rovos_window --onlyvisible)
-  [ -n "$wid" ] || return 1
-  shoot_window || { wid=''; return 1; }
-  read_shot
+  capture_window || return 1
   [ "$width" -eq 640 ] && [ "$height" -eq 480 ] || { seen="window ${width}x${height}"; return 1; }
 }
 # Waits for the picture named by the "X Y RRGGBB" triples.

@@ -79,13 +79,6 @@ start_home() {
   rovos_pid=$!
   wid=''
 }
-capture() {
-  rovos_alive 'rovos ended early'
-  [ -n "$wid" ] || wid=$(rovos_window --onlyvisible)
-  [ -n "$wid" ] || return 1
-  shoot_window || { wid=''; return 1; }
-  read_shot
-}
 expect_picture() { await shows "$@" || fail "the window did not show it; last seen: ${seen:-no window}"; }
 point() { xdotool mousemove --window "$wid" "$1" "$2"; }
 # Presses a button at X Y, waits for the pixel the press brings, and lets go.

@@ -27,15 +27,6 @@ await pointer_parked || fail "could not move the X pointer out of the way"
 
 start_rovos
 
-# Captures the window into shot.ppm and reads its header.
-capture() {
-  rovos_alive 'rovos ended early'
-  wid=$(rovos_window --onlyvisible)
-  [ -n "$wid" ] || return 1
-  shoot_window || return 1
-  read_shot
-}
-
 # 1x on a 1024x768 screen: the window is the picture itself.
 start_picture=(100 100 0000AA  300 460 FFFFFF  300 470 AAAAAA  318 237 FFFFFF  319 239 000000)
 picture_ok() { shows "${start_picture[@]}" && [ "$width" -eq 640 ] && [ "$height" -eq 480 ]; }

@@ -2,8 +2,8 @@
 # What the real-window tests share: rovos run from a scratch folder in a
 # private X server, its window found through xdotool and read back through
 # the X server's copy of it, and polling for what is expected. Sourced by
-# window_test.sh, journey_test.sh, window_resize_test.sh, record_test.sh and
-# window_movie_test.sh; every function works on the globals below.
+# window_test.sh, journey_test.sh, window_resize_test.sh, record_test.sh,
+# window_movie_test.sh and package_test.sh; every function works on the globals below.
 #
 #   session_args "$@"         ROVOS LITT.CHR: sets rovos and font, or exits 2/1.
 #   require_tools TOOL...     exits 77 (skipped) when one is missing.
@@ -25,8 +25,10 @@
 #   shot_pixel X Y            a pixel of shot.ppm as RRGGBB.
 #   to_window X Y             the window pixel wx, wy showing picture pixel (X, Y);
 #                             the window is the picture itself unless redefined.
-#   capture                   copies rovos's visible window into shot.ppm and
-#                             reads its header; a caller may define its own.
+#   capture_window            copies rovos's visible window into shot.ppm and
+#                             reads its header; the window found is kept in
+#                             $wid until it can no longer be read.
+#   capture                   capture_window, unless a caller defines its own.
 #   shows X Y RRGGBB...       whether a fresh capture holds every triple; what
 #                             was seen is in $seen.
 
@@ -152,13 +154,14 @@ shot_pixel() { pixel_of "$1" "$2" "$header" "$width" "$tmp/shot.ppm"; }
 
 to_window() { wx=$1 wy=$2; }
 
-capture() {
+capture_window() {
   rovos_alive 'rovos ended early'
-  wid=$(rovos_window --onlyvisible)
+  [ -n "$wid" ] || wid=$(rovos_window --onlyvisible)
   [ -n "$wid" ] || return 1
-  shoot_window || return 1
+  shoot_window || { wid=''; return 1; }
   read_shot
 }
+capture() { capture_window; }
 
 shows() {
   capture || return 1
