@@ -126,14 +126,19 @@ class PageHost final : public Host {
   // follows the next move from where the driver put it.
   void WarpPointer(int, int) override {}
 
-  void Present(const uint8_t* picture, std::span<const ChangedRect>) override {
+  void Present(const uint8_t* picture, std::span<const ChangedRect> changed) override {
     // config.cfg is written before the picture that follows the choice, so
     // whatever was shown as saved survives a reload.
     PageKeepDisk();
-    PictureToPixels(picture, palette_, rgba_.data(), kWholePicture);
+    // Only what changed is converted, and kept for a movie started later,
+    // whose first frame it is; the rest is still there from before.
+    for (const ChangedRect& r : changed) {
+      PictureToPixels(picture, palette_, rgba_.data(), r);
+      for (int y = r.y; y < r.y + r.height; ++y)
+        std::copy_n(picture + y * kScreenWidth + r.x, r.width,
+                    shown_.begin() + y * kScreenWidth + r.x);
+    }
     PageShow(rgba_.data(), int(rgba_.size() * sizeof rgba_[0]));
-    // Kept for a movie started later, whose first frame it is.
-    std::copy_n(picture, kPictureSize, shown_.begin());
     if (movie_) movie_->timeline.Show(picture, kPictureSize, PageMicros());
   }
 
