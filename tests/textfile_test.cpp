@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/file_faults.h"
@@ -638,6 +640,11 @@ TEST_F(TextFiles, WritingInPlaceFailsWithTheSameCodes) {
 // both where the temporary file is renamed over it and where the folder
 // makes the save write it in place; the next save removes the temporary
 // files the killed ones left.
+// The kills are timed from the saving child's own pace, so that on a fast
+// machine and on a slow, loaded one alike some meet a finished save and some
+// land inside one: the child reports every finished save through a pipe, and
+// each kill waits for 0 to 3 reports, then a random part of a save's measured
+// duration.
 TEST_F(TextFiles, AKillDuringASaveLeavesTheOldNumberOrTheNewOne) {
   constexpr int kKills = 300;
   constexpr uid_t kNobody = 65534;
@@ -650,19 +657,40 @@ TEST_F(TextFiles, AKillDuringASaveLeavesTheOldNumberOrTheNewOne) {
     ASSERT_EQ(chmod(".", in_place ? 0555 : 0755), 0);
     std::set<int32_t> seen;
     int leftovers = 0;
+    auto save_time = std::chrono::microseconds(1000);
     for (int kill_number = 0; kill_number < kKills; ++kill_number) {
+      int reports[2];
+      ASSERT_EQ(pipe(reports), 0);
       const pid_t child = fork();
       ASSERT_GE(child, 0);
       if (child == 0) {
+        close(reports[0]);
         if (geteuid() == 0 && in_place &&
             (setgroups(0, nullptr) != 0 || setresgid(kNobody, kNobody, kNobody) != 0 ||
              setresuid(kNobody, kNobody, kNobody) != 0))
           _exit(126);
-        for (int i = 0;; ++i)
+        for (int i = 0;; ++i) {
           if (RewriteWith(i % 2 == 0 ? 12 : 5) != 0) _exit(1);
+          const char done = 's';
+          if (write(reports[1], &done, 1) != 1) _exit(1);
+        }
       }
-      usleep(std::uniform_int_distribution<useconds_t>(0, 2000)(random));
+      close(reports[1]);
+      const int finished = std::uniform_int_distribution<int>(0, 3)(random);
+      auto last = std::chrono::steady_clock::now();
+      bool child_ended = false;
+      for (int i = 0; i < finished && !child_ended; ++i) {
+        char done = 0;
+        child_ended = read(reports[0], &done, 1) != 1;
+        const auto now = std::chrono::steady_clock::now();
+        if (i > 0) save_time = std::chrono::duration_cast<std::chrono::microseconds>(now - last);
+        last = now;
+      }
+      const auto into_the_next =
+          std::uniform_int_distribution<int64_t>(0, save_time.count())(random);
+      std::this_thread::sleep_for(std::chrono::microseconds(into_the_next));
       kill(child, SIGKILL);
+      close(reports[0]);
       int status = 0;
       waitpid(child, &status, 0);
       ASSERT_TRUE(WIFSIGNALED(status))
