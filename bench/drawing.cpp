@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "cyan_screen.h"
-#include "hosts/scaled_picture.h"
-#include "platform/display.h"
+#include "hosts/window/scaled_picture.h"
 #include "platform/graph.h"
-#include "platform/host.h"
+#include "platform/graphics/display.h"
+#include "platform/graphics/picture_changes.h"
+#include "platform/graphics/pixels.h"
 #include "platform/mouse.h"
-#include "platform/picture_changes.h"
-#include "platform/pixels.h"
+#include "platform/seam/host.h"
 #include "test_host.h"
 
 namespace {

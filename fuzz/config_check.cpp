@@ -8,7 +8,7 @@
 
 #include "config_reference.h"
 #include "desktop/shell_state.h"
-#include "platform/host.h"
+#include "platform/seam/host.h"
 #include "platform/textfile.h"
 #include "shell/startup.h"
 #include "test_host.h"

@@ -21,9 +21,9 @@
 #include <string_view>
 #include <vector>
 
-#include "hosts/script.h"
-#include "hosts/scripted_host.h"
-#include "platform/host.h"
+#include "hosts/scripted/scripted_host.h"
+#include "platform/seam/host.h"
+#include "script/script.h"
 #include "script_steps.h"
 #include "shell/startup.h"
 

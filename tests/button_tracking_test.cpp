@@ -1,7 +1,7 @@
 // The window's tracking of the buttons when the window system may have missed
 // some of their changes, without a window: each case a user's story, step by
 // step, with the buttons the shell is told are held after each step.
-#include "hosts/button_tracking.h"
+#include "hosts/window/button_tracking.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/mouse_driver.h"
+#include "platform/mouse_driver/mouse_driver.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "desktop/shell_state.h"
 #include "dialogs/dialog_buttons.h"
-#include "platform/file_faults.h"
+#include "platform/files/file_faults.h"
 #include "reference_check.h"
 #include "shell_harness.h"
 

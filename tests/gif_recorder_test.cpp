@@ -1,4 +1,4 @@
-#include "hosts/gif_recorder.h"
+#include "hosts/window/gif_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "gif_movie.h"
-#include "platform/display.h"
+#include "platform/graphics/display.h"
 #include "test_files.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gif_movie.h"
-#include "platform/display.h"
+#include "platform/graphics/display.h"
 #include "platform/picture_files/gif_encoder.h"
 
 namespace {

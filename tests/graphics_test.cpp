@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "cyan_screen.h"
-#include "platform/display.h"
 #include "platform/graph.h"
+#include "platform/graphics/display.h"
+#include "platform/graphics/small_font.h"
 #include "platform/mouse.h"
-#include "platform/small_font.h"
 #include "shell_harness.h"
 #include "test_files.h"
 #include "test_host.h"

@@ -1,6 +1,6 @@
 // rovos --home: where the user's own folder and pictures go, and the folder
 // made on first use and left as the user keeps it afterwards.
-#include "hosts/home_folder.h"
+#include "programs/rovos/home_folder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

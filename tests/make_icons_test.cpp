@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "desktop/start_button.h"
-#include "platform/display.h"
 #include "platform/graph.h"
+#include "platform/graphics/display.h"
 #include "test_host.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "cyan_screen.h"
-#include "platform/display.h"
-#include "platform/far_memory.h"
 #include "platform/graph.h"
-#include "platform/mouse_driver.h"
-#include "platform/pointer_overlay.h"
+#include "platform/graphics/display.h"
+#include "platform/mouse_driver/far_memory.h"
+#include "platform/mouse_driver/mouse_driver.h"
+#include "platform/mouse_driver/pointer_overlay.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "platform/picture_changes.h"
+#include "platform/graphics/picture_changes.h"
 
 #include <gtest/gtest.h>
 
 #include <utility>
 #include <vector>
 
-#include "platform/display.h"
 #include "platform/graph.h"
-#include "platform/service.h"
+#include "platform/graphics/display.h"
+#include "platform/seam/service.h"
 #include "test_host.h"
 
 namespace {

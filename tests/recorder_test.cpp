@@ -1,6 +1,6 @@
 // The recorder's script as the replay reads it: the driver's polls on one
 // side, the parsed script on the other.
-#include "platform/recorder.h"
+#include "script/recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "hosts/script.h"
-#include "platform/display.h"
+#include "platform/graphics/display.h"
 #include "platform/mouse.h"
-#include "platform/mouse_driver.h"
+#include "platform/mouse_driver/mouse_driver.h"
 #include "platform/picture_files/png_writer.h"
 #include "reference_picture.h"
+#include "script/script.h"
 #include "shell_harness.h"
 #include "test_files.h"
 #include "test_host.h"

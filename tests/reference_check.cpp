@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "platform/display.h"
+#include "platform/graphics/display.h"
 #include "platform/picture_files/png_writer.h"
 #include "reference_picture.h"
 
@@ -29,6 +29,6 @@ testing::AssertionResult MatchesReference(const Picture& picture, const std::str
   if (difference.empty()) return testing::AssertionSuccess();
   fs::create_directories(kept.parent_path(), ignored);
   WriteIndexedPng(kept.string(), actual.pixels.data(), kScreenWidth, kScreenHeight);
-  return testing::AssertionFailure() << reference << ", " << difference << "; kept as "
-                                     << kept.string();
+  return testing::AssertionFailure()
+         << reference << ", " << difference << "; kept as " << kept.string();
 }

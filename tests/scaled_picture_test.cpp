@@ -1,13 +1,13 @@
 // The picture scaled into the window's pixels, without a window: where it
 // lies at each window size, and that a changed part writes its own pixels,
 // scaled, and nothing else.
-#include "hosts/scaled_picture.h"
+#include "hosts/window/scaled_picture.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/graphics/display.h"
 
 namespace {
 

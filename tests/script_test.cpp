@@ -1,4 +1,4 @@
-#include "hosts/script.h"
+#include "script/script.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/quoted_text.h"
+#include "script/quoted_text.h"
 
 namespace {
 

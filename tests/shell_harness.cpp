@@ -11,11 +11,11 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "hosts/script.h"
-#include "hosts/scripted_host.h"
-#include "platform/display.h"
-#include "platform/host.h"
-#include "platform/recorder.h"
+#include "hosts/scripted/scripted_host.h"
+#include "platform/graphics/display.h"
+#include "platform/seam/host.h"
+#include "script/recorder.h"
+#include "script/script.h"
 #include "shell/startup.h"
 #include "test_files.h"
 

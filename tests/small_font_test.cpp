@@ -1,6 +1,6 @@
 // The small stroked font: LITT.CHR as the build writes it loads, damaged files
 // never do, and the labels the shell draws fit the boxes they are drawn in.
-#include "platform/small_font.h"
+#include "platform/graphics/small_font.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/crc32.h"
+#include "platform/graphics/crc32.h"
 #include "test_files.h"
 
 #ifndef ROVOS_LITT_CHR

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host.h"
+#include "platform/seam/host.h"
 
 struct ProgramExit {
   int code;

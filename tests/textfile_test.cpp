@@ -22,7 +22,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/file_faults.h"
+#include "platform/files/file_faults.h"
 #include "test_files.h"
 #include "test_host.h"
 

@@ -1,6 +1,6 @@
 // The window program's command line: what each argument list gives, and the
 // one-line error that names a bad one.
-#include "hosts/window_options.h"
+#include "programs/rovos/window_options.h"
 
 #include <gtest/gtest.h>
 

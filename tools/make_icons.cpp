@@ -6,7 +6,7 @@
 #include <string>
 
 #include "desktop/logo.h"
-#include "hosts/logo_icon.h"
+#include "hosts/window/logo_icon.h"
 #include "platform/picture_files/png_writer.h"
 
 namespace {

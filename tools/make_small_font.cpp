@@ -1,4 +1,4 @@
-// Writes LITT.CHR, the small stroked font (format: src/platform/small_font_format.md).
+// Writes LITT.CHR, the small stroked font (format: src/platform/graphics/small_font_format.md).
 // Usage: make_small_font OUTPUT_PATH
 //
 // Each glyph below is its pen advance and a list of polylines separated by '|';
@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/crc32.h"
+#include "platform/graphics/crc32.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// The page side of the canvas host (src/hosts/web_host.cpp): the picture,
+// The page side of the canvas host (src/hosts/page/web_host.cpp): the picture,
 // the pointer and buttons, the console line, the controls under the picture
 // and the recordings they make, the waits, and the working directory kept in
 // the browser's local storage.

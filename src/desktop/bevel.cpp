@@ -1,4 +1,4 @@
-#include "bevel.h"
+#include "desktop/bevel.h"
 
 #include "platform/graph.h"
 

@@ -1,4 +1,4 @@
-#include "menu_entry.h"
+#include "desktop/menu_entry.h"
 
 #include "desktop/bevel.h"
 #include "platform/graph.h"

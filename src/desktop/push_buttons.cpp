@@ -1,4 +1,4 @@
-#include "push_buttons.h"
+#include "desktop/push_buttons.h"
 
 #include <string_view>
 

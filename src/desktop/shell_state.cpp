@@ -1,4 +1,4 @@
-#include "shell_state.h"
+#include "desktop/shell_state.h"
 
 int16_t DesktopColor;
 int16_t CenterX;

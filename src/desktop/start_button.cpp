@@ -1,4 +1,4 @@
-#include "start_button.h"
+#include "desktop/start_button.h"
 
 #include "desktop/bevel.h"
 #include "desktop/logo.h"

@@ -1,4 +1,4 @@
-#include "task_button.h"
+#include "desktop/task_button.h"
 
 #include "desktop/bevel.h"
 #include "platform/graph.h"

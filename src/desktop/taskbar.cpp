@@ -1,4 +1,4 @@
-#include "taskbar.h"
+#include "desktop/taskbar.h"
 
 #include "desktop/bevel.h"
 #include "platform/graph.h"

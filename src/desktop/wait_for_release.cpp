@@ -1,4 +1,4 @@
-#include "wait_for_release.h"
+#include "desktop/wait_for_release.h"
 
 #include "platform/mouse.h"
 

@@ -1,4 +1,4 @@
-#include "clock_menu.h"
+#include "dialogs/clock_menu.h"
 
 #include "desktop/bevel.h"
 #include "desktop/clock.h"

@@ -1,4 +1,4 @@
-#include "color_dialog.h"
+#include "dialogs/color_dialog.h"
 
 #include <string_view>
 

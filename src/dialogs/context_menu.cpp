@@ -1,4 +1,4 @@
-#include "context_menu.h"
+#include "dialogs/context_menu.h"
 
 #include "desktop/menu_entry.h"
 #include "desktop/wait_for_release.h"

@@ -1,4 +1,4 @@
-#include "desktop_menu.h"
+#include "dialogs/desktop_menu.h"
 
 #include "desktop/bevel.h"
 #include "desktop/geometry.h"

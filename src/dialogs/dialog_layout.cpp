@@ -1,4 +1,4 @@
-#include "dialog_layout.h"
+#include "dialogs/dialog_layout.h"
 
 #include "desktop/bevel.h"
 #include "desktop/shell_state.h"

@@ -1,4 +1,4 @@
-#include "resolution_dialog.h"
+#include "dialogs/resolution_dialog.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
-#include "clock.h"
+#include "platform/clock.h"
 
-#include "host.h"
-#include "service.h"
+#include "platform/seam/host.h"
+#include "platform/seam/service.h"
 
 void Delay(uint16_t ms) {
   ServiceDelay(ms);

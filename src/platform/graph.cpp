@@ -1,15 +1,15 @@
-#include "graph.h"
+#include "platform/graph.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "default_font.h"
-#include "dos_names.h"
-#include "framebuffer.h"
-#include "host.h"
-#include "line_walk.h"
-#include "service.h"
-#include "small_font.h"
+#include "platform/files/dos_names.h"
+#include "platform/graphics/default_font.h"
+#include "platform/graphics/framebuffer.h"
+#include "platform/graphics/line_walk.h"
+#include "platform/graphics/small_font.h"
+#include "platform/seam/host.h"
+#include "platform/seam/service.h"
 
 namespace {
 

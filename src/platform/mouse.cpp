@@ -1,7 +1,7 @@
-#include "mouse.h"
+#include "platform/mouse.h"
 
-#include "far_memory.h"
-#include "mouse_calls.h"
+#include "platform/mouse_calls.h"
+#include "platform/mouse_driver/far_memory.h"
 
 // The arrow. Screen bit 1 and cursor bit 0 keep the screen; 0 and 0 give
 // black; 0 and 1 give white. The tip lies one left of and two above the

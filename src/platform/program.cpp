@@ -1,8 +1,8 @@
-#include "program.h"
+#include "platform/program.h"
 
 #include <cstdlib>
 
-#include "host.h"
+#include "platform/seam/host.h"
 
 void Halt(int exit_code) {
   CurrentHost().Exit(exit_code);

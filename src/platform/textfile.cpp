@@ -1,4 +1,4 @@
-#include "textfile.h"
+#include "platform/textfile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,10 +11,10 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "file_faults.h"
-#include "file_paths.h"
-#include "host.h"
-#include "rewrite_temps.h"
+#include "platform/files/file_faults.h"
+#include "platform/files/file_paths.h"
+#include "platform/files/rewrite_temps.h"
+#include "platform/seam/host.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "dos_names.h"
+#include "platform/files/dos_names.h"
 
 enum class IoOperation : uint16_t {
   kNone = 0,

@@ -1,4 +1,4 @@
-#include "main_loop.h"
+#include "shell/main_loop.h"
 
 #include "desktop/clock.h"
 #include "desktop/geometry.h"

@@ -1,4 +1,4 @@
-#include "startup.h"
+#include "shell/startup.h"
 
 #include "desktop/shell_state.h"
 #include "desktop/start_button.h"

@@ -1,4 +1,4 @@
-#include "start_menu.h"
+#include "startmenu/start_menu.h"
 
 #include "desktop/bevel.h"
 #include "desktop/push_buttons.h"

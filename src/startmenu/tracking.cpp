@@ -1,4 +1,4 @@
-#include "tracking.h"
+#include "startmenu/tracking.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "changed_box.h"
+#include "platform/picture_files/changed_box.h"
 
 #include <algorithm>
 #include <cstring>

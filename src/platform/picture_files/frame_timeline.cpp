@@ -1,4 +1,4 @@
-#include "frame_timeline.h"
+#include "platform/picture_files/frame_timeline.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "gif_encoder.h"
+#include "platform/picture_files/gif_encoder.h"
 
 #include <algorithm>
 
-#include "changed_box.h"
-#include "platform/display.h"
+#include "platform/graphics/display.h"
+#include "platform/picture_files/changed_box.h"
 
 namespace {
 

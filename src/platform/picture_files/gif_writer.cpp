@@ -1,4 +1,4 @@
-#include "gif_writer.h"
+#include "platform/picture_files/gif_writer.h"
 
 #include <fcntl.h>
 #include <gif_lib.h>
@@ -8,8 +8,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "changed_box.h"
-#include "platform/display.h"
+#include "platform/graphics/display.h"
+#include "platform/picture_files/changed_box.h"
 
 GifWriter::~GifWriter() {
   if (file_ != nullptr) {

@@ -1,4 +1,4 @@
-#include "png_writer.h"
+#include "platform/picture_files/png_writer.h"
 
 #include <png.h>
 
@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/display.h"
+#include "platform/graphics/display.h"
 
 namespace {
 

@@ -1,0 +1,229 @@
+// The browser page, through the page's script (web/page.js, the global
+// rovosPage); the only file that knows the browser. Every wait hands the
+// page back to the browser until its time or the next input, so the polling
+// shell never blocks the page and an idle one costs it nothing.
+#include "hosts/page/web_host.h"
+
+#include <emscripten.h>
+#include <time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/graphics/display.h"
+#include "platform/graphics/pixels.h"
+#include "platform/mouse_driver/mouse_driver.h"
+#include "platform/picture_files/frame_timeline.h"
+#include "platform/picture_files/gif_encoder.h"
+#include "platform/seam/host_clock.h"
+#include "script/recorder.h"
+
+// clang-format off
+// The page sets *waiting to 1 whenever it queues input, and *record_asked
+// too when the "Nahrat" control is pressed.
+EM_JS(void, PageAttach, (int* waiting, int* record_asked), {
+  rovosPage.attach(waiting, record_asked);
+});
+EM_JS(int, PageOpenDisplay, (), { return rovosPage.openDisplay() ? 1 : 0; });
+EM_JS(void, PageCloseDisplay, (), { rovosPage.closeDisplay(); });
+EM_JS(void, PageShow, (const uint32_t* rgba, int bytes), {
+  rovosPage.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, bytes));
+});
+// The oldest input event not yet taken, as x, y and the buttons held; 0 when none.
+EM_JS(int, PageNextInput, (int* event), {
+  const e = rovosPage.nextInput();
+  if (!e) return 0;
+  HEAP32[event >> 2] = e[0];
+  HEAP32[(event >> 2) + 1] = e[1];
+  HEAP32[(event >> 2) + 2] = e[2];
+  return 1;
+});
+// Resolves at performance.now() >= until, or earlier when input comes and for_input is set.
+EM_ASYNC_JS(void, PageWait, (double until, int for_input), {
+  await rovosPage.wait(until, for_input !== 0);
+});
+EM_JS(void, PageConsole, (const char* text, int length), {
+  rovosPage.console(String.fromCharCode.apply(null, HEAPU8.subarray(text, text + length)));
+});
+EM_JS(void, PageKeepDisk, (), { rovosPage.keepDisk(); });
+// The number of the next recording, counted on from the page's last visit.
+EM_JS(int, PageRecordingNumber, (), { return rovosPage.recordingNumber(); });
+// The script being written, by its name in the working directory.
+EM_JS(void, PageRecordingStarted, (const char* script, int length), {
+  rovosPage.recordingStarted(String.fromCharCode.apply(null, HEAPU8.subarray(script, script + length)));
+});
+// The script is complete, and the GIF's bytes are copied; no script: the
+// recording could not start.
+EM_JS(void, PageRecordingDone, (const uint8_t* gif, int size), {
+  rovosPage.recordingDone(size ? HEAPU8.slice(gif, gif + size) : null);
+});
+// The page shows the end and a way to start again; the program never resumes.
+EM_ASYNC_JS(void, PageExit, (int code), {
+  rovosPage.exit(code);
+  await new Promise(() => {});
+});
+// clang-format on
+
+namespace {
+
+// The page draws and takes input only while the program waits: a shell busy
+// for longer than this without waiting gives it a turn. The clock is looked
+// at every so many looks at the input, as reading it costs a call out.
+constexpr uint64_t kLongestBusyMicros = 16'000;
+constexpr int kPumpsPerClockCheck = 64;
+constexpr std::size_t kPictureSize = std::size_t(kScreenWidth) * kScreenHeight;
+
+uint64_t PageMicros() {
+  return uint64_t(emscripten_get_now() * 1000.0);
+}
+
+class PageHost final : public Host {
+ public:
+  PageHost() { PageAttach(&input_waiting_, &record_asked_); }
+
+  bool OpenDisplay() override {
+    held_ = 0;
+    return PageOpenDisplay() != 0;
+  }
+
+  void CloseDisplay() override { PageCloseDisplay(); }
+
+  void PumpInput() override {
+    if (++pumps_ == kPumpsPerClockCheck) {
+      pumps_ = 0;
+      if (PageMicros() - last_yield_ > kLongestBusyMicros) Wait(PageMicros(), false);
+    }
+    if (record_asked_ != 0) {
+      record_asked_ = 0;
+      if (movie_) {
+        StopRecordingSession(std::nullopt);
+      } else {
+        StartRecordingSession();
+      }
+    }
+    if (input_waiting_ == 0) return;
+    input_waiting_ = 0;
+    int event[3];
+    while (PageNextInput(event) != 0) {
+      MouseDeviceMoved(event[0], event[1]);
+      const uint8_t held = uint8_t(event[2]);
+      if (held == held_) continue;
+      held_ = held;
+      MouseDeviceButtons(held);
+      // One button change a look: a click that came whole between two looks
+      // is still seen held once.
+      input_waiting_ = 1;
+      break;
+    }
+  }
+
+  // A page cannot move the user's cursor; ours is drawn in the picture and
+  // follows the next move from where the driver put it.
+  void WarpPointer(int, int) override {}
+
+  void Present(const uint8_t* picture, std::span<const ChangedRect> changed) override {
+    // config.cfg is written before the picture that follows the choice, so
+    // whatever was shown as saved survives a reload.
+    PageKeepDisk();
+    // Only what changed is converted, and kept for a movie started later,
+    // whose first frame it is; the rest is still there from before.
+    for (const ChangedRect& r : changed) {
+      PictureToPixels(picture, palette_, rgba_.data(), r);
+      for (int y = r.y; y < r.y + r.height; ++y)
+        std::copy_n(picture + y * kScreenWidth + r.x, r.width,
+                    shown_.begin() + y * kScreenWidth + r.x);
+    }
+    PageShow(rgba_.data(), int(rgba_.size() * sizeof rgba_[0]));
+    if (movie_) movie_->timeline.Show(picture, kPictureSize, PageMicros());
+  }
+
+  uint64_t FrameIntervalMicros() override { return 1'000'000 / 60; }
+
+  uint64_t NowMicros() override { return PageMicros(); }
+
+  HostClock LocalClock() override {
+    timespec ts;
+    clock_gettime(CLOCK_REALTIME, &ts);
+    // The shell reads the clock on every turn of its loop, and the page's
+    // calendar is dear: it is asked once a second.
+    if (ts.tv_sec != clock_second_) {
+      clock_second_ = ts.tv_sec;
+      localtime_r(&ts.tv_sec, &clock_tm_);
+    }
+    return ClockFromCalendar(clock_tm_, int(ts.tv_nsec / 10'000'000));
+  }
+
+  void SleepUntil(uint64_t micros) override { Wait(micros, false); }
+
+  void WaitForInput(uint64_t micros) override { Wait(micros, true); }
+
+  bool ConsoleWrite(std::string_view text) override {
+    PageConsole(text.data(), int(text.size()));
+    return true;
+  }
+
+  [[noreturn]] void Exit(int code) override {
+    if (movie_) StopRecordingSession(code);
+    PageExit(code);
+    std::abort();
+  }
+
+ private:
+  // The session from the press of "Nahrat" to the next, or to the end: the
+  // replay script, written by the recorder into the working directory, and
+  // the GIF of the canvas, encoded as each picture is shown.
+  void StartRecordingSession() {
+    std::snprintf(script_name_, sizeof script_name_, "rovos-%04d.txt",
+                  std::clamp(PageRecordingNumber(), 0, 9999));
+    if (!StartRecording(script_name_)) return PageRecordingDone(nullptr, 0);
+    movie_.emplace();
+    movie_->gif.Begin(kScreenWidth, kScreenHeight);
+    movie_->timeline.Show(shown_.data(), kPictureSize, PageMicros());
+    PageRecordingStarted(script_name_, int(std::strlen(script_name_)));
+  }
+
+  void StopRecordingSession(std::optional<int> exit_code) {
+    FinishRecording(exit_code);
+    movie_->timeline.End(PageMicros());
+    movie_->gif.Finish();
+    const std::vector<uint8_t>& gif = movie_->gif.bytes();
+    PageRecordingDone(gif.data(), int(gif.size()));
+    movie_.reset();
+  }
+
+  void Wait(uint64_t micros, bool for_input) {
+    PageWait(double(micros) / 1000.0, for_input ? 1 : 0);
+    last_yield_ = PageMicros();
+  }
+
+  const PixelPalette palette_ = MakePixelPalette(PixelOrder::kRgbaBytes);
+  std::vector<uint32_t> rgba_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight, 0xFF000000u);
+  std::vector<uint8_t> shown_ = std::vector<uint8_t>(kPictureSize, 0);
+  struct Movie {
+    GifEncoder gif;
+    FrameTimeline timeline{[this](const FrameTimeline::Picture& frame, int hundredths) {
+      gif.AddFrame(frame.data(), hundredths);
+    }};
+  };
+  std::optional<Movie> movie_;
+  char script_name_[16] = "";
+  int record_asked_ = 0;
+  int input_waiting_ = 0;
+  int pumps_ = 0;
+  uint8_t held_ = 0;
+  uint64_t last_yield_ = 0;
+  time_t clock_second_ = -1;
+  tm clock_tm_ = {};
+};
+
+}  // namespace
+
+Host& WebHost() {
+  static PageHost host;
+  return host;
+}

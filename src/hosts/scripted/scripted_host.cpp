@@ -1,0 +1,174 @@
+#include "hosts/scripted/scripted_host.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/graphics/display.h"
+#include "platform/graphics/framebuffer.h"
+#include "platform/mouse_driver/mouse_driver.h"
+#include "platform/seam/host_clock.h"
+
+namespace {
+
+constexpr int64_t kSecondsPerDay = 86400;
+// What one look at the device costs in virtual time.
+constexpr uint64_t kPollMicros = 1;
+// The same once a look or the script's end has waited this long for a busy
+// shell, far longer than the shell takes to settle after any input: no
+// input comes meanwhile, and the wait's bound is reached in 100,000 polls.
+constexpr uint64_t kLongWaitMicros = 10'000;
+constexpr uint64_t kLongWaitPollMicros = 100;
+
+int64_t DaysFromCivil(int year, int month, int day) {
+  using namespace std::chrono;
+  return sys_days(std::chrono::year(year) / std::chrono::month(month) / std::chrono::day(day))
+      .time_since_epoch()
+      .count();
+}
+
+}  // namespace
+
+ScriptedHost::ScriptedHost(std::vector<ScriptEvent> events, ScriptedHostHooks hooks)
+    : events_(std::move(events)), hooks_(std::move(hooks)), picture_(kScreenWidth * kScreenHeight) {
+  const ScriptedClockStart start;
+  clock_base_seconds_ =
+      DaysFromCivil(start.year, start.month, start.day) * kSecondsPerDay + start.seconds_of_day;
+}
+
+bool ScriptedHost::OpenDisplay() {
+  return display_available;
+}
+void ScriptedHost::CloseDisplay() {}
+void ScriptedHost::WarpPointer(int, int) {}
+void ScriptedHost::Present(const uint8_t* picture, std::span<const ChangedRect>) {
+  if (hooks_.present) hooks_.present(picture, now_micros_);
+}
+
+HostClock ScriptedHost::LocalClock() {
+  const int64_t micros = clock_base_seconds_ * 1'000'000 + static_cast<int64_t>(now_micros_);
+  // The seconds count the local calendar, so they are read as if in UTC.
+  const time_t seconds = static_cast<time_t>(micros / 1'000'000);
+  tm t = {};
+  gmtime_r(&seconds, &t);
+  return ClockFromCalendar(t, static_cast<int>(micros % 1'000'000 / 10'000));
+}
+
+bool ScriptedHost::Due(uint64_t micros) const {
+  return next_ < events_.size() && events_[next_].at_micros <= micros;
+}
+
+void ScriptedHost::Apply(const ScriptEvent& event) {
+  using Kind = ScriptEvent::Kind;
+  const int64_t now_seconds = clock_base_seconds_ + static_cast<int64_t>(now_micros_ / 1'000'000);
+  switch (event.kind) {
+    case Kind::kTime:
+      clock_base_seconds_ +=
+          (now_seconds / kSecondsPerDay * kSecondsPerDay + event.a) - now_seconds;
+      break;
+    case Kind::kDate:
+      clock_base_seconds_ += DaysFromCivil(event.a, event.b, event.c) * kSecondsPerDay +
+                             now_seconds % kSecondsPerDay - now_seconds;
+      break;
+    case Kind::kMove:
+      MouseDeviceMoved(event.a, event.b);
+      break;
+    case Kind::kDown:
+      held_ |= static_cast<uint8_t>(event.a);
+      MouseDeviceButtons(held_);
+      break;
+    case Kind::kUp:
+      held_ &= static_cast<uint8_t>(~event.a);
+      MouseDeviceButtons(held_);
+      break;
+    case Kind::kShot:
+      ComposePicture(picture_.data());
+      if (hooks_.shot) hooks_.shot(event.name, picture_.data(), Framebuffer());
+      break;
+    case Kind::kExpectPixel: {
+      ComposePicture(picture_.data());
+      const bool inside =
+          event.a >= 0 && event.a < kScreenWidth && event.b >= 0 && event.b < kScreenHeight;
+      const int shown = inside ? picture_[event.b * kScreenWidth + event.a] : -1;
+      const std::string pixel =
+          "pixel (" + std::to_string(event.a) + ", " + std::to_string(event.b) + ")";
+      if (shown != event.c && hooks_.failure)
+        hooks_.failure(event.line, inside ? pixel + " is " + std::to_string(shown) + ", expected " +
+                                                std::to_string(event.c)
+                                          : pixel + " lies off the 640x480 picture");
+      break;
+    }
+    case Kind::kProbe:
+      if (hooks_.probe) hooks_.probe(event.name);
+      break;
+  }
+}
+
+std::optional<uint64_t> ScriptedHost::WaitingSince() const {
+  if (next_ == events_.size()) return events_done_micros_;
+  if (Due(now_micros_) && events_[next_].Observes()) return events_[next_].at_micros;
+  return std::nullopt;
+}
+
+void ScriptedHost::PumpInput() {
+  // Input takes effect as soon as it is due; a look waits for the shell to
+  // settle. The pointer and buttons begin once the shell has first settled,
+  // so that the mouse reset of start-up does not undo a script's first move.
+  using Kind = ScriptEvent::Kind;
+  // Busy work takes time too: a loop that draws on every pass while a button
+  // is held must still come to the button's release.
+  const std::optional<uint64_t> since = WaitingSince();
+  now_micros_ +=
+      since && now_micros_ >= *since + kLongWaitMicros ? kLongWaitPollMicros : kPollMicros;
+  while (Due(now_micros_) && !events_[next_].Observes() &&
+         (started_ || events_[next_].kind == Kind::kTime || events_[next_].kind == Kind::kDate))
+    Apply(events_[next_++]);
+  // A look, and the script's end, wait for the shell to settle, but not for ever.
+  while (Due(now_micros_) && events_[next_].Observes() &&
+         now_micros_ >= events_[next_].at_micros + kSettleMicros) {
+    if (hooks_.unsettled) hooks_.unsettled(events_[next_].line);
+    Apply(events_[next_++]);
+  }
+  if (next_ < events_.size()) return;
+  if (!events_done_micros_) events_done_micros_ = now_micros_;
+  if (now_micros_ >= *events_done_micros_ + kSettleMicros) {
+    if (hooks_.unsettled) hooks_.unsettled(0);
+    if (hooks_.script_ended) hooks_.script_ended();
+    std::abort();
+  }
+}
+
+void ScriptedHost::SleepUntil(uint64_t micros) {
+  while (Due(micros)) {
+    const ScriptEvent& event = events_[next_++];
+    if (event.at_micros > now_micros_) now_micros_ = event.at_micros;
+    Apply(event);
+  }
+  if (micros > now_micros_) now_micros_ = micros;
+}
+
+void ScriptedHost::WaitForInput(uint64_t) {
+  started_ = true;
+  // The shell has settled: what was due to be looked at is looked at now;
+  // due input is taken by the next PumpInput.
+  if (Due(now_micros_)) {
+    while (Due(now_micros_) && events_[next_].Observes()) Apply(events_[next_++]);
+    return;
+  }
+  if (next_ == events_.size()) {
+    if (hooks_.script_ended) hooks_.script_ended();
+    std::abort();
+  }
+  // Nothing happens until the next scripted moment.
+  now_micros_ = events_[next_].at_micros;
+}
+
+bool ScriptedHost::ConsoleWrite(std::string_view text) {
+  if (hooks_.console) hooks_.console(text);
+  return true;
+}
+
+void ScriptedHost::Exit(int code) {
+  if (hooks_.exit) hooks_.exit(code);
+  std::abort();
+}

@@ -1,0 +1,81 @@
+#include "hosts/window/gif_recorder.h"
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <algorithm>
+
+#include "platform/graphics/display.h"
+
+namespace {
+
+constexpr std::size_t kPictureSize = std::size_t(kScreenWidth) * kScreenHeight;
+
+}  // namespace
+
+bool GifRecorder::Start(const std::string& path, const uint8_t* picture, uint64_t micros) {
+  if (movie_) Stop(micros);
+  movie_.emplace([this](const FrameTimeline::Picture& frame, int hundredths) {
+    if (!movie_->writer.AddFrame(frame.data(), hundredths)) movie_->failed = true;
+  });
+  if (!movie_->writer.Open(path, kScreenWidth, kScreenHeight)) {
+    error_ = movie_->writer.error();
+    movie_.reset();
+    return false;
+  }
+  for (Presented& presented : movie_->waiting) presented.picture.resize(kPictureSize);
+  movie_->timeline.Show(picture, kPictureSize, micros);
+  // The signals stay with the window's own thread, which acts on them.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &before);
+  movie_->thread = std::thread([this] { Write(); });
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return true;
+}
+
+void GifRecorder::Show(const uint8_t* picture, uint64_t micros) {
+  if (!movie_) return;
+  Movie& m = *movie_;
+  {
+    std::lock_guard<std::mutex> hold(m.lock);
+    if (m.count < kWaiting) ++m.count;
+    Presented& newest = m.waiting[(m.first + m.count - 1) % kWaiting];
+    std::copy_n(picture, kPictureSize, newest.picture.begin());
+    newest.micros = micros;
+  }
+  m.woken.notify_one();
+}
+
+// The writing thread: the pictures in the order they came, then the end.
+void GifRecorder::Write() {
+  Movie& m = *movie_;
+  std::unique_lock<std::mutex> hold(m.lock);
+  for (;;) {
+    m.woken.wait(hold, [&m] { return m.count > 0 || m.end_micros; });
+    if (m.count == 0) break;
+    // While this one is written, Show fills only the places after it.
+    const Presented& oldest = m.waiting[m.first];
+    hold.unlock();
+    if (!m.failed) m.timeline.Show(oldest.picture.data(), kPictureSize, oldest.micros);
+    hold.lock();
+    m.first = (m.first + 1) % kWaiting;
+    --m.count;
+  }
+  if (!m.failed) m.timeline.End(*m.end_micros);
+}
+
+bool GifRecorder::Stop(uint64_t micros) {
+  if (!movie_) return true;
+  {
+    std::lock_guard<std::mutex> hold(movie_->lock);
+    movie_->end_micros = micros;
+  }
+  movie_->woken.notify_one();
+  movie_->thread.join();
+  // What is written stays: a viewer shows a movie cut short up to where it ends.
+  const bool written = movie_->writer.Close() && !movie_->failed;
+  if (!written) error_ = movie_->writer.error();
+  movie_.reset();
+  return written;
+}

@@ -1,0 +1,48 @@
+#include "hosts/window/numbered_files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+constexpr int kLastNumber = 9999;
+// Every kind of file that takes a number.
+constexpr const char* kNumberedExtensions[] = {"png", "gif"};
+
+void PathOf(const std::string& folder, int n, const char* extension,
+            char (&path)[kNumberedPathSize]) {
+  std::snprintf(path, sizeof path, "%s%srovos-%04d.%s", folder.c_str(), folder.empty() ? "" : "/",
+                n, extension);
+}
+
+bool NumberTaken(const std::string& folder, int n) {
+  for (const char* extension : kNumberedExtensions) {
+    char path[kNumberedPathSize];
+    PathOf(folder, n, extension, path);
+    if (access(path, F_OK) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int ClaimNumberedFile(const std::string& folder, const char* extension,
+                      char (&path)[kNumberedPathSize]) {
+  std::error_code ignored;
+  if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+  for (int n = 1; n <= kLastNumber; ++n) {
+    PathOf(folder, n, extension, path);
+    if (NumberTaken(folder, n)) continue;
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return 0;
+    close(fd);
+    return n;
+  }
+  errno = EEXIST;
+  return 0;
+}

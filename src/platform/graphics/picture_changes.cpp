@@ -1,0 +1,40 @@
+#include "platform/graphics/picture_changes.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/graphics/display.h"
+
+namespace {
+
+// Widens a band to take in row y's changes from column left to right.
+void TakeIn(ChangedRect& band, int left, int right, int y) {
+  const int band_right = std::max(band.x + band.width, right);
+  band.x = std::min(band.x, left);
+  band.width = band_right - band.x;
+  band.height = y + 1 - band.y;
+}
+
+}  // namespace
+
+int FindChangedRects(const uint8_t* before, const uint8_t* after,
+                     ChangedRect (&rects)[kMaxChangedRects]) {
+  int count = 0;
+  for (int y = 0; y < kScreenHeight; ++y) {
+    const uint8_t* was = before + y * kScreenWidth;
+    const uint8_t* is = after + y * kScreenWidth;
+    if (std::memcmp(was, is, kScreenWidth) == 0) continue;
+    int left = 0, right = kScreenWidth;
+    while (was[left] == is[left]) ++left;
+    while (was[right - 1] == is[right - 1]) --right;
+    ChangedRect* last = count > 0 ? &rects[count - 1] : nullptr;
+    // A band goes on while its rows follow each other; out of bands, the
+    // last one grows to take in the rest.
+    if (last != nullptr && (last->y + last->height == y || count == kMaxChangedRects)) {
+      TakeIn(*last, left, right, y);
+    } else {
+      rects[count++] = ChangedRect{left, y, right - left, 1};
+    }
+  }
+  return count;
+}

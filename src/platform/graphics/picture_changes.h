@@ -1,0 +1,24 @@
+// What changed between two pictures, as a few bands of rows: each band is a
+// run of changed rows, as wide as the changes in it reach. A host uploads only
+// these; a recorder knows what a frame redrew.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/graphics/display.h"
+
+// A part of the 640x480 picture, in its pixels.
+struct ChangedRect {
+  int x, y, width, height;
+};
+
+inline constexpr ChangedRect kWholePicture{0, 0, kScreenWidth, kScreenHeight};
+
+// Enough for the pointer's old and new place and what the shell redrew
+// meanwhile; changes in more bands are merged into the last one.
+inline constexpr int kMaxChangedRects = 4;
+
+// Writes the bands where after differs from before, top to bottom, and
+// returns how many; 0 when the pictures are the same.
+int FindChangedRects(const uint8_t* before, const uint8_t* after,
+                     ChangedRect (&rects)[kMaxChangedRects]);

@@ -1,0 +1,17 @@
+// The software mouse driver behind interrupt 0x33, and its one entry point
+// for the device: the host reports moves and button levels here, nothing else
+// touches the driver's state.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/mouse_calls.h"
+
+// The device's pointer, in screen pixels of the 640x480 picture.
+void MouseDeviceMoved(int x, int y);
+// The buttons held now, kLeftButton | kRightButton.
+void MouseDeviceButtons(uint8_t held);
+
+// Who sees what each poll of the shell returned (the recorder), or none.
+using DriverPollObserver = void (*)(int x, int y, uint8_t held);
+void ObserveDriverPolls(DriverPollObserver observer);

@@ -1,0 +1,60 @@
+#include "platform/seam/trace.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/graphics/display.h"
+#include "platform/graphics/framebuffer.h"
+
+namespace {
+
+// Opened once when ROVOS_TRACE names a file; -1: off, -2: not looked at yet.
+int trace_fd = -2;
+
+// A letter, when it began and ended in NowMicros, and a number (a Delay's
+// milliseconds) or two (where a frame shows the pointer).
+void Trace(char kind, uint64_t from, uint64_t to, int a, int b = 0) {
+  if (trace_fd < 0) return;
+  char line[80];
+  const int n = std::snprintf(line, sizeof line, "%c %llu %llu %d %d\n", kind,
+                              static_cast<unsigned long long>(from),
+                              static_cast<unsigned long long>(to), a, b);
+  if (write(trace_fd, line, static_cast<size_t>(n)) < 0) trace_fd = -1;
+}
+
+}  // namespace
+
+void OpenTrace() {
+  if (trace_fd != -2) return;
+  const char* path = std::getenv("ROVOS_TRACE");
+  trace_fd = path == nullptr ? -1 : open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+}
+
+// Where the picture shows the pointer: its tip is the first pixel where the
+// picture differs from the screen, one left of and two above the position.
+void TraceFrame(uint64_t from, uint64_t to, const uint8_t* picture) {
+  if (trace_fd < 0) return;
+  const uint8_t* screen = Framebuffer();
+  // Row by row with memcmp: a byte at a time, the search down to a pointer
+  // low on the screen cost more than the frame it traces.
+  int y = 0;
+  while (y < kScreenHeight &&
+         std::memcmp(picture + y * kScreenWidth, screen + y * kScreenWidth, kScreenWidth) == 0)
+    ++y;
+  if (y == kScreenHeight) return Trace('F', from, to, -1, -1);
+  int x = 0;
+  while (picture[y * kScreenWidth + x] == screen[y * kScreenWidth + x]) ++x;
+  Trace('F', from, to, x + 1, y + 2);
+}
+
+void TraceDelay(uint64_t from, uint64_t to, uint16_t ms) {
+  Trace('D', from, to, ms);
+}
+
+void TraceWait(uint64_t from, uint64_t to) {
+  Trace('W', from, to, 0);
+}

@@ -1,0 +1,94 @@
+// The program's entry point: the window's own options, then the shell in a
+// window of the host.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "hosts/window/window_host.h"
+#include "platform/seam/host.h"
+#include "programs/rovos/home_folder.h"
+#include "programs/rovos/window_options.h"
+#include "script/recorder.h"
+#include "shell/startup.h"
+
+namespace {
+
+constexpr int kUsageError = 64;        // EX_USAGE: never a run-time error's code
+constexpr int kCannotMakeFolder = 73;  // EX_CANTCREAT
+constexpr int kFileNotFound = 2;
+
+// Started from a terminal in the wrong folder, the run-time error alone
+// does not tell a newcomer what is missing.
+void HintAtMissingConfig(int code) {
+  if (code != kFileNotFound) return;
+  std::error_code error;
+  const std::string folder = std::filesystem::current_path(error).string();
+  std::fprintf(stderr,
+               "rovos: no config.cfg in %s; rovos --home runs in a folder of your own, "
+               "rovos --help tells more\n",
+               folder.c_str());
+}
+
+// Runs the shell in the user's own folder from here on; false, told on
+// stderr, when that folder cannot be had.
+bool MoveIntoHomeFolder(WindowSettings& settings) {
+  const HomePaths paths = ResolveHomePaths([](const char* name) { return std::getenv(name); });
+  if (paths.folder.empty()) {
+    std::fprintf(stderr, "rovos: HOME is not set, so --home has no folder\n");
+    return false;
+  }
+  std::error_code error;
+  const std::string font = InstalledFont(std::filesystem::read_symlink("/proc/self/exe", error));
+  if (font.empty())
+    std::fprintf(stderr, "rovos: no LITT.CHR installed beside rovos; texts come in the 8x8 font\n");
+  if (const std::string failure = PrepareHomeFolder(paths.folder, font); !failure.empty()) {
+    std::fprintf(stderr, "rovos: %s\n", failure.c_str());
+    return false;
+  }
+  if (chdir(paths.folder.c_str()) != 0) {
+    std::perror(("rovos: " + paths.folder).c_str());
+    return false;
+  }
+  settings.pictures_folder = paths.pictures;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const ParsedOptions parsed = ParseWindowOptions(argc, argv);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "%s\n", parsed.error.c_str());
+    return kUsageError;
+  }
+  const WindowOptions& options = parsed.options;
+  if (options.help || options.version) {
+    std::fputs((options.help ? UsageText() : VersionText()).c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  WindowSettings settings;
+  settings.fullscreen = options.fullscreen;
+  settings.scale = options.scale;
+  settings.before_exit_without_window = HintAtMissingConfig;
+  // The recording is named from where rovos was started, even with --home.
+  std::string record = options.record;
+  std::error_code error;
+  if (options.home && !record.empty()) {
+    const std::filesystem::path absolute = std::filesystem::absolute(record, error);
+    if (!error) record = absolute.string();
+  }
+  if (options.home && !MoveIntoHomeFolder(settings)) return kCannotMakeFolder;
+  ConfigureWindowHost(settings);
+  UseHost(WindowHost());
+  if (!record.empty() && !StartRecording(record.c_str())) {
+    std::fprintf(stderr, "rovos: cannot record to %s: %s\n", options.record.c_str(),
+                 std::strerror(errno));
+    return kUsageError;
+  }
+  ShellMain();
+}

@@ -1,0 +1,98 @@
+#include "programs/rovos/window_options.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kHelpHint = "; see rovos --help";
+
+std::string ErrorNaming(std::string_view what) {
+  return "rovos: " + std::string(what) + std::string(kHelpHint);
+}
+
+// A whole number from 1 to kLargestScale, or 0.
+int ParseScale(std::string_view text) {
+  if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != text.npos)
+    return 0;
+  const int value = std::stoi(std::string(text));
+  return value <= kLargestScale ? value : 0;
+}
+
+}  // namespace
+
+ParsedOptions ParseWindowOptions(int argc, const char* const* argv) {
+  ParsedOptions parsed;
+  WindowOptions& o = parsed.options;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg.empty() || arg[0] != '-') continue;
+    if (arg == "--help") {
+      o.help = true;
+    } else if (arg == "--version") {
+      o.version = true;
+    } else if (arg == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (arg == "--home") {
+      o.home = true;
+    } else if (arg == "--record" || arg.starts_with("--record=")) {
+      const bool joined = arg != "--record";
+      if (!joined && i + 1 == argc) {
+        parsed.error = ErrorNaming("--record needs a file name");
+        return parsed;
+      }
+      o.record = joined ? arg.substr(9) : std::string_view(argv[++i]);
+      if (o.record.empty()) {
+        parsed.error = ErrorNaming("--record needs a file name");
+        return parsed;
+      }
+    } else if (arg == "--scale" || arg.starts_with("--scale=")) {
+      const bool joined = arg != "--scale";
+      if (!joined && i + 1 == argc) {
+        parsed.error = ErrorNaming("--scale needs a number");
+        return parsed;
+      }
+      const std::string_view value = joined ? arg.substr(8) : std::string_view(argv[++i]);
+      o.scale = ParseScale(value);
+      if (o.scale == 0) {
+        parsed.error =
+            ErrorNaming("--scale takes a whole number from 1 to " + std::to_string(kLargestScale) +
+                        ", not '" + std::string(value) + "'");
+        return parsed;
+      }
+    } else {
+      parsed.error = ErrorNaming("unknown option '" + std::string(arg) + "'");
+      return parsed;
+    }
+  }
+  return parsed;
+}
+
+std::string UsageText() {
+  return "Usage: rovos [--home] [--fullscreen] [--scale N] [--record FILE]\n"
+         "R.O.V. OS BETA1, the mouse-driven desktop of 640x480 in 16 colours, in a window.\n"
+         "\n"
+         "  --home        run in your own folder, $XDG_DATA_HOME/rovos\n"
+         "                (~/.local/share/rovos), made on first use; Ctrl+F5 pictures\n"
+         "                then go to $XDG_PICTURES_DIR (~/Pictures)\n"
+         "  --fullscreen  start on the whole screen (Alt+Enter switches back and forth)\n"
+         "  --scale N     start with the window N times the picture, 1 to " +
+         std::to_string(kLargestScale) +
+         "\n"
+         "  --record FILE write the session to FILE as a script for rovos-replay\n"
+         "  --help        show this and end\n"
+         "  --version     show the version and end\n"
+         "\n"
+         "Without --home rovos runs in the current folder, which must hold:\n"
+         "  config.cfg    the desktop colour, a number from 0 to 15 on one line\n"
+         "  LITT.CHR      the small font (without it every text is in the 8x8 font)\n"
+         "Ctrl+F5 saves the picture as rovos-0001.png, or the first number not taken;\n"
+         "Ctrl+Shift+F5 starts and stops a movie of the window, rovos-0002.gif.\n"
+         "\n"
+         "Exit codes: 0 after shutting down from the start menu, 1 without a display,\n"
+         "2 without config.cfg, 106 when config.cfg holds no number, 64 for a bad option\n"
+         "or a --record FILE that cannot be made.\n";
+}
+
+std::string VersionText() {
+  return "rovos " ROVOS_VERSION " (R.O.V. OS BETA1)\n";
+}
