@@ -4,7 +4,9 @@
 
 #include <gif_lib.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,10 +17,9 @@ struct GifMovie {
   std::string error;                           // empty when read
 };
 
-inline GifMovie ReadGifMovie(const std::string& path) {
+// Reads what giflib opened, and closes it.
+inline GifMovie ReadOpenedGifMovie(GifFileType* gif, int code) {
   GifMovie movie;
-  int code = 0;
-  GifFileType* gif = DGifOpenFileName(path.c_str(), &code);
   if (gif == nullptr) {
     movie.error = GifErrorString(code);
     return movie;
@@ -44,4 +45,28 @@ inline GifMovie ReadGifMovie(const std::string& path) {
   }
   DGifCloseFile(gif, &code);
   return movie;
+}
+
+inline GifMovie ReadGifMovie(const std::string& path) {
+  int code = 0;
+  GifFileType* gif = DGifOpenFileName(path.c_str(), &code);
+  return ReadOpenedGifMovie(gif, code);
+}
+
+// The same from bytes in memory.
+inline GifMovie ReadGifMovie(const std::vector<uint8_t>& bytes) {
+  struct Reading {
+    const std::vector<uint8_t>* bytes;
+    std::size_t at;
+  } reading{&bytes, 0};
+  const InputFunc read = [](GifFileType* gif, GifByteType* into, int size) {
+    auto& r = *static_cast<Reading*>(gif->UserData);
+    const std::size_t n = std::min(std::size_t(size), r.bytes->size() - r.at);
+    std::memcpy(into, r.bytes->data() + r.at, n);
+    r.at += n;
+    return int(n);
+  };
+  int code = 0;
+  GifFileType* gif = DGifOpen(&reading, read, &code);
+  return ReadOpenedGifMovie(gif, code);
 }

@@ -1,7 +1,10 @@
 #include "hosts/window/gif_recorder.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -113,23 +116,65 @@ TEST_F(GifRecorderTest, ASecondMovieStartsAfresh) {
   EXPECT_EQ(second.pictures[0], Filled(2));
 }
 
-TEST_F(GifRecorderTest, AFullDiskStopsTheMovieAndSaysSo) {
+TEST_F(GifRecorderTest, AFullDiskIsToldAtTheStart) {
   GifRecorder recorder;
-  ASSERT_TRUE(recorder.Start("/dev/full", Noise(0).data(), 0));
-  for (unsigned i = 1; i < 10 && !recorder.failed(); ++i) {
-    recorder.Show(Noise(i).data(), i * 100 * kMs);
-    // The writing thread's turn.
-    for (int tries = 0; tries < 100 && !recorder.failed(); ++tries)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_TRUE(recorder.failed()) << "the movie went on writing to a full disk";
-  EXPECT_FALSE(recorder.Stop(2000 * kMs));
+  EXPECT_FALSE(recorder.Start("/dev/full", Noise(0).data(), 0));
   EXPECT_FALSE(recorder.recording());
   EXPECT_NE(recorder.error().find("No space left on device"), std::string::npos)
       << recorder.error();
   // The next movie can be made.
   ASSERT_TRUE(recorder.Start("after.gif", Filled(3).data(), 3000 * kMs)) << recorder.error();
   EXPECT_TRUE(recorder.Stop(3500 * kMs));
+}
+
+// Files of this process may grow only so far while it lives, as if the disk
+// filled; the write is refused rather than the process killed.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    rlimit limited = before_;
+    limited.rlim_cur = std::min(bytes, before_.rlim_max);
+    setrlimit(RLIMIT_FSIZE, &limited);
+    signal_before_ = signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    signal(SIGXFSZ, signal_before_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit before_{};
+  sighandler_t signal_before_ = SIG_DFL;
+};
+
+TEST_F(GifRecorderTest, ADiskThatFillsStopsTheMovieAndKeepsEveryFrameFinished) {
+  GifRecorder recorder;
+  {
+    // Room for two pictures of noise and a half.
+    const FileSizeLimit limit(480'000);
+    ASSERT_TRUE(recorder.Start("movie.gif", Noise(0).data(), 0)) << recorder.error();
+    for (unsigned i = 1; i < 10 && !recorder.failed(); ++i) {
+      recorder.Show(Noise(i).data(), i * 100 * kMs);
+      // Each picture settles the one before it, and that one's length lets
+      // the one before that into the file.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (recorder.frames() + 1 < int(i) && !recorder.failed() &&
+             std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(recorder.failed()) << "the movie went on writing to a full disk";
+    EXPECT_FALSE(recorder.Stop(2000 * kMs));
+  }
+  EXPECT_FALSE(recorder.recording());
+  EXPECT_NE(recorder.error().find("File too large"), std::string::npos) << recorder.error();
+  EXPECT_EQ(recorder.frames(), 2);
+  const GifMovie movie = ReadGifMovie("movie.gif");
+  ASSERT_EQ(movie.error, "");
+  ASSERT_EQ(movie.pictures.size(), 2u);
+  for (unsigned f = 0; f < 2; ++f) EXPECT_TRUE(movie.pictures[f] == Noise(f)) << "frame " << f;
 }
 
 TEST_F(GifRecorderTest, AMovieThatCannotBeMadeIsNotStarted) {

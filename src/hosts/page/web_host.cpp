@@ -18,8 +18,8 @@
 #include "platform/graphics/display.h"
 #include "platform/graphics/pixels.h"
 #include "platform/mouse_driver/mouse_driver.h"
-#include "platform/picture_files/frame_timeline.h"
-#include "platform/picture_files/gif_encoder.h"
+#include "platform/picture_files/byte_sink.h"
+#include "platform/picture_files/picture_movie.h"
 #include "platform/seam/host_clock.h"
 #include "script/recorder.h"
 
@@ -139,7 +139,7 @@ class PageHost final : public Host {
                     shown_.begin() + y * kScreenWidth + r.x);
     }
     PageShow(rgba_.data(), int(rgba_.size() * sizeof rgba_[0]));
-    if (movie_) movie_->timeline.Show(picture, kPictureSize, PageMicros());
+    if (movie_) movie_->movie.Show(picture, PageMicros());
   }
 
   uint64_t FrameIntervalMicros() override { return 1'000'000 / 60; }
@@ -182,15 +182,14 @@ class PageHost final : public Host {
                   std::clamp(PageRecordingNumber(), 0, 9999));
     if (!StartRecording(script_name_)) return PageRecordingDone(nullptr, 0);
     movie_.emplace();
-    movie_->gif.Begin(kScreenWidth, kScreenHeight);
-    movie_->timeline.Show(shown_.data(), kPictureSize, PageMicros());
+    movie_->movie.Begin(movie_->gif);
+    movie_->movie.Show(shown_.data(), PageMicros());
     PageRecordingStarted(script_name_, int(std::strlen(script_name_)));
   }
 
   void StopRecordingSession(std::optional<int> exit_code) {
     FinishRecording(exit_code);
-    movie_->timeline.End(PageMicros());
-    movie_->gif.Finish();
+    movie_->movie.End(PageMicros());
     const std::vector<uint8_t>& gif = movie_->gif.bytes();
     PageRecordingDone(gif.data(), int(gif.size()));
     movie_.reset();
@@ -205,10 +204,8 @@ class PageHost final : public Host {
   std::vector<uint32_t> rgba_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight, 0xFF000000u);
   std::vector<uint8_t> shown_ = std::vector<uint8_t>(kPictureSize, 0);
   struct Movie {
-    GifEncoder gif;
-    FrameTimeline timeline{[this](const FrameTimeline::Picture& frame, int hundredths) {
-      gif.AddFrame(frame.data(), hundredths);
-    }};
+    MemorySink gif;
+    PictureMovie movie;
   };
   std::optional<Movie> movie_;
   char script_name_[16] = "";

@@ -552,6 +552,8 @@ class SdlHost final : public Host {
     if (!saved)
       std::fprintf(stderr, "rovos: the recording of %s stopped: %s\n", movie_path_,
                    movie_.error().c_str());
+    // A movie without a frame is no movie: its claimed name goes again.
+    if (!saved && movie_.frames() == 0) unlink(movie_path_);
     if (window_ == nullptr) return;
     std::snprintf(title_note_, sizeof title_note_, "%s - %s %.32s", kTitle,
                   saved ? "saved" : "cannot save", NameIn(movie_path_));

@@ -16,12 +16,11 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "hosts/scripted/scripted_host.h"
 #include "platform/graphics/display.h"
-#include "platform/picture_files/frame_timeline.h"
-#include "platform/picture_files/gif_writer.h"
+#include "platform/picture_files/file_sink.h"
+#include "platform/picture_files/picture_movie.h"
 #include "platform/picture_files/png_writer.h"
 #include "platform/seam/host.h"
 #include "programs/rovos-replay/scratch_folder.h"
@@ -98,8 +97,8 @@ struct Replay {
   Options options;
   Script script;
   ScriptedHost* host = nullptr;
-  GifWriter gif;
-  std::optional<FrameTimeline> timeline;
+  FileSink gif_file;
+  std::optional<PictureMovie> movie;
   std::size_t shots_taken = 0;
   bool expectation_failed = false;
   bool write_failed = false;
@@ -141,17 +140,14 @@ struct Replay {
   // The shell has exited with code, or the script has ended with the shell
   // still running (no code).
   [[noreturn]] void Finish(std::optional<int> code) {
-    if (timeline) {
+    if (movie) {
       // A script's end is its last line's moment, not the polls that came after it.
-      timeline->End(code ? host->NowMicros() : script.end_micros);
       // A shell that never showed a picture still leaves a movie: the dark screen.
-      if (gif.frames() == 0) {
-        const std::vector<uint8_t> dark(kScreenWidth * kScreenHeight, 0);
-        gif.AddFrame(dark.data(), 100);
-      }
-      if (!gif.Close()) {
+      const bool ended = movie->End(code ? host->NowMicros() : script.end_micros);
+      if (!gif_file.Close() || !ended) {
         std::fflush(stdout);
-        std::fprintf(stderr, "rovos-replay: %s: %s\n", options.gif.c_str(), gif.error().c_str());
+        std::fprintf(stderr, "rovos-replay: %s: %s\n", options.gif.c_str(),
+                     gif_file.error().c_str());
         write_failed = true;
       }
     }
@@ -223,14 +219,13 @@ int main(int argc, char** argv) {
       {ScriptEvent::Kind::kProbe, replay.script.end_micros, 0, 0, 0, 0, std::string()});
 
   if (!replay.options.gif.empty()) {
-    if (!replay.gif.Open(replay.options.gif, kScreenWidth, kScreenHeight, replay.options.scale)) {
+    replay.movie.emplace();
+    if (!replay.gif_file.Open(replay.options.gif) ||
+        !replay.movie->Begin(replay.gif_file, replay.options.scale)) {
       std::fprintf(stderr, "rovos-replay: %s: %s\n", replay.options.gif.c_str(),
-                   replay.gif.error().c_str());
+                   replay.gif_file.error().c_str());
       return kCannotStart;
     }
-    replay.timeline.emplace([](const FrameTimeline::Picture& picture, int hundredths) {
-      replay.gif.AddFrame(picture.data(), hundredths);
-    });
   }
 
   // The GIF's name is opened above, in the user's folder; the pictures'
@@ -253,9 +248,9 @@ int main(int argc, char** argv) {
   hooks.shot = [](std::string_view name, const uint8_t* picture, const uint8_t*) {
     replay.Shot(name, picture);
   };
-  if (replay.timeline)
+  if (replay.movie)
     hooks.present = [](const uint8_t* picture, uint64_t micros) {
-      replay.timeline->Show(picture, kScreenWidth * kScreenHeight, micros);
+      replay.movie->Show(picture, micros);
     };
   hooks.failure = [](int line, const std::string& message) {
     replay.Report(line, message);

@@ -1,0 +1,49 @@
+#include "platform/picture_files/file_sink.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+bool FileSink::Fail(const char* what) {
+  if (error_.empty()) error_ = std::string(what) + ": " + std::strerror(errno);
+  return false;
+}
+
+bool FileSink::Open(const std::string& path) {
+  Close();
+  error_.clear();
+  // Readable by others, as the user's umask allows.
+  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  return fd_ >= 0 || Fail("cannot create the file");
+}
+
+bool FileSink::Append(const uint8_t* bytes, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd_, bytes, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = ENOSPC;  // nothing taken, and no reason given
+    if (n <= 0) return Fail("cannot write the file");
+    bytes += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool FileSink::Overwrite(std::size_t offset, uint8_t byte) {
+  for (;;) {
+    const ssize_t n = pwrite(fd_, &byte, 1, static_cast<off_t>(offset));
+    if (n == 1) return true;
+    if (n < 0 && errno == EINTR) continue;
+    return Fail("cannot write the file");
+  }
+}
+
+bool FileSink::Close() {
+  if (fd_ < 0) return error_.empty();
+  const int fd = fd_;
+  fd_ = -1;
+  if (close(fd) != 0) Fail("cannot finish the file");
+  return error_.empty();
+}
