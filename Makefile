@@ -6,12 +6,12 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 # What building and running need on Debian.
-RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev
+RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev
 # The package: dpkg-shlibdeps computes its dependencies, file tells CPack
 # which files are programs.
 DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
-# What the tests need besides.
-PACKAGES := $(DEB_PACKAGES) libgtest-dev xvfb xdotool imagemagick x11-utils \
+# What the tests need besides; giflib reads back the GIFs we write.
+PACKAGES := $(DEB_PACKAGES) libgtest-dev libgif-dev xvfb xdotool imagemagick x11-utils \
             lintian desktop-file-utils \
             emscripten node-acorn nodejs chromium
 # npm comes inside some builds of nodejs, which then refuse Debian's npm.

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,8 @@
 #include <vector>
 
 #include "hosts/scripted/scripted_host.h"
+#include "platform/graphics/display.h"
+#include "platform/picture_files/picture_movie.h"
 #include "platform/seam/host.h"
 #include "script/script.h"
 #include "script_steps.h"
@@ -347,6 +350,44 @@ TEST(Allocation, AnAllocationInTheSpanIsCounted) {
   EXPECT_EQ(outcome.allocations, 1);
   EXPECT_NE(outcome.first_allocation.find("allocation_test"), std::string::npos)
       << outcome.first_allocation;
+}
+
+// A movie's memory stays what its first frames made it, however long it
+// runs: ten minutes of a pointer moving at the window's 60 frames a second,
+// the bytes streamed into a sink that only counts them.
+TEST(Allocation, NoneWhileAMovieOfTenMinutesIsCoded) {
+  class CountingSink final : public ByteSink {
+   public:
+    bool Append(const uint8_t*, std::size_t size) override {
+      bytes += size;
+      return true;
+    }
+    bool Overwrite(std::size_t, uint8_t) override { return true; }
+    std::size_t bytes = 0;
+  } sink;
+  constexpr uint64_t kFrameMicros = 1'000'000 / 60;
+  constexpr int kFrames = 10 * 60 * 60;
+  std::vector<uint8_t> picture(std::size_t(kScreenWidth) * kScreenHeight, 3);
+  PictureMovie movie;
+  ASSERT_TRUE(movie.Begin(sink));
+  const auto show = [&](int frame) {
+    // The pointer, a block of 11x16, goes round the screen.
+    const int x = frame * 7 % (kScreenWidth - 11), y = frame * 3 % (kScreenHeight - 16);
+    std::fill(picture.begin(), picture.end(), 3);
+    for (int row = 0; row < 16; ++row)
+      std::fill_n(picture.begin() + (y + row) * kScreenWidth + x, 11, 15);
+    movie.Show(picture.data(), frame * kFrameMicros);
+  };
+  for (int frame = 0; frame < 3; ++frame) show(frame);
+  counted = 0;
+  counting = true;
+  for (int frame = 3; frame < kFrames; ++frame) show(frame);
+  counting = false;
+  EXPECT_EQ(counted, 0);
+  EXPECT_TRUE(movie.End(kFrames * kFrameMicros));
+  // Every other picture lasted less than two hundredths and gave way.
+  EXPECT_EQ(movie.frames(), kFrames / 2);
+  EXPECT_GT(sink.bytes, std::size_t(kFrames) * 20);
 }
 
 }  // namespace

@@ -44,9 +44,11 @@ echo "ok: $step"
 
 step='the control fields'
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libsdl2 libpng16 libgif; do
+for lib in libc6 libsdl2 libpng16; do
   [[ $depends == *"$lib"* ]] || fail "Depends ($depends) names no $lib"
 done
+# The GIFs are coded by our own encoder: giflib is the tests' alone.
+[[ $depends != *libgif* ]] || fail "Depends ($depends) names libgif"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
 [ "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 3 ] || fail "the package has no long description"
 echo "ok: $step: Depends: $depends"
