@@ -4,7 +4,9 @@
 # it records. Read back through giflib: one frame for each picture, each as
 # long as it was shown by the clock outside, and the last frame the picture
 # a Ctrl+F5 right after the stop saves. Then a movie on a disk that fills up:
-# one line on stderr, and the shell goes on.
+# one line on stderr, the frames that fitted kept, and the shell goes on.
+# Then a movie killed with SIGKILL as it records: still a movie. Last a disk
+# full before the movie's first frame: no file left.
 #
 #   window_movie_test.sh ROVOS LITT.CHR GIF_FACTS
 #
@@ -106,6 +108,10 @@ await titled 'R.O.V. OS BETA1 - cannot save rovos-0004.gif' || fail "the title s
 [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "more than one line on stderr"
 grep -q '^rovos: the recording of rovos-0004.gif stopped: .*File too large$' "$tmp/err" ||
   fail "stderr says: $(cat "$tmp/err")"
+# What fitted is a movie of every frame finished.
+"$gif_facts" "$tmp/run/rovos-0004.gif" "$tmp/full.png" >"$tmp/facts" ||
+  fail "giflib cannot read what the full disk kept"
+read -r kept <"$tmp/facts"
 # The shell goes on: "Vypnut R.O.V. OS" from the start menu ends it.
 xdotool mousemove --window "$wid" 22 470 click 1
 sleep 0.6
@@ -113,4 +119,47 @@ xdotool mousemove --window "$wid" 60 445
 sleep 0.4
 xdotool click 1
 expect_exit 0 'the shut-down after the full disk'
-echo "ok: $(cat "$tmp/err")"
+echo "ok: $(cat "$tmp/err"), $kept frames kept"
+
+step='a killed movie'
+start_rovos
+await shows 100 100 00AAAA 300 470 AAAAAA || fail "no cyan desktop; last seen: ${seen:-no window}"
+xdotool key ctrl+shift+F5
+await titled 'R.O.V. OS BETA1 - recording rovos-0005.gif' || fail "the title is '$(title)'"
+# The pointer keeps moving; the kill comes as soon as giflib finds a few
+# frames in the file being written, while more are on their way.
+wanted=$((2 + RANDOM % 4)) frames=0
+for i in $(seq 200); do
+  xdotool mousemove --window "$wid" $((20 + i * 37 % 600)) $((20 + i * 53 % 400))
+  sleep 0.05
+  if "$gif_facts" "$tmp/run/rovos-0005.gif" "$tmp/killed.png" >"$tmp/facts" 2>/dev/null; then
+    read -r frames <"$tmp/facts"
+    [ "$frames" -ge "$wanted" ] && break
+  fi
+done
+[ "$frames" -ge "$wanted" ] || fail "the movie never held $wanted frames"
+xdotool mousemove --window "$wid" 620 20
+kill -KILL "$rovos_pid"
+expect_exit 137 SIGKILL
+"$gif_facts" "$tmp/run/rovos-0005.gif" "$tmp/killed.png" >"$tmp/facts" ||
+  fail "giflib cannot read the killed movie"
+read -r after <"$tmp/facts"
+[ "$after" -ge "$frames" ] || fail "the killed movie holds $after frames, $frames were read before"
+echo "ok: killed with $frames frames read, $after in the file"
+
+step='a disk full before the first frame'
+# 1 KiB takes the file's start but not the desktop's first frame: a movie
+# without a frame leaves no file.
+(cd "$tmp/run" && ulimit -f 1 && trap '' XFSZ && exec "$rovos") >"$tmp/out" 2>"$tmp/err" &
+rovos_pid=$! wid=''
+await shows 100 100 00AAAA 300 470 AAAAAA || fail "no cyan desktop; last seen: ${seen:-no window}"
+xdotool key ctrl+shift+F5
+await titled 'R.O.V. OS BETA1 - recording rovos-0006.gif' || fail "the title is '$(title)'"
+xdotool key ctrl+shift+F5
+await titled 'R.O.V. OS BETA1 - cannot save rovos-0006.gif' || fail "the title says '$(title)'"
+grep -q '^rovos: the recording of rovos-0006.gif stopped: .*File too large$' "$tmp/err" ||
+  fail "stderr says: $(cat "$tmp/err")"
+[ ! -e "$tmp/run/rovos-0006.gif" ] || fail "a movie without a frame left $(wc -c <"$tmp/run/rovos-0006.gif") bytes"
+kill -TERM "$rovos_pid"
+expect_exit 143 SIGTERM
+echo "ok: no file left"
