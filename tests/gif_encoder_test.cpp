@@ -367,8 +367,8 @@ class ReportingSink final : public ByteSink {
 
 TEST_F(GifFile, AMovieKilledAtRandomMomentsIsAMovieOfEveryFrameFinished) {
   constexpr int kFrames = 24;
-  std::vector<Picture> fed;
-  for (int i = 0; i < kFrames; ++i) fed.push_back(Noise(100 + i));
+  std::vector<Picture> fed(kFrames);
+  for (int i = 0; i < kFrames; ++i) fed[i] = Noise(100 + i);
   std::mt19937 random(testing::UnitTest::GetInstance()->random_seed());
   constexpr int kKills = 16;
   int killed = 0;

@@ -51,6 +51,9 @@ class GifRecorder {
     uint64_t micros = 0;
   };
   struct Movie {
+    // Declared, so that optional<Movie> knows it can be made before this
+    // class is complete.
+    Movie() {}
     FileSink file;
     PictureMovie movie;  // only the writing thread's once it runs
     std::atomic<bool> failed{false};
