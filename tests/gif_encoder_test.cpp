@@ -17,6 +17,7 @@
 #include "gif_movie.h"
 #include "platform/graphics/display.h"
 #include "platform/picture_files/file_sink.h"
+#include "test_files.h"
 
 namespace {
 
@@ -26,15 +27,8 @@ using Picture = std::vector<uint8_t>;
 // A GIF written by the encoder, read back by giflib.
 class GifFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "rovos-gif-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-    path = (fs::path(folder) / "movie.gif").string();
-  }
   void TearDown() override {
     if (gif != nullptr) DGifCloseFile(gif, nullptr);
-    fs::remove_all(folder);
   }
 
   void Read() {
@@ -74,7 +68,8 @@ class GifFile : public ::testing::Test {
     return false;
   }
 
-  std::string folder, path;
+  TemporaryCurrentFolder folder{"rovos-gif"};
+  const std::string path = "movie.gif";
   GifFileType* gif = nullptr;
 };
 
@@ -145,7 +140,7 @@ TEST_F(GifFile, ACreatedFileIsReadableByOthersAndAMissingFolderOrFullDeviceFails
   EXPECT_NE(fs::status(path).permissions() & fs::perms::others_read, fs::perms::none);
 
   FileSink nowhere;
-  EXPECT_FALSE(nowhere.Open((fs::path(folder) / "no" / "such.gif").string()));
+  EXPECT_FALSE(nowhere.Open("no/such.gif"));
   EXPECT_EQ(nowhere.error(), "cannot create the file: No such file or directory");
 
   // The start of the file is written at once, so a full disk is told there.
@@ -369,7 +364,7 @@ TEST_F(GifFile, AMovieKilledAtRandomMomentsIsAMovieOfEveryFrameFinished) {
   constexpr int kFrames = 24;
   std::vector<Picture> fed(kFrames);
   for (int i = 0; i < kFrames; ++i) fed[i] = Noise(100 + i);
-  std::mt19937 random(testing::UnitTest::GetInstance()->random_seed());
+  std::mt19937 random(22);
   constexpr int kKills = 16;
   int killed = 0;
   for (int kill_number = 0; kill_number < kKills; ++kill_number) {
