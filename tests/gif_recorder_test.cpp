@@ -1,10 +1,7 @@
 #include "hosts/window/gif_recorder.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <random>
@@ -126,29 +123,6 @@ TEST_F(GifRecorderTest, AFullDiskIsToldAtTheStart) {
   ASSERT_TRUE(recorder.Start("after.gif", Filled(3).data(), 3000 * kMs)) << recorder.error();
   EXPECT_TRUE(recorder.Stop(3500 * kMs));
 }
-
-// Files of this process may grow only so far while it lives, as if the disk
-// filled; the write is refused rather than the process killed.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &before_);
-    rlimit limited = before_;
-    limited.rlim_cur = std::min(bytes, before_.rlim_max);
-    setrlimit(RLIMIT_FSIZE, &limited);
-    signal_before_ = signal(SIGXFSZ, SIG_IGN);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &before_);
-    signal(SIGXFSZ, signal_before_);
-  }
-  FileSizeLimit(const FileSizeLimit&) = delete;
-  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
- private:
-  rlimit before_{};
-  sighandler_t signal_before_ = SIG_DFL;
-};
 
 TEST_F(GifRecorderTest, ADiskThatFillsStopsTheMovieAndKeepsEveryFrameFinished) {
   GifRecorder recorder;

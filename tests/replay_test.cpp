@@ -181,6 +181,8 @@ TEST_F(Replay, RefusesABadScriptOrCommandLineBeforeTheShellStarts) {
       {"an unknown option", "", "--fast", "rovos-replay: unknown option --fast"},
       {"a GIF that cannot be made", "", "--gif no/such/folder.gif",
        "rovos-replay: no/such/folder.gif: cannot create the file"},
+      {"a GIF on a full disk", "", "--gif /dev/full",
+       "rovos-replay: /dev/full: cannot write the file: No space left on device\n"},
   };
   for (const auto& c : cases) {
     const Result r = Run(c.script, c.options);
@@ -275,6 +277,28 @@ TEST_F(Replay, WritesPicturesScaledAndTellsWhenOneCannotBeWritten) {
   EXPECT_EQ(r.code, 122);
   EXPECT_EQ(r.err, "s.txt:4: cannot write no/such/b.png\n");
   EXPECT_EQ(PngSize("a.png"), std::make_pair(640, 480));
+}
+
+// Files may grow to 30 KiB, as if the disk were full beyond: the first
+// frames of a movie enlarged 8 times fit, the start menu's does not.
+TEST_F(Replay, AMovieOnADiskThatFillsKeepsTheFramesThatFittedAndSaysSo) {
+  std::ofstream(folder / "s.txt", std::ios::binary)
+      << "wait 500\nmove 100 100\nwait 500\nmove 20 470\nwait 300\nclick 20 470\nwait 1000\n";
+  const std::string command = "cd '" + folder.string() +
+                              "' && '" ROVOS_REPLAY
+                              "' s.txt --scale 8 --gif movie.gif >out 2>err </dev/null";
+  const FileSizeLimit limit(30 * 1024);
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WEXITSTATUS(status), 122);
+  EXPECT_EQ(ReadFile(folder / "err"),
+            "rovos-replay: movie.gif: cannot write the file: File too large\n");
+  int error = 0;
+  GifFileType* gif = DGifOpenFileName((folder / "movie.gif").c_str(), &error);
+  ASSERT_NE(gif, nullptr) << GifErrorString(error);
+  ASSERT_EQ(DGifSlurp(gif), GIF_OK) << GifErrorString(gif->Error);
+  EXPECT_GE(gif->ImageCount, 1);
+  EXPECT_EQ(gif->SWidth, 640 * 8);
+  DGifCloseFile(gif, &error);
 }
 
 TEST_F(Replay, AMovieFollowsVirtualTime) {

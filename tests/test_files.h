@@ -1,9 +1,12 @@
-// Files for tests: a whole file read at once, and a folder of the test's own
-// to work in.
+// Files for tests: a whole file read at once, a folder of the test's own
+// to work in, and a disk that fills.
 #pragma once
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,4 +49,28 @@ class TemporaryCurrentFolder {
 
  private:
   std::filesystem::path folder_, previous_;
+};
+
+// Files of this process and of the programs it starts may grow only so far
+// while this lives, as if the disk filled; the write is refused rather than
+// the writer killed.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &before_);
+    rlimit limited = before_;
+    limited.rlim_cur = std::min(bytes, before_.rlim_max);
+    setrlimit(RLIMIT_FSIZE, &limited);
+    signal_before_ = signal(SIGXFSZ, SIG_IGN);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &before_);
+    signal(SIGXFSZ, signal_before_);
+  }
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  rlimit before_{};
+  sighandler_t signal_before_ = SIG_DFL;
 };
