@@ -14,7 +14,8 @@ constexpr int kClearCode = kColours;
 constexpr int kEndCode = kColours + 1;
 constexpr int kFirstFreeCode = kColours + 2;
 constexpr int kLongestCodeBits = 12;
-// The table is started afresh before it would hold this code, as giflib does.
+// The table is started afresh before it would hold this code, as giflib's
+// writer does: our movies are byte for byte the files it made.
 constexpr int kLastCode = (1 << kLongestCodeBits) - 1;
 constexpr std::size_t kLongestSubBlock = 255;
 
@@ -24,7 +25,7 @@ constexpr uint8_t kGraphicControl = 0xF9, kApplication = 0xFF;
 constexpr uint8_t kScreenFlags = 0x80 | (kColourBits - 1) << 4 | (kColourBits - 1);
 // Each frame is left in place for the next to be drawn over.
 constexpr uint8_t kDoNotDispose = 1 << 2;
-// No colour is transparent; the index is the one giflib writes then.
+// No colour is transparent; the unused index is the one giflib wrote then.
 constexpr uint8_t kNoTransparentIndex = 0xFF;
 constexpr int kLongestDelay = 65535;
 
