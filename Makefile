@@ -51,11 +51,12 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # A build folder made by `make run` leaves the tests out, so that running
-# needs no test library; `make test` turns them on in the same folder.
+# needs no test library; `make test` turns them on in the same folder. It
+# builds rovos-replay beside rovos, for the README's scripts.
 build-run: deps-run
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DROVOS_TESTS=OFF)
-	cmake --build $(BUILD) -j $(JOBS) --target rovos small_font
+	cmake --build $(BUILD) -j $(JOBS) --target rovos rovos-replay small_font
 
 # The program runs in run/, beside the build folders rather than in one, so
 # that `make clean` keeps its config.cfg: the font is copied in, and a
@@ -116,12 +117,12 @@ tidy: build
 	run-clang-tidy -p $(BUILD) -quiet -j $(JOBS) '$(abspath .)/(src|tests|tools|bench|fuzz)/' >$(BUILD)/tidy.log 2>&1 \
 	  || { grep -E -A4 'error:|warning:' $(BUILD)/tidy.log; echo "clang-tidy findings: $(BUILD)/tidy.log"; exit 1; }
 
-# The README's pictures: docs/*.png and docs/tour.gif, made by the scripts
-# in examples/, and docs/web.png, the page in chromium; then the pictures of
-# tests/reference/ that differ from what the tests see now.
+# The documents' pictures: docs/pictures/*.png and tour.gif, made by the
+# scripts in examples/, and web.png, the page in chromium; then the pictures
+# of tests/reference/ that differ from what the tests see now.
 pictures: build web web-deps
-	bash tools/make_pictures.sh $(BUILD) docs
-	node web/test/page_picture.mjs $(WEB_BUILD) docs/web.png
+	bash tools/make_pictures.sh $(BUILD) docs/pictures
+	node web/test/page_picture.mjs $(WEB_BUILD) docs/pictures/web.png
 	bash tools/renew_references.sh $(BUILD) tests/reference
 
 # Every build folder, and nothing a user saved: run/ stays.

@@ -67,7 +67,7 @@ TEST(AboutDialog, OpensFromTheStartMenuWithItsTitleContactsGrooveAndOk) {
   };
   for (const auto& c : cases) EXPECT_EQ(PixelAt(p, c.x, c.y), c.color) << c.what;
   // Title, contacts, groove and OK, and the task button's title.
-  EXPECT_TRUE(MatchesReference(run.Shot("open"), "docs/about.png"));
+  EXPECT_TRUE(MatchesReference(run.Shot("open"), "docs/pictures/about.png"));
   EXPECT_EQ(run.probes["state"].at(0), "ok 0 menu 0");
 }
 

@@ -86,7 +86,7 @@ TEST(ColorDialog, ShowsTheSixteenSwatchesAndMarksTheCurrentColour) {
   EXPECT_EQ(CountColour(open, {219, 310, 409, 310}, 15), 191) << "separator, white";
   EXPECT_EQ(PixelAt(open, 50, 463), 0) << "the task button";
   // The swatches' names, the title, OK and "Zrusit", the task button's title.
-  EXPECT_TRUE(MatchesReference(run.Shot("open"), "docs/colour-dialog.png"));
+  EXPECT_TRUE(MatchesReference(run.Shot("open"), "docs/pictures/colour-dialog.png"));
 }
 
 // One press after another; each line says what DesktopColor is afterwards.

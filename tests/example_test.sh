@@ -2,14 +2,14 @@
 # One script of examples/ must pass: rovos-replay runs it in a fresh folder
 # with the default config.cfg (a cyan desktop) and the small font, every
 # expect in it must hold, so the tool exits 0, and every picture it saves
-# must equal its reference in docs/, pixel for pixel. A picture that differs
-# is kept as NAME-actual.png in ACTUAL-DIR; `make pictures` renews the
-# references when a change to the picture is meant.
+# must equal its reference in docs/pictures/, pixel for pixel. A picture
+# that differs is kept as NAME-actual.png in ACTUAL-DIR; `make pictures`
+# renews the references when a change to the picture is meant.
 #
-#   example_test.sh ROVOS-REPLAY LITT.CHR EXAMPLE COMPARE DOCS-DIR ACTUAL-DIR
+#   example_test.sh ROVOS-REPLAY LITT.CHR EXAMPLE COMPARE PICTURES-DIR ACTUAL-DIR
 set -u
 
-[ $# -eq 6 ] || { echo "usage: $0 ROVOS-REPLAY LITT.CHR EXAMPLE COMPARE DOCS-DIR ACTUAL-DIR" >&2; exit 2; }
+[ $# -eq 6 ] || { echo "usage: $0 ROVOS-REPLAY LITT.CHR EXAMPLE COMPARE PICTURES-DIR ACTUAL-DIR" >&2; exit 2; }
 replay=$(readlink -f "$1")
 font=$(readlink -f "$2")
 example=$(readlink -f "$3")

@@ -22,7 +22,7 @@ TEST(TaskbarClock, ShowsTheTimeAndFollowsTheMinute) {
     int wait_ms;
     const char* reference;  // the whole screen, the pointer in the middle
   } cases[] = {
-      {"10:30", "10:30:00", 200, "docs/desktop.png"},
+      {"10:30", "10:30:00", 200, "docs/pictures/desktop.png"},
       {"09:05", "09:05:00", 100, "tests/reference/tray-0905.png"},
       {"10:59", "10:59:50", 100, "tests/reference/tray-1059.png"},
       {"midnight is shown at the first change", "23:59:58", 100, "tests/reference/tray-2359.png"},
@@ -69,7 +69,8 @@ TEST(HoverTips, ShowOnceAndRestoreEveryPixelOnLeaving) {
     const char* reference;
     Area compared;
   } cases[] = {
-      {"date tip over the clock", 600, 470, 634, 476, kDateTip, "docs/date-tip.png", kDateTip},
+      {"date tip over the clock", 600, 470, 634, 476, kDateTip, "docs/pictures/date-tip.png",
+       kDateTip},
       {"start tip over the start button", 20, 470, 45, 464, kStartTip,
        "tests/reference/start-tip.png", kWholeScreen},
   };
@@ -98,7 +99,7 @@ TEST(HoverTips, DateTipShowsTodaysDate) {
   const ShellRun other =
       RunShell({.script = "date 2026-12-21\nwait 100\nmove 600 470\nwait 100\nshot tip\n"});
   EXPECT_TRUE(MatchesReference(run.Screen("tip"), "tests/reference/date-tip-2026-03-05.png"));
-  EXPECT_TRUE(MatchesReference(other.Screen("tip"), "docs/date-tip.png", kDateTip));
+  EXPECT_TRUE(MatchesReference(other.Screen("tip"), "docs/pictures/date-tip.png", kDateTip));
   // The text begins at (575, 451): nothing of it lies left of that.
   for (int y = 450; y < 463; ++y) {
     EXPECT_EQ(PixelAt(run.Screen("tip"), 573, y), 15);

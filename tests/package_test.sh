@@ -35,7 +35,7 @@ for path in usr/bin/rovos usr/bin/rovos-replay usr/share/rovos/LITT.CHR \
     usr/share/applications/rovos.desktop \
     usr/share/icons/hicolor/{32x32,48x48,64x64,128x128,256x256}/apps/rovos.png \
     usr/share/man/man6/rovos.6.gz usr/share/man/man1/rovos-replay.1.gz \
-    usr/share/doc/rovos/{README.md,copyright,changelog.gz} usr/share/doc/rovos/examples/tour.txt; do
+    usr/share/doc/rovos/{README.md,replay-scripts.md,copyright,changelog.gz} usr/share/doc/rovos/examples/tour.txt; do
   grep -q " \./$path\$" "$tmp/contents" || fail "the package holds no /$path"
 done
 outside=$(awk '{ print $6 }' "$tmp/contents" | grep -Ev '^\./(usr/.*)?$')

@@ -11,9 +11,9 @@
 inline constexpr Area kWholeScreen = {0, 0, 639, 479};
 
 // Whether the area of the picture equals the same area of the reference: a
-// 640x480 indexed PNG named by its path in the repository, a README picture
-// of docs/ or one of the tests' own in tests/reference/. On a mismatch the
-// message names the first differing pixel, and what the reference would have
+// 640x480 indexed PNG named by its path in the repository, a picture of
+// docs/pictures/ or one of the tests' own in tests/reference/. On a mismatch
+// the message names the first differing pixel, and what the reference would have
 // to be (itself with the area as seen; the whole picture when there is none)
 // is kept as PATH-actual.png under build/tests/actual/: `make pictures`
 // renews tests/reference/ from there.

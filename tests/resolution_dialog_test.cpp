@@ -58,7 +58,7 @@ TEST(ResolutionDialog, ShowsTheFourModesWithTheFirstMarkedAfterStartUp) {
   EXPECT_EQ(PixelAt(open, 259, 299), 15) << "OK raised";
   EXPECT_EQ(PixelAt(open, 324, 299), 15) << "Zrusit raised";
   // The modes' names, the title, OK and "Zrusit", the task button's title.
-  EXPECT_TRUE(MatchesReference(run.Shot("open"), "docs/resolution-dialog.png"));
+  EXPECT_TRUE(MatchesReference(run.Shot("open"), "docs/pictures/resolution-dialog.png"));
 }
 
 TEST(ResolutionDialog, TheMarkedModeIsKeptByOkAndZrusitAndTheScreenModeStays) {

@@ -115,7 +115,7 @@ TEST(StartMenuPanel, HasItsFrameSeparatorBlueArrowsAndLabelsInsideTheEntries) {
     }
   EXPECT_EQ(blue, 18) << "two arrows of nine pixels";
   // The labels, and all the rest as the README shows it.
-  EXPECT_TRUE(MatchesReference(run.Shot("open"), "docs/start-menu.png"));
+  EXPECT_TRUE(MatchesReference(run.Shot("open"), "docs/pictures/start-menu.png"));
 }
 
 TEST(StartMenuPanel, WipesUpwardsOutOfTheTaskbar) {
@@ -351,7 +351,7 @@ TEST(StartMenuPrograms, OpensAfterTheHoverDelayWithItsWipe) {
   EXPECT_EQ(PixelAt(open, 251, 400), kDesktop);
   // Five rows of black text, each within the frame; the pointer rests
   // elsewhere than in the README's picture.
-  EXPECT_TRUE(MatchesReference(open, "docs/programs.png", kPrograms));
+  EXPECT_TRUE(MatchesReference(open, "docs/pictures/programs.png", kPrograms));
   EXPECT_EQ(CountColour(open, {129, 330, 134, 438}, 0), 0) << "rows start at x 135";
 }
 

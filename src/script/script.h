@@ -1,24 +1,13 @@
-// Input scripts for the scripted host: plain text, one command a line.
+// Input scripts for the scripted host, one command a line. The language a
+// user writes is told in docs/replay-scripts.md; besides it, the tests have
 //
-//   # a comment                 blank lines and comments are skipped
-//   time HH:MM[:SS]             set the time of day
-//   date YYYY-MM-DD             set the date
-//   config "TEXT"|none          the config.cfg to start with, or none at all
-//   move X Y                    move the pointer to (X, Y) of the 640x480 picture
-//   down left|right             press a button and hold it
-//   up left|right               release it
-//   click X Y [left|right]      move, press, and release 50 ms later
-//   wait MS                     let MS milliseconds of virtual time pass
-//   shot NAME                   save the picture as it is shown, pointer included
-//   expect pixel X Y COLOUR     the shown pixel must have that colour index
-//   expect exit CODE            the shell must end, with that exit code
 //   probe NAME                  call the tool's or test's probe of that name
 //
 // Input takes effect at its moment. shot, expect pixel and probe look once
 // the shell has settled into polling, or at their moment within a Delay.
 // expect exit is no event: it holds for the whole run, wherever it stands;
 // config neither: the tool that runs the script puts the file in place
-// before the shell starts. TEXT is quoted as quoted_text.h describes.
+// before the shell starts. Its text is quoted as quoted_text.h describes.
 #pragma once
 
 #include <cstddef>
