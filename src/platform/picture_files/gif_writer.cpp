@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/checked_open.h"
 #include "platform/graphics/display.h"
 #include "platform/picture_files/changed_box.h"
 
@@ -36,9 +37,10 @@ bool GifWriter::Open(const std::string& path, int width, int height, int scale) 
   height_ = height;
   scale_ = std::max(scale, 1);
   // Opened here rather than by giflib, which would make the file private.
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  // Never through a link, never waiting on a pipe.
+  const int fd = OpenOutputFile(path.c_str(), true);
   if (fd < 0) {
-    error_ = std::string("cannot create the file: ") + std::strerror(errno);
+    error_ = std::string("cannot create the file: ") + OpenProblem(errno);
     failed_ = true;
     return false;
   }
