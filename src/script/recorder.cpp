@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr char kDelete = 0x7F;
 // More of config.cfg than this is not kept: the shell reads one number.
 constexpr std::size_t kConfigKept = 1024;
 
@@ -130,9 +129,8 @@ void WriteConfig() {
 }  // namespace
 
 std::string RecordingPathProblem(const char* path) {
-  for (const char* c = path; *c != '\0'; ++c)
-    if (static_cast<unsigned char>(*c) < ' ' || *c == kDelete)
-      return "a name with a control character (a line end, a tab, an escape) is not taken";
+  if (HasControlCharacter(path))
+    return "a name with a control character (a line end, a tab, an escape) is not taken";
   const std::string_view name = std::string_view(path).substr(DirectoryOf(path).size());
   char config[kDosNameMax];
   struct stat target, setting;

@@ -39,6 +39,13 @@ bool Plain(std::string_view name) {
 
 }  // namespace
 
+bool HasControlCharacter(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) < ' ' || static_cast<unsigned char>(c) == kDelete)
+      return true;
+  return false;
+}
+
 std::string ShownName(std::string_view name) {
   if (Plain(name)) return std::string(name);
   std::vector<char> quoted(QuotedSize(name.size()));

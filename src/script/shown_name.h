@@ -8,3 +8,5 @@
 #include <string_view>
 
 std::string ShownName(std::string_view name);
+// Whether text holds a C0 control character or DEL: a line end, a tab, an escape, a NUL.
+bool HasControlCharacter(std::string_view text);

@@ -11,24 +11,21 @@
 #include "platform/graphics/display.h"
 #include "platform/picture_files/png_writer.h"
 #include "platform/textfile.h"
+#include "script/shown_name.h"
 
 namespace {
 
 constexpr std::string_view kPictureEnd = ".png";
 // Room left in a file name of 255 bytes for the temporary file's mark.
 constexpr std::size_t kLongestShotName = 200;
-constexpr unsigned char kDelete = 0x7F;
 constexpr mode_t kNewFileMode = 0666;
 
 }  // namespace
 
 std::string ShotNameProblem(std::string_view name) {
-  bool control = false;
-  for (const char c : name)
-    control =
-        control || static_cast<unsigned char>(c) < ' ' || static_cast<unsigned char>(c) == kDelete;
   if (name.find('/') != std::string_view::npos || name.find("..") != std::string_view::npos ||
-      control || name.size() <= kPictureEnd.size() || !name.ends_with(kPictureEnd))
+      HasControlCharacter(name) || name.size() <= kPictureEnd.size() ||
+      !name.ends_with(kPictureEnd))
     return "expected shot NAME.png, a plain file name of this folder "
            "(no /, no .., no control character)";
   if (name.size() > kLongestShotName)
