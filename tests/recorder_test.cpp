@@ -3,7 +3,10 @@
 #include "script/recorder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -221,6 +224,94 @@ TEST_F(Recorder, TheHeadHoldsTheStartsClockAndTheConfigFound) {
   const Script without = RecordAndParse({}, 2, 0);
   ASSERT_TRUE(without.config);
   EXPECT_FALSE(*without.config);
+}
+
+// A recording never destroys: not the settings, not a file that is there,
+// not what a link names; and it never waits on a pipe.
+TEST_F(Recorder, NeverReplacesTheSettingsAnExistingFileOrALinkAndNeverWaits) {
+  std::ofstream("Config.Cfg", std::ios::binary) << "5\r\n";
+  std::ofstream("mine.txt", std::ios::binary) << "my notes";
+  fs::create_symlink("mine.txt", "link.txt");
+  fs::create_hard_link("Config.Cfg", "same.txt");
+  ASSERT_EQ(mkfifo("pipe.txt", 0600), 0);
+  fs::create_directory("folder.txt");
+  const std::string settings =
+      "config.cfg holds the shell's settings; a recording never replaces it";
+  const std::string control =
+      "a name with a control character (a line end, a tab, an escape) is not taken";
+  const struct {
+    const char* path;
+    std::string problem;
+  } refused_by_name[] = {
+      {"config.cfg", settings},   {"CONFIG.CFG", settings},   {"sub/Config.cfg", settings},
+      {"same.txt", settings},     {"a\nwait 1.txt", control}, {"a\x1b[2J.txt", control},
+      {"tab\there.txt", control},
+  };
+  for (const auto& c : refused_by_name)
+    EXPECT_EQ(RecordingPathProblem(c.path), c.problem) << c.path;
+  EXPECT_EQ(RecordingPathProblem("session.txt"), "");
+  EXPECT_EQ(RecordingPathProblem("/dev/full"), "");
+
+  const struct {
+    const char* path;
+    bool replace;
+    int error;
+  } refused_by_open[] = {
+      {"mine.txt", false, EEXIST}, {"link.txt", false, ELOOP},   {"link.txt", true, ELOOP},
+      {"pipe.txt", true, ENXIO},   {"folder.txt", true, EISDIR},
+  };
+  for (const auto& c : refused_by_open) {
+    errno = 0;
+    EXPECT_FALSE(StartRecording(c.path, c.replace)) << c.path;
+    EXPECT_EQ(errno, c.error) << c.path;
+    EXPECT_FALSE(Recording());
+  }
+  EXPECT_EQ(ReadFile("mine.txt"), "my notes");
+  EXPECT_EQ(ReadFile("Config.Cfg"), "5\r\n");
+
+  // With replace, an existing file is written over, and a device is used as it is.
+  ASSERT_TRUE(StartRecording("mine.txt", true));
+  FinishRecording(0);
+  EXPECT_TRUE(ReadFile("mine.txt").starts_with("# R.O.V. OS session recorded"));
+  ASSERT_TRUE(StartRecording("/dev/null", false));
+  FinishRecording(0);
+}
+
+// config.cfg as a pipe, a folder or an endless device: the head tells so or
+// keeps its bound, and the recording starts at once.
+TEST_F(Recorder, AConfigThatIsNoFileIsToldAndAnEndlessOneIsCut) {
+  ASSERT_EQ(mkfifo("config.cfg", 0600), 0);
+  RecordAndParse({}, 0, 0);
+  EXPECT_NE(
+      text.find("# config.cfg cannot be read: it is a pipe, a socket or a device, not a file\n"
+                "config none\n"),
+      std::string::npos)
+      << text;
+  fs::remove("config.cfg");
+  fs::create_symlink("/dev/zero", "config.cfg");
+  const Script zeros = RecordAndParse({}, 0, 0);
+  ASSERT_TRUE(zeros.config && *zeros.config);
+  EXPECT_EQ(**zeros.config, std::string(1024, '\0'));
+}
+
+// As long a path as the system takes: the head holds it whole, on its own
+// line, and nothing is read beyond a buffer (the sanitizers' build looks).
+TEST_F(Recorder, APathAsLongAsTheSystemTakesIsWrittenWhole) {
+  std::string path;
+  while (path.size() < 3900) {
+    path += std::string(200, 'd') + "/";
+    fs::create_directory(path);
+  }
+  path += std::string(4088 - path.size() - 4, 'f') + ".txt";
+  ASSERT_EQ(path.size(), 4088u);
+  host.now_micros = 5'000'000;
+  ASSERT_TRUE(StartRecording(path.c_str(), false)) << std::strerror(errno);
+  FinishRecording(0);
+  const std::string head = ReadFile(path);
+  EXPECT_NE(head.find("\n#   rovos-replay --scratch " + path + "\ntime "), std::string::npos);
+  Script script;
+  ScriptError error;
+  EXPECT_TRUE(ParseScript(head, script, error)) << error.line << ": " << error.expected;
 }
 
 // A window's sleeps last longer than asked and its frames come a refresh

@@ -194,7 +194,8 @@ TEST_F(Replay, RefusesABadScriptOrCommandLineBeforeTheShellStarts) {
       "cd '" + folder.string() + "' && '" ROVOS_REPLAY "' nothing-here.txt >out 2>err";
   const int status = std::system(command.c_str());
   EXPECT_EQ(WEXITSTATUS(status), 121);
-  EXPECT_EQ(ReadFile(folder / "err"), "rovos-replay: cannot read nothing-here.txt\n");
+  EXPECT_EQ(ReadFile(folder / "err"),
+            "rovos-replay: cannot read nothing-here.txt: No such file or directory\n");
 }
 
 TEST_F(Replay, RefusesAFolderAndAnEndlessDeviceAsTheScript) {
@@ -271,11 +272,15 @@ TEST_F(Replay, WritesPicturesScaledAndTellsWhenOneCannotBeWritten) {
   EXPECT_EQ(ReadFile(folder / "early.gif").substr(0, 6), "GIF89a");
   std::ofstream(folder / "config.cfg", std::ios::binary) << "3\r\n";
 
-  r = Run("shot a.png\nshot no/such/b.png\nexpect exit 0\n");
+  // A folder of the picture's name stays, and the run says why.
+  fs::remove(folder / "b.png");
+  fs::create_directory(folder / "b.png");
+  r = Run("shot a.png\nshot b.png\nexpect exit 0\n");
   EXPECT_EQ(r.code, 120) << "the script still ended first";
-  r = Run("wait 5\nshot a.png\n# a folder that is not there\nshot no/such/b.png\n");
+  r = Run("wait 5\nshot a.png\n# a folder of that name\nshot b.png\n");
   EXPECT_EQ(r.code, 122);
-  EXPECT_EQ(r.err, "s.txt:4: cannot write no/such/b.png\n");
+  EXPECT_EQ(r.err, "s.txt:4: cannot write b.png: Is a directory\n");
+  EXPECT_TRUE(fs::is_directory(folder / "b.png"));
   EXPECT_EQ(PngSize("a.png"), std::make_pair(640, 480));
 }
 

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "script/quoted_text.h"
+#include "script/script_file.h"
 
 namespace {
 
@@ -129,8 +131,79 @@ TEST(Script, TheOlderFormKeepsItsMessageAndDropsTheExitExpectation) {
   EXPECT_EQ(events[2].at_micros, kClickHoldMs * 1000ull);
 }
 
-TEST(Script, AFileIsReadWithinItsLimits) {
+TEST(Script, DatesAreDaysOfTheCalendar) {
+  const struct {
+    const char* date;
+    bool good;
+  } cases[] = {
+      {"2026-02-28", true},  {"2028-02-29", true},  {"2000-02-29", true},  {"2026-12-31", true},
+      {"2026-02-29", false}, {"2026-02-30", false}, {"2100-02-29", false}, {"2026-04-31", false},
+      {"2026-13-01", false}, {"2026-00-10", false}, {"1979-12-31", false}, {"2026-1-01", false},
+  };
+  for (const auto& c : cases) {
+    Script script;
+    ScriptError error;
+    EXPECT_EQ(ParseScript(std::string("date ") + c.date + "\n", script, error), c.good) << c.date;
+  }
+}
+
+TEST(Script, AByteOrderMarkBeginsTheFirstLineOnly) {
+  Script script;
+  ScriptError error;
+  ASSERT_TRUE(ParseScript("\xEF\xBB\xBFmove 1 2\r\nwait 5\r\n", script, error)) << error.expected;
+  ASSERT_EQ(script.events.size(), 1u);
+  EXPECT_EQ(script.events[0].a, 1);
+  EXPECT_FALSE(ParseScript("move 1 2\n\xEF\xBB\xBFwait 5\n", script, error));
+  EXPECT_EQ(error.line, 2);
+}
+
+TEST(Script, TheWaitsOfAScriptAddUpToTenYearsAtMost) {
+  // Ten years in waits of the longest kind, then one millisecond more.
+  const uint64_t longest_wait_micros = uint64_t{2147483647} * 1000;
+  const uint64_t whole = kLongestScriptMicros / longest_wait_micros;
+  ScriptParser parser;
+  std::vector<ScriptEvent> events;
+  ScriptError error;
+  for (uint64_t i = 0; i < whole; ++i) ASSERT_TRUE(parser.Line("wait 2147483647", events, error));
+  const uint64_t left_ms = (kLongestScriptMicros - parser.whole().end_micros) / 1000;
+  ASSERT_TRUE(parser.Line("wait " + std::to_string(left_ms), events, error));
+  EXPECT_EQ(parser.whole().end_micros, kLongestScriptMicros);
+  EXPECT_FALSE(parser.Line("wait 1", events, error));
+  EXPECT_EQ(error.expected, "waits of at most ten years in all");
+  EXPECT_FALSE(parser.Line("click 1 1", events, error)) << "a click's hold is time too";
+}
+
+class ScriptFiles : public ::testing::Test {
+ protected:
+  void TearDown() override { std::remove(path.c_str()); }
+  void Write(const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  // The events a run takes, one after the other.
+  static std::vector<ScriptEvent> Run(ScriptFile& file) {
+    std::vector<ScriptEvent> events;
+    while (const ScriptEvent* event = file.Peek()) {
+      events.push_back(*event);
+      file.Pop();
+    }
+    return events;
+  }
+  static void ExpectSame(const std::vector<ScriptEvent>& a, const std::vector<ScriptEvent>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      EXPECT_EQ(a[i].kind, b[i].kind) << i;
+      EXPECT_EQ(a[i].at_micros, b[i].at_micros) << i;
+      EXPECT_EQ(a[i].line, b[i].line) << i;
+      EXPECT_EQ(std::tie(a[i].a, a[i].b, a[i].c, a[i].name),
+                std::tie(b[i].a, b[i].b, b[i].c, b[i].name))
+          << i;
+    }
+  }
+
   const std::string path = ::testing::TempDir() + "script_test_" + std::to_string(getpid());
+};
+
+TEST_F(ScriptFiles, AreReadWithinTheirLimits) {
   const ScriptLimits small{.line_bytes = 8, .script_bytes = 32};
   const struct {
     const char* what;
@@ -143,26 +216,75 @@ TEST(Script, AFileIsReadWithinItsLimits) {
       {"the last line without its end", "wait 100\nwait 1000", 2, "a line longer than 8 bytes"},
       {"32 bytes", std::string(32, '\n'), 0, ""},
       {"33 bytes", std::string(33, '\n'), 33, "the script goes on beyond 32 bytes"},
+      {"a bad line", "wait 1\nmove 1\n", 2, "expected move X Y"},
   };
   for (const auto& c : cases) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
-    std::string text = "old";
+    Write(c.bytes);
+    ScriptFile file;
     ScriptReadError error;
-    EXPECT_EQ(ReadScriptFile(path.c_str(), text, error, small), c.line == 0) << c.what;
+    EXPECT_EQ(file.Open(path.c_str(), error, {}, small), c.line == 0) << c.what;
     EXPECT_EQ(error.line, c.line) << c.what;
     EXPECT_EQ(error.problem, c.problem) << c.what;
-    EXPECT_EQ(text, c.line == 0 ? c.bytes : "") << c.what;
   }
-  std::remove(path.c_str());
 }
 
-TEST(Script, AFolderOrAMissingFileIsNoScript) {
-  std::string text;
+TEST_F(ScriptFiles, AFolderOrAMissingFileIsNoScript) {
+  ScriptFile folder, missing;
   ScriptReadError error;
-  EXPECT_FALSE(ReadScriptFile(::testing::TempDir().c_str(), text, error));
+  EXPECT_FALSE(folder.Open(::testing::TempDir().c_str(), error));
   EXPECT_EQ(error.problem, "is a directory");
-  EXPECT_FALSE(ReadScriptFile("/no/such/script.txt", text, error));
+  EXPECT_FALSE(missing.Open("/no/such/script.txt", error));
   EXPECT_EQ(error.problem, "") << "cannot be read at all";
+}
+
+// A run takes the same events as the script parsed whole, from a file or a
+// pipe, with what the tool appends after the last line.
+TEST_F(ScriptFiles, RunAsAStreamTheyGiveTheEventsOfTheWholeText) {
+  std::string text = "\xEF\xBB\xBF# a demo\ntime 12:00\nconfig \"3\\r\\n\"\n";
+  for (int i = 0; i < 5000; ++i)
+    text += "move " + std::to_string(i % 640) + " 5\nclick 3 4 right\nwait 7\nshot s.png\n";
+  text += "expect exit 0\nwait 10";
+  Script whole;
+  ScriptError parse_error;
+  ASSERT_TRUE(ParseScript(text, whole, parse_error)) << parse_error.expected;
+  const ScriptEvent appended{Kind::kProbe, whole.end_micros, 0, 0, 0, 0, "end"};
+  whole.events.push_back(appended);
+  Write(text);
+  for (const bool piped : {false, true}) {
+    ScriptFile file;
+    ScriptReadError error;
+    FILE* pipe = piped ? popen(("cat '" + path + "'").c_str(), "r") : nullptr;
+    const std::string from = piped ? "/dev/fd/" + std::to_string(fileno(pipe)) : path;
+    ASSERT_TRUE(file.Open(from.c_str(), error)) << error.line << ": " << error.problem;
+    if (pipe != nullptr) pclose(pipe);
+    EXPECT_EQ(file.whole().end_micros, whole.end_micros);
+    EXPECT_EQ(file.whole().expected_exit, 0);
+    EXPECT_EQ(file.whole().config, whole.config);
+    file.Append(appended);
+    ExpectSame(Run(file), whole.events);
+    EXPECT_EQ(file.changed_line(), 0);
+  }
+}
+
+TEST_F(ScriptFiles, TakeTheToolsRulesBeforeAnythingRunsAndTellOfAChangeAfter) {
+  Write("wait 1\nshot a.png\nshot b.png\nwait 1\n");
+  ScriptFile refused;
+  ScriptReadError error;
+  int looked_at = 0;
+  EXPECT_FALSE(refused.Open(path.c_str(), error, [&](const ScriptEvent& event) -> std::string {
+    ++looked_at;
+    return event.name == "b.png" ? "no b" : "";
+  }));
+  EXPECT_EQ(looked_at, 2);
+  EXPECT_EQ(error.line, 3);
+  EXPECT_EQ(error.problem, "no b");
+
+  ScriptFile changed;
+  ASSERT_TRUE(changed.Open(path.c_str(), error));
+  Write("wait 1\nshot a.png\nshot\n");
+  const std::vector<ScriptEvent> events = Run(changed);
+  ASSERT_EQ(events.size(), 1u) << "the run ends at the changed line";
+  EXPECT_EQ(changed.changed_line(), 3);
 }
 
 }  // namespace

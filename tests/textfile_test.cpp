@@ -1,8 +1,11 @@
 #include "platform/textfile.h"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -512,42 +515,102 @@ pid_t DeadPid() {
   return child;
 }
 
-TEST_F(TextFiles, TemporaryFilesCarryTheWritersIdAndDeadWritersLeftoversGo) {
+// Another process holding the lock on a file, as a live writer holds its
+// temporary file's; it lets go when the object goes.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::string& name) {
+    int ready[2];
+    if (pipe(ready) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int fd = open(name.c_str(), O_RDWR);
+      const char done = fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'l' : 'x';
+      if (write(ready[1], &done, 1) != 1) _exit(1);
+      pause();
+      _exit(0);
+    }
+    char done = 0;
+    if (read(ready[0], &done, 1) != 1) done = 0;
+    locked_ = done == 'l';
+    close(ready[0]);
+    close(ready[1]);
+  }
+  ~LockHolder() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  pid_t pid_ = -1;
+  bool locked_ = false;
+};
+
+TEST_F(TextFiles, TemporaryFilesCarryAMarkAndAreLockedWhileTheirWriterLives) {
   Write("config.cfg", "7\r\n");
   TextFile file;
   OpenForWriting(file, "config.cfg");
   ASSERT_EQ(Check(), 0);
   const std::vector<std::string> during = Entries();
   ASSERT_EQ(during.size(), 2u);
-  const std::string prefix = ".config.cfg." + std::to_string(getpid()) + ".";
+  const std::string prefix = ".config.cfg.rovos-tmp." + std::to_string(getpid()) + ".";
   EXPECT_EQ(during[0].substr(0, prefix.size()), prefix) << during[0];
   EXPECT_EQ(during[0].size(), prefix.size() + 6) << during[0];
+  {
+    const int other = open(during[0].c_str(), O_RDWR);
+    EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0) << "the writer holds the lock while it writes";
+    close(other);
+  }
   CloseFile(file);
   ASSERT_EQ(Check(), 0);
 
   const std::string dead = std::to_string(DeadPid());
   const std::string live = std::to_string(getpid());
+  // A user's own files that look alike, and files of other writers' kinds.
   const std::vector<std::string> kept = {
-      ".config.cfg." + live + ".aB3dE9",  // a writer that runs: another instance saving now
-      ".config.cfg.1.Zz0000",             // the first process, run by another user
-      ".config.cfg.Qw12er",               // a name without an id, of no writer known
-      ".other.cfg." + dead + ".aaaaaa",   // another file's
-      ".config.cfg." + dead + ".abc",     // not a name a writer makes
-      ".config.cfg.x" + dead + ".abcdef",
+      ".config.cfg.2024.backup",
+      ".config.cfg.99999.old-01",
+      ".config.cfg." + dead + ".abcdef",  // the old pattern: it could be anyone's
+      ".config.cfg.rovos-tmp." + dead + ".abc",
+      ".config.cfg.rovos-tmp." + dead + ".abcdefg",
+      ".config.cfg.rovos-tmp." + dead + ".ab-def",
+      ".config.cfg.rovos-tmp.x" + dead + ".abcdef",
+      ".config.cfg.rovos-tmp..abcdef",
+      ".other.cfg.rovos-tmp." + dead + ".aaaaaa",
+      "config.cfg.rovos-tmp." + dead + ".aaaaaa",
   };
-  const std::vector<std::string> gone = {".config.cfg." + dead + ".abcdef",
-                                         ".config.cfg." + dead + ".ZZZZZZ"};
+  // Unlocked, whatever the id in the name says: a killed writer's, in this
+  // PID namespace or another, or on another machine.
+  const std::vector<std::string> gone = {".config.cfg.rovos-tmp." + dead + ".abcdef",
+                                         ".config.cfg.rovos-tmp." + live + ".ZZ0000",
+                                         ".config.cfg.rovos-tmp.1.Zz9999"};
   for (const auto& name : kept) Write(name, "1");
   for (const auto& name : gone) Write(name, "1");
+  // A live writer's, though its id names no process here.
+  const std::string locked = ".config.cfg.rovos-tmp." + dead + ".L0cked";
+  Write(locked, "1");
+  const LockHolder holder(locked);
+  ASSERT_TRUE(holder.locked());
+  // Of the pattern but not a file: never opened through, never waited on.
+  const std::vector<std::string> not_files = {".config.cfg.rovos-tmp." + dead + ".Pipe00",
+                                              ".config.cfg.rovos-tmp." + dead + ".Link00",
+                                              ".config.cfg.rovos-tmp." + dead + ".Fold00"};
+  ASSERT_EQ(mkfifo(not_files[0].c_str(), 0600), 0);
+  Write("aim", "1");
+  fs::create_symlink("aim", not_files[1]);
+  fs::create_directory(not_files[2]);
   fs::create_directory("store");
-  Write("store/.real.cfg." + dead + ".abcdef", "1");
-  Write("store/.config.cfg." + dead + ".abcdef", "1");
+  Write("store/.config.cfg.rovos-tmp." + dead + ".abcdef", "1");
   fs::create_symlink("store/real.cfg", "link.cfg");
   Write("store/real.cfg", "1\r\n");
+  Write("store/.real.cfg.rovos-tmp." + dead + ".abcdef", "1");
 
   ASSERT_EQ(RewriteWith(9), 0);
   std::vector<std::string> expected = kept;
-  expected.insert(expected.end(), {"config.cfg", "link.cfg", "store"});
+  expected.insert(expected.end(), not_files.begin(), not_files.end());
+  expected.insert(expected.end(), {locked, "aim", "config.cfg", "link.cfg", "store"});
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Entries(), expected);
   EXPECT_EQ(Entries("store").size(), 3u) << "another folder's are not looked at";
@@ -559,7 +622,54 @@ TEST_F(TextFiles, TemporaryFilesCarryTheWritersIdAndDeadWritersLeftoversGo) {
   CloseFile(through);
   ASSERT_EQ(Check(), 0);
   EXPECT_EQ(Entries("store"),
-            (std::vector<std::string>{".config.cfg." + dead + ".abcdef", "real.cfg"}));
+            (std::vector<std::string>{".config.cfg.rovos-tmp." + dead + ".abcdef", "real.cfg"}));
+}
+
+// Two instances saving in one folder, one of them in a PID namespace of its
+// own as in a container, where the other's id names no process: neither
+// takes the other's live temporary file for a dead writer's. Every save
+// succeeds and every read between finds a whole number.
+TEST_F(TextFiles, TwoInstancesSaveSideBySideAcrossPidNamespaces) {
+  constexpr int kSaves = 1000;
+  for (const bool namespaced : {false, true}) {
+    const bool can_unshare = geteuid() == 0;
+    if (namespaced && !can_unshare) GTEST_SKIP() << "a PID namespace of its own needs root";
+    Write("config.cfg", "7\r\n");
+    auto instance = [&](int value) {
+      const pid_t child = fork();
+      if (child != 0) return child;
+      // The saves run in the child's child: the first process of the new namespace.
+      if (namespaced && value == 5) {
+        if (unshare(CLONE_NEWPID) != 0) _exit(125);
+        const pid_t inner = fork();
+        if (inner < 0) _exit(125);
+        if (inner != 0) {
+          int status = 0;
+          waitpid(inner, &status, 0);
+          _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 124);
+        }
+      }
+      for (int i = 0; i < kSaves; ++i) {
+        if (RewriteWith(value) != 0) _exit(1);
+        TextFile file;
+        int32_t read_back = -1;
+        OpenForReading(file, "config.cfg");
+        ReadInteger(file, read_back);
+        CloseFile(file);
+        if (Check() != 0 || (read_back != 5 && read_back != 12)) _exit(2);
+      }
+      _exit(0);
+    };
+    const pid_t first = instance(5), second = instance(12);
+    for (const pid_t child : {first, second}) {
+      int status = 0;
+      waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+          << (namespaced ? "across namespaces" : "side by side") << ": status " << status
+          << " (1: a save failed, 2: a torn or lost number)";
+    }
+    EXPECT_EQ(Entries(), std::vector<std::string>{"config.cfg"}) << "nothing left behind";
+  }
 }
 
 // What the host refuses of a folder, made to happen where root runs the test;

@@ -258,12 +258,7 @@ void OpenForRewrite(TextFile& file, IoOperation operation) {
   }
   RemoveDeadWritersTemps(file.target);
   // Beside the target, so that the rename stays within one file system.
-  if (!TempNameFor(file.target, file.temp)) {
-    file.temp[0] = '\0';
-    FailWithErrno(operation);
-    return;
-  }
-  const int fd = FileFaultAt(FileStep::kOpen) ? -1 : mkostemp(file.temp, O_CLOEXEC);
+  const int fd = FileFaultAt(FileStep::kOpen) ? -1 : MakeLockedTemp(file.target, file.temp);
   if (fd < 0) {
     file.temp[0] = '\0';
     if (exists && FolderRefused(errno)) {
@@ -446,6 +441,25 @@ void WriteLineEnd(TextFile& file) {
   Append(file, kLineEnd, sizeof kLineEnd, IoOperation::kWriteLineEnd);
 }
 
+namespace {
+
+// The finished temporary file goes in place of the old file.
+void PutInPlace(TextFile& file, IoOperation operation) {
+  if (FileFaultAt(FileStep::kRename) || rename(file.temp, file.target) != 0) {
+    if (FolderRefused(errno)) {
+      ReplaceInPlace(file, operation);
+      return;
+    }
+    FailWithErrno(operation);
+    Discard(file);
+    return;
+  }
+  file.temp[0] = '\0';
+  SyncDirectoryOf(file.target);
+}
+
+}  // namespace
+
 void CloseFile(TextFile& file) {
   constexpr IoOperation operation = IoOperation::kCloseFile;
   if (Failed()) {
@@ -467,6 +481,10 @@ void CloseFile(TextFile& file) {
     Discard(file);
     return;
   }
+  // The temporary file's lock is held through the rename on a second
+  // descriptor, so that no other instance takes it for a dead writer's
+  // between the close, which still reports the write's errors, and the rename.
+  const int lock = rewrite ? dup(file.fd) : -1;
   // The descriptor is gone after close even when it reports a failure.
   int close_errno = close(file.fd) == 0 ? 0 : errno;
   file.fd = -1;
@@ -475,20 +493,10 @@ void CloseFile(TextFile& file) {
     errno = close_errno;
     FailWithErrno(operation);
     Discard(file);
-    return;
+  } else if (rewrite) {
+    PutInPlace(file, operation);
   }
-  if (!rewrite) return;
-  if (FileFaultAt(FileStep::kRename) || rename(file.temp, file.target) != 0) {
-    if (FolderRefused(errno)) {
-      ReplaceInPlace(file, operation);
-      return;
-    }
-    FailWithErrno(operation);
-    Discard(file);
-    return;
-  }
-  file.temp[0] = '\0';
-  SyncDirectoryOf(file.target);
+  if (lock >= 0) close(lock);
 }
 
 void ConsoleWrite(std::string_view text) {

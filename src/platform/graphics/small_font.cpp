@@ -25,6 +25,7 @@ constexpr int kMinX = -8;
 constexpr int kMaxX = 31;
 constexpr int kHeaderSize = 12;
 constexpr int kMaxFileSize = kHeaderSize + 2 * kMaxGlyphs + 3 * kMaxPoints + 4;
+static_assert(kMaxFileSize == kSmallFontFileMax);
 // Sizes beyond this would only draw off screen; the cap keeps the arithmetic small.
 constexpr int kMaxSize = 64;
 // Coordinates beyond this are far off screen; staying inside keeps all sums in int.

@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files/checked_open.h"
+
 bool FileSink::Fail(const char* what) {
   if (error_.empty()) error_ = std::string(what) + ": " + std::strerror(errno);
   return false;
@@ -14,9 +16,12 @@ bool FileSink::Fail(const char* what) {
 bool FileSink::Open(const std::string& path) {
   Close();
   error_.clear();
-  // Readable by others, as the user's umask allows.
-  fd_ = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  return fd_ >= 0 || Fail("cannot create the file");
+  // Readable by others, as the user's umask allows; never through a link,
+  // never waiting on a pipe.
+  fd_ = OpenOutputFile(path.c_str(), true);
+  if (fd_ >= 0) return true;
+  if (error_.empty()) error_ = std::string("cannot create the file: ") + OpenProblem(errno);
+  return false;
 }
 
 bool FileSink::Append(const uint8_t* bytes, std::size_t size) {

@@ -8,12 +8,12 @@
 // "SCRIPT:LINE: ..." and turn the exit code into kExpectationFailed.
 #include <unistd.h>
 
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -21,10 +21,11 @@
 #include "platform/graphics/display.h"
 #include "platform/picture_files/file_sink.h"
 #include "platform/picture_files/picture_movie.h"
-#include "platform/picture_files/png_writer.h"
 #include "platform/seam/host.h"
+#include "programs/rovos-replay/pictures.h"
 #include "programs/rovos-replay/scratch_folder.h"
-#include "script/script.h"
+#include "script/script_file.h"
+#include "script/shown_name.h"
 #include "shell/startup.h"
 
 namespace {
@@ -95,24 +96,19 @@ Options ParseOptions(int argc, char** argv) {
 // Everything one run needs; the hooks end the process, so it lives for good.
 struct Replay {
   Options options;
+  ScriptFile file;
+  // What holds for the whole script; its events come from file as they run.
   Script script;
   ScriptedHost* host = nullptr;
   FileSink gif_file;
   std::optional<PictureMovie> movie;
-  std::size_t shots_taken = 0;
   bool expectation_failed = false;
   bool write_failed = false;
   bool unsettled = false;
 
   void Report(int line, const std::string& message) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s:%d: %s\n", options.script.c_str(), line, message.c_str());
-  }
-
-  int LineOfShot(std::size_t index) const {
-    for (const ScriptEvent& event : script.events)
-      if (event.kind == ScriptEvent::Kind::kShot && index-- == 0) return event.line;
-    return 0;
+    std::fprintf(stderr, "%s:%d: %s\n", ShownName(options.script).c_str(), line, message.c_str());
   }
 
   void Unsettled(int line) {
@@ -125,14 +121,13 @@ struct Replay {
     }
     std::fflush(stdout);
     std::fprintf(stderr, "%s: the shell did not settle within %s s of the script's end\n",
-                 options.script.c_str(), seconds.c_str());
+                 ShownName(options.script).c_str(), seconds.c_str());
   }
 
   void Shot(std::string_view name, const uint8_t* picture) {
-    const int line = LineOfShot(shots_taken++);
-    if (!WriteIndexedPng(WhereTheUserAsked(std::string(name)), picture, kScreenWidth, kScreenHeight,
-                         options.scale)) {
-      Report(line, "cannot write " + std::string(name));
+    std::string why;
+    if (!WritePicture(WhereTheUserAsked(std::string(name)), picture, options.scale, why)) {
+      Report(host->line(), "cannot write " + ShownName(name) + ": " + why);
       write_failed = true;
     }
   }
@@ -146,11 +141,14 @@ struct Replay {
       const bool ended = movie->End(code ? host->NowMicros() : script.end_micros);
       if (!gif_file.Close() || !ended) {
         std::fflush(stdout);
-        std::fprintf(stderr, "rovos-replay: %s: %s\n", options.gif.c_str(),
+        std::fprintf(stderr, "rovos-replay: %s: %s\n", ShownName(options.gif).c_str(),
                      gif_file.error().c_str());
         write_failed = true;
       }
     }
+    const bool changed = file.changed_line() != 0;
+    if (changed)
+      Report(file.changed_line(), "the script changed while it ran; the run ended there");
     if (script.expected_exit) {
       const int expected = *script.expected_exit;
       if (!code) {
@@ -168,6 +166,7 @@ struct Replay {
     std::fflush(stderr);
     LeaveScratchFolder();
     // Straight out: the shell's frames are still below us.
+    if (changed) std::_Exit(kCannotStart);
     if (expectation_failed) std::_Exit(kExpectationFailed);
     if (unsettled) std::_Exit(kDidNotSettle);
     if (write_failed) std::_Exit(kCannotWrite);
@@ -190,39 +189,40 @@ int main(int argc, char** argv) {
   replay.options = ParseOptions(argc, argv);
   const std::string& path = replay.options.script;
 
-  std::string text;
+  const std::string shown = ShownName(path);
+  // The tool's own rules, beyond the language: all checked before the shell starts.
+  std::size_t shots = 0;
+  const ScriptFile::Rule rule = [&shots](const ScriptEvent& event) -> std::string {
+    if (event.kind == ScriptEvent::Kind::kProbe)
+      return "probe belongs to the test suite; rovos-replay has none";
+    if (event.kind != ScriptEvent::Kind::kShot) return {};
+    if (++shots > kMostShots)
+      return "more than " + std::to_string(kMostShots) + " shots in one run";
+    return ShotNameProblem(event.name);
+  };
   ScriptReadError read_error;
-  if (!ReadScriptFile(path.c_str(), text, read_error)) {
+  if (!replay.file.Open(path.c_str(), read_error, rule)) {
     if (read_error.problem.empty())
-      std::fprintf(stderr, "rovos-replay: cannot read %s\n", path.c_str());
+      std::fprintf(stderr, "rovos-replay: cannot read %s: %s\n", shown.c_str(),
+                   std::strerror(errno));
     else if (read_error.line == 0)
-      std::fprintf(stderr, "%s: %s\n", path.c_str(), read_error.problem.c_str());
+      std::fprintf(stderr, "%s: %s\n", shown.c_str(), read_error.problem.c_str());
     else
-      std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), read_error.line,
+      std::fprintf(stderr, "%s:%d: %s\n", shown.c_str(), read_error.line,
                    read_error.problem.c_str());
     return kCannotStart;
   }
-  ScriptError error;
-  if (!ParseScript(text, replay.script, error)) {
-    std::fprintf(stderr, "%s:%d: expected %s\n", path.c_str(), error.line, error.expected.c_str());
-    return kCannotStart;
-  }
-  for (const ScriptEvent& event : replay.script.events) {
-    if (event.kind != ScriptEvent::Kind::kProbe) continue;
-    std::fprintf(stderr, "%s:%d: probe belongs to the test suite; rovos-replay has none\n",
-                 path.c_str(), event.line);
-    return kCannotStart;
-  }
+  replay.script = replay.file.whole();
   // A last look at the script's end, so that a trailing wait still passes
   // (it shows as the last frame's length in a GIF).
-  replay.script.events.push_back(
+  replay.file.Append(
       {ScriptEvent::Kind::kProbe, replay.script.end_micros, 0, 0, 0, 0, std::string()});
 
   if (!replay.options.gif.empty()) {
     replay.movie.emplace();
     if (!replay.gif_file.Open(replay.options.gif) ||
         !replay.movie->Begin(replay.gif_file, replay.options.scale)) {
-      std::fprintf(stderr, "rovos-replay: %s: %s\n", replay.options.gif.c_str(),
+      std::fprintf(stderr, "rovos-replay: %s: %s\n", ShownName(replay.options.gif).c_str(),
                    replay.gif_file.error().c_str());
       return kCannotStart;
     }
@@ -230,17 +230,22 @@ int main(int argc, char** argv) {
 
   // The GIF's name is opened above, in the user's folder; the pictures'
   // names are resolved there too.
+  EndCleanlyOnSignals();
   if (replay.options.scratch) {
     std::string problem;
     if (!EnterScratchFolder(replay.script.config, problem)) {
       std::fprintf(stderr, "rovos-replay: %s\n", problem.c_str());
       return kCannotStart;
     }
-  } else if (replay.script.config && *replay.script.config != CurrentConfig()) {
-    std::fprintf(stderr,
-                 "%s:%d: config.cfg here is not the one the script starts with; "
-                 "--scratch runs it with that one\n",
-                 path.c_str(), replay.script.config_line);
+  } else if (replay.script.config) {
+    // One the shell refuses to read, it tells of itself.
+    ConfigText here;
+    std::string refused;
+    if (CurrentConfig(here, refused) && *replay.script.config != here)
+      std::fprintf(stderr,
+                   "%s:%d: config.cfg here is not the one the script starts with; "
+                   "--scratch runs it with that one\n",
+                   shown.c_str(), replay.script.config_line);
   }
 
   ScriptedHostHooks hooks;
@@ -261,7 +266,7 @@ int main(int argc, char** argv) {
   hooks.script_ended = [] { replay.Finish(std::nullopt); };
   hooks.unsettled = [](int line) { replay.Unsettled(line); };
 
-  static ScriptedHost host(replay.script.events, hooks);
+  static ScriptedHost host(replay.file, hooks);
   replay.host = &host;
   UseHost(host);
   ShellMain();

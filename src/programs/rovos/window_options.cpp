@@ -34,6 +34,8 @@ ParsedOptions ParseWindowOptions(int argc, const char* const* argv) {
       o.fullscreen = true;
     } else if (arg == "--home") {
       o.home = true;
+    } else if (arg == "--force") {
+      o.force = true;
     } else if (arg == "--record" || arg.starts_with("--record=")) {
       const bool joined = arg != "--record";
       if (!joined && i + 1 == argc) {
@@ -68,7 +70,7 @@ ParsedOptions ParseWindowOptions(int argc, const char* const* argv) {
 }
 
 std::string UsageText() {
-  return "Usage: rovos [--home] [--fullscreen] [--scale N] [--record FILE]\n"
+  return "Usage: rovos [--home] [--fullscreen] [--scale N] [--record FILE [--force]]\n"
          "R.O.V. OS BETA1, the mouse-driven desktop of 640x480 in 16 colours, in a window.\n"
          "\n"
          "  --home        run in your own folder, $XDG_DATA_HOME/rovos\n"
@@ -78,7 +80,8 @@ std::string UsageText() {
          "  --scale N     start with the window N times the picture, 1 to " +
          std::to_string(kLargestScale) +
          "\n"
-         "  --record FILE write the session to FILE as a script for rovos-replay\n"
+         "  --record FILE write the session to FILE as a script for rovos-replay; a new\n"
+         "                file, or with --force one that exists (never config.cfg)\n"
          "  --help        show this and end\n"
          "  --version     show the version and end\n"
          "\n"

@@ -13,6 +13,7 @@ struct WindowOptions {
   bool home = false;
   int scale = 0;       // the window's first whole factor; 0: the largest that fits
   std::string record;  // the replay script the session is written to; empty: none
+  bool force = false;  // --record may write over an existing file
 };
 
 struct ParsedOptions {
