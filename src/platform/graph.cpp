@@ -8,6 +8,7 @@
 #include "platform/graphics/framebuffer.h"
 #include "platform/graphics/line_walk.h"
 #include "platform/graphics/small_font.h"
+#include "platform/program.h"
 #include "platform/seam/host.h"
 #include "platform/seam/service.h"
 
@@ -36,9 +37,9 @@ uint8_t ColorIndex(int16_t color) {
 // Every operation that draws or sets a colour or style needs graphics first.
 void RequireGraphics() {
   if (graph.initialised) return;
-  Host& host = CurrentHost();
-  host.ConsoleWrite("BGI Error: Graphics not initialized (use InitGraph)\n");
-  host.Exit(1);
+  // A console that cannot be written changes nothing: the program ends.
+  (void)CurrentHost().ConsoleWrite("BGI Error: Graphics not initialized (use InitGraph)\n");
+  Halt(1);
 }
 
 struct ClippedRect {

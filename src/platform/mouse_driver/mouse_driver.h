@@ -1,6 +1,8 @@
 // The software mouse driver behind interrupt 0x33, and its one entry point
-// for the device: the host reports moves and button levels here, nothing else
-// touches the driver's state.
+// for the device: the host reports every move and button level that arrived
+// here, nothing else touches the driver's state. The shell's polls see one
+// change of the buttons each: a press and release reported together (a quick
+// click between two polls) are seen held by one poll and let go by the next.
 #pragma once
 
 #include <cstdint>

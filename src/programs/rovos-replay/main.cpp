@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "hosts/scripted/scripted_host.h"
+#include "platform/files/write_all.h"
 #include "platform/graphics/display.h"
 #include "platform/picture_files/frame_timeline.h"
 #include "platform/picture_files/gif_writer.h"
@@ -180,11 +181,8 @@ struct Replay {
 };
 
 void WriteConsole(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
-    if (n <= 0) return;  // the shell's console does not fail for a closed stdout
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
+  // The shell's console does not fail for a closed stdout.
+  (void)WriteAll(STDOUT_FILENO, text);
 }
 
 }  // namespace
