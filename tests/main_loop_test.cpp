@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr Area kTrayFace = kClockFaceArea;
-constexpr Area kDateTip = {572, 449, 631, 463};
-constexpr Area kStartTip = {40, 455, 120, 469};
+constexpr Rect kTrayFace = kClockFaceArea;
+constexpr Rect kDateTip = {572, 449, 631, 463};
+constexpr Rect kStartTip = {40, 455, 120, 469};
 
 TEST(TaskbarClock, ShowsTheTimeAndFollowsTheMinute) {
   const struct {
@@ -65,9 +65,9 @@ TEST(HoverTips, ShowOnceAndRestoreEveryPixelOnLeaving) {
     const char* what;
     int x, y;                // on the tip's area
     int inside_x, inside_y;  // elsewhere on the same area
-    Area box;
+    Rect box;
     const char* reference;
-    Area compared;
+    Rect compared;
   } cases[] = {
       {"date tip over the clock", 600, 470, 634, 476, kDateTip, "docs/date-tip.png", kDateTip},
       {"start tip over the start button", 20, 470, 45, 464, kStartTip,
