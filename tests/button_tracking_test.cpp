@@ -13,7 +13,10 @@
 
 namespace {
 
-constexpr uint8_t L = kLeftButton, R = kRightButton, kNone = 0;
+// One letter each, so that the stories' steps read as rows of buttons.
+constexpr uint8_t L = kLeftButton;   // NOLINT(readability-identifier-naming)
+constexpr uint8_t R = kRightButton;  // NOLINT(readability-identifier-naming)
+constexpr uint8_t kNone = 0;
 
 enum class Act { kPress, kRelease, kFocusLost, kDoubt, kAskDevice };
 

@@ -396,7 +396,7 @@ bool ParseIntegerToken(std::string_view token, int32_t& value) {
 }
 
 void ReadInteger(TextFile& file, int32_t& value) {
-  constexpr IoOperation operation = IoOperation::kReadInteger;
+  const IoOperation operation = IoOperation::kReadInteger;
   value = 0;
   if (!ReadyToRead(file, operation)) return;
   int byte;
@@ -418,7 +418,7 @@ void ReadInteger(TextFile& file, int32_t& value) {
 }
 
 void SkipToNextLine(TextFile& file) {
-  constexpr IoOperation operation = IoOperation::kSkipToNextLine;
+  const IoOperation operation = IoOperation::kSkipToNextLine;
   if (!ReadyToRead(file, operation)) return;
   int byte;
   while ((byte = PeekByte(file, operation)) >= 0 && byte != kEndOfFileMark) {
@@ -442,7 +442,7 @@ void WriteLineEnd(TextFile& file) {
 }
 
 void CloseFile(TextFile& file) {
-  constexpr IoOperation operation = IoOperation::kCloseFile;
+  const IoOperation operation = IoOperation::kCloseFile;
   if (Failed()) {
     DropRewriteOnPendingError(file);
     return;

@@ -2,7 +2,7 @@
 //
 // Runs the shell, unchanged, in the current directory (or a scratch copy of
 // what the shell reads there) on the scripted host
-// under an input script (the format is described in platform/script.h and in
+// under an input script (the format is described in script/script.h and in
 // the README). The shell's console text goes to stdout and its exit code
 // becomes the tool's. Failed expectations are reported on stderr as
 // "SCRIPT:LINE: ..." and turn the exit code into kExpectationFailed.
