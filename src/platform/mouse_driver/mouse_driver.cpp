@@ -49,7 +49,8 @@ DriverPollObserver poll_observer = nullptr;
 // anything that came after it is taken. So a click that came whole between
 // two polls (a tap, a wait that woke for the press, a replay's press and
 // release in one moment) is still seen held, whichever host reported it.
-// Moves in a row are one.
+// Moves in a row are one. Kept apart from the driver's state too: a reset
+// loses nothing the device reported.
 struct DeviceReport {
   int x, y;
   uint8_t held;

@@ -16,8 +16,10 @@ struct ProgramEnd {
 }  // namespace
 
 void AtProgramEnd(ProgramEndProcedure procedure) {
+  // One that has run already while the others still run counts again: what
+  // it finished has begun anew.
   ProgramEndProcedure* end = program_end.procedures + program_end.count;
-  if (std::find(program_end.procedures, end, procedure) != end) return;
+  if (std::find(program_end.procedures + program_end.finished, end, procedure) != end) return;
   // More than the list holds is a fault of ours, found by any test that ends.
   if (program_end.count == kProgramEndProcedures) std::abort();
   *end = procedure;
@@ -29,4 +31,6 @@ void FinishProgram(std::optional<int> exit_code) {
   // (a signal, a run-time error) goes on with the next.
   while (program_end.finished < program_end.count)
     program_end.procedures[program_end.finished++](exit_code);
+  // An end that came back (a test's host throws instead of ending) starts afresh.
+  program_end = ProgramEnd{};
 }
