@@ -145,7 +145,7 @@ TEST_F(Furniture, TaskbarRowsColumnsAndTray) {
 
 TEST_F(Furniture, StartButtonStates) {
   const int max_y = GetMaxY();
-  DrawStartButton(1);
+  DrawStartButton(kButtonRaised);
   const std::vector<int16_t> raised = Rect(4, max_y - 16, 46, max_y - 2);
   EXPECT_EQ(GetPixel(4, max_y - 16), 15);
   EXPECT_EQ(GetPixel(46, max_y - 16), 15) << "top-right corner takes the top edge";
@@ -160,12 +160,12 @@ TEST_F(Furniture, StartButtonStates) {
   EXPECT_TRUE(label);
   EXPECT_EQ(LeftColourAndFill(), std::make_pair(int16_t{0}, int16_t{7}));
 
-  DrawStartButton(2);
+  DrawStartButton(kButtonPressed);
   EXPECT_EQ(GetPixel(4, max_y - 16), 0);
   EXPECT_EQ(GetPixel(46, max_y - 16), 0);
   EXPECT_EQ(GetPixel(46, max_y - 2), 15);
   EXPECT_EQ(GetPixel(6, max_y - 14), 9) << "the logo stays";
-  DrawStartButton(1);
+  DrawStartButton(kButtonRaised);
   EXPECT_EQ(Rect(4, max_y - 16, 46, max_y - 2), raised) << "every pixel is repainted";
 }
 
