@@ -67,9 +67,9 @@ __attribute__((format(printf, 1, 2))) void WriteLine(const char* format, ...) {
 
 // The wait from the last line written to now, in whole milliseconds of the
 // session's clock; the rounding never adds up, as every line stands at its
-// own moment rounded down. A press and release seen by two polls in one
-// millisecond stay two: the driver hands a replay's polls one button change
-// each, as it did the session's.
+// own moment rounded down. Two changes of the buttons never share a
+// millisecond, as the driver keeps each that long before the next
+// (mouse_driver.h), in the session as in its replay.
 void WriteWait() {
   const uint64_t now =
       CurrentHost().NowMicros() - recorder.started_micros + recorder.clock_offset_micros;
