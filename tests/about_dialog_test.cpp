@@ -20,9 +20,9 @@ constexpr char kOpenAbout[] =
     "wait 100\nclick 20 470\nwait 300\nmove 50 355\nwait 50\nclick 50 355\nmove 300 400\n"
     "wait 100\n";
 
-constexpr Area kBox = kAboutBoxArea;
-constexpr Area kTaskButton = kTaskButtonArea;
-constexpr Area kTrayFace = kClockFaceArea;
+constexpr Rect kBox = kAboutBoxArea;
+constexpr Rect kTaskButton = kTaskButtonArea;
+constexpr Rect kTrayFace = kClockFaceArea;
 
 std::string DialogState() {
   std::ostringstream s;

@@ -13,17 +13,28 @@
 
 namespace {
 
-constexpr uint8_t L = kLeftButton, R = kRightButton, kNone = 0;
+// One letter each, so that the stories' steps read as rows of buttons.
+constexpr uint8_t L = kLeftButton;   // NOLINT(readability-identifier-naming)
+constexpr uint8_t R = kRightButton;  // NOLINT(readability-identifier-naming)
+constexpr uint8_t kNone = 0;
 
-enum class Act { kPress, kRelease, kFocusLost, kDoubt, kLook, kAskDevice };
+enum class Act { kPress, kRelease, kFocusLost, kDoubt, kAskDevice };
+
+// What the tracking reported to the driver, in order.
+std::vector<uint8_t> reported;
+void Reported(uint8_t held) {
+  reported.push_back(held);
+}
 
 struct Step {
   Act act;
   uint8_t button;  // pressed or released; for kAskDevice, what the device holds
-  uint8_t held;    // what the shell is told after the step
+  uint8_t held;    // what the driver is told is held after the step
   bool in_doubt;
   bool over_window = true;  // kAskDevice: the pointer over the shown window
   uint8_t believed = 0;     // kAskDevice: what SDL believes is held
+  // What the step reported, when more than the one change to held.
+  std::vector<uint8_t> reports = {};
 };
 
 struct Story {
@@ -49,13 +60,11 @@ const Story kStories[] = {
      {{Act::kFocusLost, 0, kNone, true},
       {Act::kAskDevice, kNone, kNone, false, true, kNone},
       {Act::kRelease, L, kNone, false}}},
-    {"SDL dropped a press as a repeat: the press is seen, the release in the next look",
+    {"SDL dropped a press as a repeat: the press is reported, then the release",
      {{Act::kPress, L, L, false},
       {Act::kFocusLost, 0, kNone, true},
       {Act::kAskDevice, kNone, kNone, true, true, L},
-      {Act::kRelease, L, L, true},
-      {Act::kLook, 0, kNone, true},
-      {Act::kLook, 0, kNone, true}}},
+      {Act::kRelease, L, kNone, true, true, kNone, {L, kNone}}}},
     {"a press in doubt counts only over the window",
      {{Act::kDoubt, 0, kNone, true},
       {Act::kAskDevice, R, kNone, true, false, kNone},
@@ -75,10 +84,11 @@ const Story kStories[] = {
 class ButtonTrackingStory : public testing::TestWithParam<Story> {};
 
 TEST_P(ButtonTrackingStory, TellsTheShellWhatIsHeld) {
-  ButtonTracking buttons;
+  ButtonTracking buttons(Reported);
   int n = 0;
   for (const Step& step : GetParam().steps) {
     const uint8_t before = buttons.held();
+    reported.clear();
     bool changed = false;
     switch (step.act) {
       case Act::kPress:
@@ -93,9 +103,6 @@ TEST_P(ButtonTrackingStory, TellsTheShellWhatIsHeld) {
       case Act::kDoubt:
         buttons.Doubt();
         break;
-      case Act::kLook:
-        changed = buttons.LookBegins();
-        break;
       case Act::kAskDevice:
         changed = buttons.DeviceAsked(step.button, step.over_window, step.believed);
         break;
@@ -103,7 +110,10 @@ TEST_P(ButtonTrackingStory, TellsTheShellWhatIsHeld) {
     ++n;
     EXPECT_EQ(buttons.held(), step.held) << "after step " << n;
     EXPECT_EQ(buttons.in_doubt(), step.in_doubt) << "after step " << n;
-    EXPECT_EQ(changed, buttons.held() != before) << "after step " << n;
+    std::vector<uint8_t> reports = step.reports;
+    if (reports.empty() && step.held != before) reports = {step.held};
+    EXPECT_EQ(reported, reports) << "after step " << n;
+    EXPECT_EQ(changed, !reported.empty()) << "after step " << n;
   }
 }
 
@@ -124,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(Stories, ButtonTrackingStory, testing::ValuesIn(kStorie
                          });
 
 TEST(ButtonTracking, ResetForgetsAll) {
-  ButtonTracking buttons;
+  ButtonTracking buttons(Reported);
   buttons.Pressed(L);
   buttons.FocusLost();
   buttons.Reset();

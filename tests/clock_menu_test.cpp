@@ -15,7 +15,7 @@ constexpr int kDesktop = 3;  // the colour of the default config.cfg
 const std::string kOpen = RightClick(600, 470) + kSlideDone;
 
 // Everything right of the panel's left edge and below its top, tray included.
-constexpr Area kCorner = {539, 429, 639, 479};
+constexpr Rect kCorner = {539, 429, 639, 479};
 
 TEST(ClockMenu, OpensOnlyOnTheClockFace) {
   const struct {

@@ -24,22 +24,22 @@ const std::string kOpen = "time 10:30\nwait 100\n" + ClickAt(50, 50, "right") + 
                           ClickAt(60, 60) + "wait 100\n";
 
 // 640x480: the centre is (319, 239). Colour c's swatch and mark, by column and row.
-Area SwatchOf(int c) {
+Rect SwatchOf(int c) {
   const int x = c < 8 ? 219 : 339, y = 149 + 20 * (c % 8);
-  return {x, y, x + 30, y + 13};
+  return RectOf(x, y, x + 30, y + 13);
 }
-Area MarkOf(int c) {
+Rect MarkOf(int c) {
   const int y = 147 + 20 * (c % 8);
-  return c < 8 ? Area{214, y, 319, y + 17} : Area{334, y, 439, y + 17};
+  return c < 8 ? RectOf(214, y, 319, y + 17) : RectOf(334, y, 439, y + 17);
 }
-constexpr Area kDialog = kColourBoxArea;
+constexpr Rect kDialog = kColourBoxArea;
 const std::string kOk = ClickAt(270, 330), kCancel = ClickAt(340, 330);
 
 // Which marks are drawn, as a string of sixteen: 'x' marked, '.' grey.
 std::string Marks(const Picture& p) {
   std::string marks;
   for (int c = 0; c < 16; ++c) {
-    const Area m = MarkOf(c);
+    const Rect m = MarkOf(c);
     const int corners[4] = {PixelAt(p, m.x1, m.y1), PixelAt(p, m.x2, m.y1), PixelAt(p, m.x1, m.y2),
                             PixelAt(p, m.x2, m.y2)};
     const bool black = std::all_of(corners, corners + 4, [](int v) { return v == 0; });
@@ -74,8 +74,8 @@ TEST(ColorDialog, ShowsTheSixteenSwatchesAndMarksTheCurrentColour) {
   ASSERT_TRUE(run.failures.empty());
   const Picture& open = run.Screen("open");
   for (int c = 0; c < 16; ++c) {
-    const Area s = SwatchOf(c);
-    EXPECT_EQ(CountColour(open, {s.x1 + 1, s.y1 + 1, s.x2 - 1, s.y2 - 1}, c), 29 * 12) << c;
+    const Rect s = SwatchOf(c);
+    EXPECT_EQ(CountColour(open, RectOf(s.x1 + 1, s.y1 + 1, s.x2 - 1, s.y2 - 1), c), 29 * 12) << c;
     EXPECT_EQ(CountColour(open, s, 0), c == 0 ? PixelCount(s) : 2 * 31 + 2 * 12)
         << c << ": outline";
   }

@@ -20,7 +20,7 @@ class Furniture : public ::testing::Test {
   void SetUp() override { OpenCyanScreen(host); }
   void TearDown() override { CloseGraph(); }
 
-  static std::vector<int16_t> Area(int x1, int y1, int x2, int y2) {
+  static std::vector<int16_t> Rect(int x1, int y1, int x2, int y2) {
     std::vector<int16_t> pixels;
     for (int y = y1; y <= y2; ++y)
       for (int x = x1; x <= x2; ++x) pixels.push_back(GetPixel(x, y));
@@ -81,7 +81,7 @@ TEST_F(Furniture, PushButtonsHaveTheirEdgesCornersAndFace) {
     for (int y = 201; y <= 217; ++y)
       EXPECT_EQ(GetPixel(145, y), c.bottom_right) << "right, y " << y;
     // The face is grey but for the black label.
-    for (int16_t pixel : Area(101, 201, 144, 216)) EXPECT_TRUE(pixel == 7 || pixel == 0);
+    for (int16_t pixel : Rect(101, 201, 144, 216)) EXPECT_TRUE(pixel == 7 || pixel == 0);
     EXPECT_EQ(GetPixel(99, 199), kBackground) << "nothing outside the button";
     EXPECT_EQ(GetPixel(146, 218), kBackground);
     EXPECT_EQ(LeftColourAndFill(), std::make_pair(int16_t{0}, int16_t{7}));
@@ -92,10 +92,10 @@ TEST_F(Furniture, PressingAButtonMovesItsLabelOnePixel) {
   for (auto draw : {DrawOkButton, DrawCancelButton}) {
     SetUp();
     draw(100, 200, 1);
-    const std::vector<int16_t> up = Area(101, 201, 143, 215);
+    const std::vector<int16_t> up = Rect(101, 201, 143, 215);
     draw(100, 200, 2);
     // Pressed over raised: the face bar erased the old label, and the new one sits one lower right.
-    EXPECT_EQ(Area(102, 202, 144, 216), up);
+    EXPECT_EQ(Rect(102, 202, 144, 216), up);
   }
 }
 
@@ -107,7 +107,7 @@ TEST_F(Furniture, OtherStatesDrawNothingAndChangeNoSetting) {
     DrawCancelButton(100, 200, state);
     DrawStartButton(state);
   }
-  for (int16_t pixel : Area(0, 190, 200, 479)) ASSERT_EQ(pixel, kBackground);
+  for (int16_t pixel : Rect(0, 190, 200, 479)) ASSERT_EQ(pixel, kBackground);
   EXPECT_EQ(LeftColourAndFill(), std::make_pair(int16_t{5}, int16_t{6}));
 }
 
@@ -145,8 +145,8 @@ TEST_F(Furniture, TaskbarRowsColumnsAndTray) {
 
 TEST_F(Furniture, StartButtonStates) {
   const int max_y = GetMaxY();
-  DrawStartButton(1);
-  const std::vector<int16_t> raised = Area(4, max_y - 16, 46, max_y - 2);
+  DrawStartButton(kButtonRaised);
+  const std::vector<int16_t> raised = Rect(4, max_y - 16, 46, max_y - 2);
   EXPECT_EQ(GetPixel(4, max_y - 16), 15);
   EXPECT_EQ(GetPixel(46, max_y - 16), 15) << "top-right corner takes the top edge";
   EXPECT_EQ(GetPixel(4, max_y - 2), 15) << "bottom-left corner too";
@@ -160,18 +160,18 @@ TEST_F(Furniture, StartButtonStates) {
   EXPECT_TRUE(label);
   EXPECT_EQ(LeftColourAndFill(), std::make_pair(int16_t{0}, int16_t{7}));
 
-  DrawStartButton(2);
+  DrawStartButton(kButtonPressed);
   EXPECT_EQ(GetPixel(4, max_y - 16), 0);
   EXPECT_EQ(GetPixel(46, max_y - 16), 0);
   EXPECT_EQ(GetPixel(46, max_y - 2), 15);
   EXPECT_EQ(GetPixel(6, max_y - 14), 9) << "the logo stays";
-  DrawStartButton(1);
-  EXPECT_EQ(Area(4, max_y - 16, 46, max_y - 2), raised) << "every pixel is repainted";
+  DrawStartButton(kButtonRaised);
+  EXPECT_EQ(Rect(4, max_y - 16, 46, max_y - 2), raised) << "every pixel is repainted";
 }
 
 TEST_F(Furniture, BevelLeavesTheFaceAsFill) {
   Bevel(10, 10, 12, 12, 15, 0, 8);
-  EXPECT_EQ(Area(10, 10, 12, 12), (std::vector<int16_t>{15, 15, 15, 15, 8, 0, 15, 0, 0}));
+  EXPECT_EQ(Rect(10, 10, 12, 12), (std::vector<int16_t>{15, 15, 15, 15, 8, 0, 15, 0, 0}));
   EXPECT_EQ(LeftColourAndFill().second, 8);
 }
 

@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr Area kTrayFace = kClockFaceArea;
-constexpr Area kDateTip = {572, 449, 631, 463};
-constexpr Area kStartTip = {40, 455, 120, 469};
+constexpr Rect kTrayFace = kClockFaceArea;
+constexpr Rect kDateTip = {572, 449, 631, 463};
+constexpr Rect kStartTip = {40, 455, 120, 469};
 
 TEST(TaskbarClock, ShowsTheTimeAndFollowsTheMinute) {
   const struct {
@@ -65,9 +65,9 @@ TEST(HoverTips, ShowOnceAndRestoreEveryPixelOnLeaving) {
     const char* what;
     int x, y;                // on the tip's area
     int inside_x, inside_y;  // elsewhere on the same area
-    Area box;
+    Rect box;
     const char* reference;
-    Area compared;
+    Rect compared;
   } cases[] = {
       {"date tip over the clock", 600, 470, 634, 476, kDateTip, "docs/pictures/date-tip.png",
        kDateTip},
@@ -120,6 +120,39 @@ TEST(MainLoop, AnIdleShellDrawsNothing) {
   const ShellRun run =
       RunShell({.script = "time 10:30:00\nwait 100\nshot first\nwait 50000\nshot second\n"});
   EXPECT_EQ(run.Shot("first"), run.Shot("second"));
+}
+
+}  // namespace
+
+namespace {
+
+// A click whose press and release reach the driver together, between two
+// polls (a tap, a wait that woke for the press, a replay's one moment), is
+// answered as a click a hand holds for a while: even where the press ends a
+// tip's own loop and the main loop asks for the button afresh.
+TEST(MainLoop, AClickThatCameWholeBetweenTwoPollsIsAnsweredAsAnyClick) {
+  const struct {
+    const char* what;
+    int x, y;
+    const char* button;
+  } cases[] = {
+      {"on the start button, its tip shown", 20, 470, "left"},
+      {"on the clock, its date tip shown", 610, 470, "right"},
+      {"on the desktop", 300, 200, "right"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string rest = "time 10:30\nwait 100\n" + RestAt(c.x, c.y, 1500);
+    const std::string after = "wait 500\nshot after\n";
+    const ShellRun whole =
+        RunShell({.script = rest + "down " + c.button + "\nup " + c.button + "\n" + after});
+    const ShellRun held = RunShell({.script = rest + Click(c.x, c.y, c.button) + after});
+    ASSERT_TRUE(whole.failures.empty());
+    ASSERT_TRUE(held.failures.empty());
+    EXPECT_NE(held.Screen("after"), RunShell({.script = rest + after}).Screen("after"))
+        << "the click opens something";
+    EXPECT_EQ(whole.Screen("after"), held.Screen("after"));
+  }
 }
 
 }  // namespace

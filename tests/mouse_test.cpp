@@ -72,6 +72,8 @@ TEST_F(Mouse, ButtonsReportLevels) {
                {kRightButton, false, true},
                {kLeftButton | kRightButton, true, true}};
   for (const auto& c : cases) {
+    // Each change stays a millisecond before the next is taken.
+    host.now_micros += 1000;
     MouseDeviceButtons(c.held);
     EXPECT_EQ(LeftButtonDown(), c.left) << int(c.held);
     EXPECT_EQ(RightButtonDown(), c.right) << int(c.held);
@@ -152,20 +154,91 @@ TEST_F(Mouse, SetShapeReadsTheMasksItsFarAddressNames) {
 TEST_F(Mouse, ButtonQueryCountsPressesAndClearsThem) {
   MouseDeviceMoved(30, 40);
   MouseDeviceButtons(kLeftButton);
+  host.now_micros += 1000;
+  LeftButtonDown();
   MouseDeviceButtons(0);
+  host.now_micros += 1000;
+  LeftButtonDown();
+  MouseDeviceMoved(50, 60);
   MouseDeviceButtons(kLeftButton);
   Registers regs{};
   regs.AX = 5;
   regs.BX = 0;
   Intr(0x33, regs);
   EXPECT_EQ(regs.AX & 1, 1);
-  EXPECT_EQ(regs.BX, 2) << "two presses";
-  EXPECT_EQ(regs.CX, 30);
-  EXPECT_EQ(regs.DX, 40);
+  EXPECT_EQ(regs.BX, 1) << "the press since the last query";
+  EXPECT_EQ(regs.CX, 50);
+  EXPECT_EQ(regs.DX, 60);
   regs.AX = 5;
   regs.BX = 0;
   Intr(0x33, regs);
   EXPECT_EQ(regs.BX, 0) << "the count was cleared";
+}
+
+// What one poll of the shell returns: the position and the buttons held.
+struct Seen {
+  int x, y;
+  uint8_t held;
+  bool operator==(const Seen&) const = default;
+};
+
+Seen Poll() {
+  MouseGetPos(MouseX, MouseY);
+  return {MouseX, MouseY, static_cast<uint8_t>(MouseRegs.BX)};
+}
+
+// A click that came whole between two polls, as every host may report one
+// (a tap, a wait that woke for the press, a replay's one moment): the polls
+// see the press, where it was made, for a millisecond, then the release and
+// what came after it.
+TEST_F(Mouse, AQuickClickBetweenTwoPollsIsSeenHeldThenLetGo) {
+  Poll();
+  MouseDeviceMoved(100, 100);
+  MouseDeviceButtons(kLeftButton);
+  MouseDeviceMoved(120, 130);
+  MouseDeviceButtons(0);
+  MouseDeviceMoved(140, 150);
+  MouseDeviceButtons(kRightButton);
+  const Seen press{100, 100, kLeftButton};
+  EXPECT_EQ(Poll(), press);
+  // The poll that saw it may end one loop; the next loop asks again.
+  host.now_micros += 999;
+  EXPECT_EQ(Poll(), press);
+  EXPECT_TRUE(LeftButtonDown());
+  host.now_micros += 1;
+  EXPECT_EQ(Poll(), (Seen{120, 130, 0})) << "the release, where it was made";
+  host.now_micros += 1000;
+  EXPECT_EQ(Poll(), (Seen{140, 150, kRightButton}));
+  host.now_micros += 1000;
+  EXPECT_EQ(Poll(), (Seen{140, 150, kRightButton})) << "nothing more came";
+}
+
+TEST_F(Mouse, AChangeWaitsForAPollEvenWhenItsMillisecondIsLongPast) {
+  MouseDeviceButtons(kLeftButton);
+  host.now_micros += 50'000;  // a Delay: the shell does not poll meanwhile
+  MouseDeviceButtons(0);
+  host.now_micros += 50'000;
+  EXPECT_TRUE(LeftButtonDown()) << "the press made during the Delay";
+  host.now_micros += 1000;
+  EXPECT_FALSE(LeftButtonDown());
+}
+
+TEST_F(Mouse, MovesAloneAreTakenAtOnceAndAFloodOfClicksIsNeverLost) {
+  MouseDeviceMoved(10, 10);
+  MouseDeviceMoved(20, 20);
+  EXPECT_EQ(Poll(), (Seen{20, 20, 0}));
+  // Far more clicks than the driver keeps between two polls.
+  for (int i = 0; i < 100; ++i) {
+    MouseDeviceButtons(kLeftButton);
+    MouseDeviceButtons(0);
+  }
+  MouseDeviceMoved(30, 30);
+  int polls = 0;
+  while (Poll() != Seen{30, 30, 0} && polls < 1000) {
+    host.now_micros += 1000;
+    ++polls;
+  }
+  EXPECT_LT(polls, 1000) << "the last report is reached";
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ struct Shared {
   int16_t stored_colour;
 };
 
-using Box = Area;
+using Box = Rect;
 
 // The screen as the user knows it (640x480; the dialogs centred on 319, 239).
 constexpr Box kScreen{0, 0, kW - 1, kH - 1};
@@ -167,14 +167,14 @@ constexpr Box kResolutionCancelButton{324, 299, 369, 316};
 
 Box StartEntry(int k) {
   const int t[] = {130, 100, 80, 60, 40};
-  return {6, kH - 1 - t[k - 1], 122, kH - 1 - t[k - 1] + 13};
+  return RectOf(6, kH - 1 - t[k - 1], 122, kH - 1 - t[k - 1] + 13);
 }
 Box Swatch(int c) {
   const int x = c < 8 ? 214 : 334, y = 147 + 20 * (c % 8);
-  return {x, y, x + 105, y + 17};
+  return RectOf(x, y, x + 105, y + 17);
 }
 Box ResolutionEntry(int n) {
-  return {204, 167 + 20 * n, 429, 182 + 20 * n};
+  return RectOf(204, 167 + 20 * n, 429, 182 + 20 * n);
 }
 
 enum class Context { kMain, kClockMenu, kDesktopMenu, kAbout, kColour, kResolution };
@@ -632,9 +632,9 @@ class Driver {
   }
 
   void PlanDesktopMenu() {
-    const Box panel{popup_.x, popup_.y, popup_.x + 90, popup_.y + 50};
-    const Box items[] = {{popup_.x + 3, popup_.y + 5, popup_.x + 85, popup_.y + 18},
-                         {popup_.x + 3, popup_.y + 30, popup_.x + 85, popup_.y + 43}};
+    const Box panel = RectOf(popup_.x, popup_.y, popup_.x + 90, popup_.y + 50);
+    const Box items[] = {RectOf(popup_.x + 3, popup_.y + 5, popup_.x + 85, popup_.y + 18),
+                         RectOf(popup_.x + 3, popup_.y + 30, popup_.x + 85, popup_.y + 43)};
     const int r = Below(100);
     if (r < 35) return Aim(items[0], 70, 85);
     if (r < 62) return Aim(items[1], 70, 85);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/file_faults.h"
 #include "platform/graphics/display.h"
 #include "platform/mouse.h"
 #include "platform/mouse_driver/mouse_driver.h"
@@ -140,21 +141,22 @@ TEST_F(Recorder, WritesWhatThePollsReturnedAsTheReplayReadsIt) {
        0,
        400,
        "301 move 5 470\n301 down 1\n309 up 1\n"},
-      {"a press and release seen by two polls in one millisecond each get their own",
+      {"a press and release that came together are seen by polls a millisecond apart",
        {{S::kButtons, 300, kLeftButton},
-        {S::kPoll, 300, 1},
         {S::kButtons, 300, 0},
         {S::kPoll, 300, 1},
+        {S::kPoll, 300, 1},
+        {S::kPoll, 301, 1},
         {S::kMove, 305, 7, 7},
         {S::kPoll, 305}},
        0,
        400,
        "300 down 1\n301 up 1\n305 move 7 7\n"},
-      {"a press and release no poll saw leave nothing",
-       {{S::kButtons, 300, kLeftButton}, {S::kButtons, 301, 0}, {S::kPoll, 302}},
+      {"a press and release before any poll are still seen, one poll each",
+       {{S::kButtons, 300, kLeftButton}, {S::kButtons, 301, 0}, {S::kPoll, 302}, {S::kPoll, 303}},
        0,
        400,
-       ""},
+       "302 down 1\n303 up 1\n"},
       {"both buttons, pressed and released in one look each",
        {{S::kButtons, 50, kLeftButton | kRightButton},
         {S::kPoll, 51},
@@ -312,6 +314,48 @@ TEST_F(Recorder, APathAsLongAsTheSystemTakesIsWrittenWhole) {
   Script script;
   ScriptError error;
   EXPECT_TRUE(ParseScript(head, script, error)) << error.line << ": " << error.expected;
+}
+
+// Whichever way the program ends, the recording is finished: its last wait
+// written, and the exit expected when the shell itself ended.
+TEST(RecordedSession, EveryEndOfTheProgramFinishesTheRecording) {
+  const std::string desktop_menu = "wait 100\n" + ClickAt(50, 50, "right") + "wait 300\n";
+  // A new colour chosen in the colour dialog, then its OK, which writes config.cfg.
+  const std::string colours = desktop_menu + ClickAt(60, 60) + "wait 100\n" + ClickAt(250, 170);
+  const std::string ok = ClickAt(270, 330) + "wait 100\n";
+  const struct {
+    const char* what;
+    std::string script;
+    std::optional<std::string> config;
+    std::optional<int> exit_code;
+    const char* last_line;  // or how it begins
+  } cases[] = {
+      {"the shut-down", "wait 100\nclick 20 470\nwait 500\nclick 20 445\nwait 100\n", "3\r\n", 0,
+       "expect exit 0"},
+      {"a run-time error at start-up", "wait 100\n", "12abc\r\n", 106, "expect exit 106"},
+      {"a run-time error in the session", colours + "probe fault\n" + ok, "3\r\n", 101,
+       "expect exit 101"},
+      // As the window closed or a signal came: the program is stopped from outside.
+      {"stopped from outside", desktop_menu + "wait 700\n", "3\r\n", std::nullopt, "wait "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShellSetup setup{.script = c.script, .config = c.config, .record = "session.txt"};
+    setup.probes["fault"] = [] {
+      InjectFileFault(FileStep::kWrite, ENOSPC);
+      return std::string();
+    };
+    const ShellRun run = RunShell(setup);
+    EXPECT_EQ(run.exit_code, c.exit_code);
+    EXPECT_EQ(run.script_ended, !c.exit_code);
+    const std::optional<std::string> recorded = run.File("session.txt");
+    ASSERT_TRUE(recorded);
+    std::string lines = *recorded;
+    ASSERT_TRUE(lines.ends_with('\n')) << lines;
+    lines.pop_back();
+    EXPECT_TRUE(lines.substr(lines.rfind('\n') + 1).starts_with(c.last_line)) << *recorded;
+    EXPECT_EQ(lines.find("expect exit") != std::string::npos, c.exit_code.has_value());
+  }
 }
 
 // A window's sleeps last longer than asked and its frames come a refresh

@@ -9,7 +9,7 @@
 namespace fs = std::filesystem;
 
 testing::AssertionResult MatchesReference(const Picture& picture, const std::string& reference,
-                                          const Area& area) {
+                                          const Rect& area) {
   const fs::path kept =
       fs::path(ROVOS_ACTUAL_DIR) / fs::path(reference).replace_extension().concat("-actual.png");
   std::error_code ignored;

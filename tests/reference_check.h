@@ -8,7 +8,7 @@
 
 #include "shell_harness.h"
 
-inline constexpr Area kWholeScreen = {0, 0, 639, 479};
+inline constexpr Rect kWholeScreen = {0, 0, 639, 479};
 
 // Whether the area of the picture equals the same area of the reference: a
 // 640x480 indexed PNG named by its path in the repository, a picture of
@@ -18,4 +18,4 @@ inline constexpr Area kWholeScreen = {0, 0, 639, 479};
 // is kept as PATH-actual.png under build/tests/actual/: `make pictures`
 // renews tests/reference/ from there.
 testing::AssertionResult MatchesReference(const Picture& picture, const std::string& reference,
-                                          const Area& area = kWholeScreen);
+                                          const Rect& area = kWholeScreen);

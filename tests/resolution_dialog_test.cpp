@@ -19,10 +19,10 @@ constexpr int kDesktop = 3;  // the colour of the default config.cfg
 const std::string kOpen = ClickAt(50, 50, "right") + "wait 300\n" + ClickAt(60, 85) + "wait 100\n";
 
 // 640x480: the centre is (319, 239).
-constexpr Area kDialog = kResolutionBoxArea;
-Area MarkOf(int n) {
+constexpr Rect kDialog = kResolutionBoxArea;
+Rect MarkOf(int n) {
   const int y = 167 + 20 * n;
-  return {204, y, 429, y + 15};
+  return RectOf(204, y, 429, y + 15);
 }
 const std::string kOk = ClickAt(270, 305), kCancel = ClickAt(340, 305);
 
@@ -30,7 +30,7 @@ const std::string kOk = ClickAt(270, 305), kCancel = ClickAt(340, 305);
 std::string Marks(const Picture& p) {
   std::string marks;
   for (int n = 1; n <= 4; ++n) {
-    const Area m = MarkOf(n);
+    const Rect m = MarkOf(n);
     const int a = PixelAt(p, m.x1, m.y1), b = PixelAt(p, m.x2, m.y2);
     marks += a == 0 && b == 0 ? 'x' : a == 7 && b == 7 ? '.' : '?';
   }

@@ -14,6 +14,7 @@
 #include "hosts/scripted/scripted_host.h"
 #include "platform/graphics/display.h"
 #include "platform/seam/host.h"
+#include "platform/seam/program_end.h"
 #include "script/recorder.h"
 #include "script/script.h"
 #include "shell/startup.h"
@@ -142,8 +143,8 @@ bool AsNobody(const ShellSetup& setup) {
     for (char c : text) escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
     Append(results / "probes", std::string(name) + "\t" + escaped + "\n");
   };
+  // The shell's own ends have finished the recording (Halt) before the host ends.
   hooks.exit = [&](int code) {
-    FinishRecording(code);
     WriteFile(results / "end", "exit " + std::to_string(code));
     _exit(code);
   };
@@ -152,7 +153,7 @@ bool AsNobody(const ShellSetup& setup) {
                                      ": the shell did not settle; looked at as it was\n");
   };
   hooks.script_ended = [&] {
-    FinishRecording(std::nullopt);
+    FinishProgram(std::nullopt);
     WriteFile(results / "end", "ended");
     _exit(0);
   };

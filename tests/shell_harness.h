@@ -71,20 +71,20 @@ inline uint8_t PixelAt(const Picture& picture, int x, int y) {
   return picture.at(y * 640 + x);
 }
 
-inline int PixelCount(const Area& a) {
+inline int PixelCount(const Rect& a) {
   return (a.x2 - a.x1 + 1) * (a.y2 - a.y1 + 1);
 }
-inline int CountColour(const Picture& picture, const Area& a, int colour) {
+inline int CountColour(const Picture& picture, const Rect& a, int colour) {
   int count = 0;
   for (int y = a.y1; y <= a.y2; ++y)
     for (int x = a.x1; x <= a.x2; ++x) count += PixelAt(picture, x, y) == colour;
   return count;
 }
-inline bool AllColour(const Picture& picture, const Area& a, int colour) {
+inline bool AllColour(const Picture& picture, const Rect& a, int colour) {
   return CountColour(picture, a, colour) == PixelCount(a);
 }
 // The area's pixels row by row, to compare one picture's part with another's.
-inline std::vector<uint8_t> Crop(const Picture& picture, const Area& a) {
+inline std::vector<uint8_t> Crop(const Picture& picture, const Rect& a) {
   std::vector<uint8_t> pixels;
   for (int y = a.y1; y <= a.y2; ++y)
     for (int x = a.x1; x <= a.x2; ++x) pixels.push_back(PixelAt(picture, x, y));

@@ -311,7 +311,7 @@ TEST_F(SmallFontDrawTest, LabelsFitTheirBoxes) {
       {"tyrkysova", 4, 259, 318, 14},         {"Zrusit", 4, kButton + 5, kButton + 44, 14},
       {"Farba plochy", 4, 300, 300 + 79, 14}, {"R.O.V.", 3, 24, 45, 12},
   };
-  constexpr int y = 100;
+  const int y = 100;
   for (const Case& c : cases) {
     Canvas canvas;
     canvas.Draw(c.x, y, c.text, c.size);
@@ -326,8 +326,8 @@ TEST_F(SmallFontDrawTest, LabelsFitTheirBoxes) {
 }
 
 TEST_F(SmallFontDrawTest, EveryPrintableGlyphSitsInItsBox) {
-  constexpr int x = 50;
-  constexpr int y = 60;
+  const int x = 50;
+  const int y = 60;
   int cap_top = -1;
   for (int code = 32; code <= 126; ++code) {
     const std::string text(1, static_cast<char>(code));

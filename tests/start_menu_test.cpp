@@ -18,10 +18,10 @@ constexpr char kOpenMenu[] = "wait 100\nclick 20 470\nwait 300\n";
 // Then resting on "Programy" until its submenu is complete.
 constexpr char kOpenPrograms[] = "move 50 385\nwait 1200\n";
 
-constexpr Area kPanel = kStartPanelArea;
-constexpr Area kPrograms = kProgramsPanelArea;
+constexpr Rect kPanel = kStartPanelArea;
+constexpr Rect kPrograms = kProgramsPanelArea;
 // The entries, top to bottom, as a user sees them at 640x480.
-constexpr Area kEntries[] = {
+constexpr Rect kEntries[] = {
     {6, 349, 122, 362}, {6, 379, 122, 392}, {6, 399, 122, 412},
     {6, 419, 122, 432}, {6, 439, 122, 452},
 };
@@ -100,15 +100,15 @@ TEST(StartMenuPanel, HasItsFrameSeparatorBlueArrowsAndLabelsInsideTheEntries) {
   for (const auto& c : cases) EXPECT_EQ(PixelAt(p, c.x, c.y), c.color) << c.what;
   // Inside the frame: grey, black labels only within their entries, the separator,
   // and blue only in the two arrows.
-  constexpr Area kArrows[] = {{118, 382, 120, 386}, {118, 402, 120, 406}};
+  constexpr Rect kArrows[] = {{118, 382, 120, 386}, {118, 402, 120, 406}};
   int blue = 0;
   for (int y = kPanel.y1 + 1; y < kPanel.y2; ++y)
     for (int x = kPanel.x1 + 1; x < kPanel.x2; ++x) {
       if (y == 368 || y == 369) continue;
       const int c = PixelAt(p, x, y);
       bool in_entry = false, in_arrow = false;
-      for (const Area& e : kEntries) in_entry |= e.Contains(x, y);
-      for (const Area& a : kArrows) in_arrow |= a.Contains(x, y);
+      for (const Rect& e : kEntries) in_entry |= e.Contains(x, y);
+      for (const Rect& a : kArrows) in_arrow |= a.Contains(x, y);
       blue += c == 1;
       EXPECT_TRUE(c == 7 || (c == 0 && in_entry) || (c == 1 && in_arrow))
           << "colour " << c << " at " << x << "," << y;
@@ -132,8 +132,8 @@ TEST(StartMenuPanel, WipesUpwardsOutOfTheTaskbar) {
   EXPECT_GT(later_top, kPanel.y1);
   for (const Picture* p : {&early, &later}) {
     const int top = GreyTop(*p, 60);
-    EXPECT_TRUE(AllColour(*p, {4, top, 125, kPanel.y2}, 7)) << "full width, no frame yet";
-    EXPECT_TRUE(AllColour(*p, {4, kPanel.y1, 125, top - 1}, kDesktop)) << "nothing above";
+    EXPECT_TRUE(AllColour(*p, RectOf(4, top, 125, kPanel.y2), 7)) << "full width, no frame yet";
+    EXPECT_TRUE(AllColour(*p, RectOf(4, kPanel.y1, 125, top - 1), kDesktop)) << "nothing above";
     EXPECT_EQ(PixelAt(*p, 126, 461), 7) << "the taskbar beside it";
   }
   EXPECT_EQ(PixelAt(run.Screen("done"), 125, 462), 0) << "the frame comes after the wipe";
@@ -341,8 +341,8 @@ TEST(StartMenuPrograms, OpensAfterTheHoverDelayWithItsWipe) {
   while (PixelAt(wiping, right + 1, 400) == 7) ++right;
   EXPECT_GT(right, 210);
   EXPECT_LT(right, 245);
-  EXPECT_TRUE(AllColour(wiping, {128, 329, right, 439}, 7)) << "grey, no frame yet";
-  EXPECT_TRUE(AllColour(wiping, {right + 1, 329, 250, 439}, kDesktop));
+  EXPECT_TRUE(AllColour(wiping, RectOf(128, 329, right, 439), 7)) << "grey, no frame yet";
+  EXPECT_TRUE(AllColour(wiping, RectOf(right + 1, 329, 250, 439), kDesktop));
   const Picture& open = run.Screen("open");
   EXPECT_EQ(PixelAt(open, 128, 329), 15);
   EXPECT_EQ(PixelAt(open, 250, 329), 15);

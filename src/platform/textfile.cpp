@@ -14,6 +14,8 @@
 #include "platform/files/file_faults.h"
 #include "platform/files/file_paths.h"
 #include "platform/files/rewrite_temps.h"
+#include "platform/files/write_all.h"
+#include "platform/program.h"
 #include "platform/seam/host.h"
 
 namespace {
@@ -102,26 +104,19 @@ bool ReadyToWrite(TextFile& file, IoOperation operation) {
 }
 
 bool Flush(TextFile& file, IoOperation operation) {
-  std::size_t done = 0;
-  while (done < file.length) {
-    ssize_t wrote;
-    if (FileFaultAt(FileStep::kWrite))
-      wrote = errno == 0 ? 0 : -1;
-    else
-      wrote = write(file.fd, file.buffer + done, file.length - done);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      FailWithErrno(operation);
-      Discard(file);
-      return false;
-    }
-    if (wrote == 0) {
+  const std::size_t wrote =
+      FileFaultAt(FileStep::kWrite)
+          ? 0
+          : WriteAll(file.fd, {reinterpret_cast<const char*>(file.buffer), file.length});
+  file.file_offset += wrote;
+  if (wrote < file.length) {
+    // A write that took no byte at all is a full disk without an errno.
+    if (errno == 0)
       Fail(operation, kDiskFull, 0);
-      Discard(file);
-      return false;
-    }
-    done += static_cast<std::size_t>(wrote);
-    file.file_offset += static_cast<std::size_t>(wrote);
+    else
+      FailWithErrno(operation);
+    Discard(file);
+    return false;
   }
   file.length = 0;
   return true;
@@ -396,7 +391,7 @@ bool ParseIntegerToken(std::string_view token, int32_t& value) {
 }
 
 void ReadInteger(TextFile& file, int32_t& value) {
-  constexpr IoOperation operation = IoOperation::kReadInteger;
+  const IoOperation operation = IoOperation::kReadInteger;
   value = 0;
   if (!ReadyToRead(file, operation)) return;
   int byte;
@@ -418,7 +413,7 @@ void ReadInteger(TextFile& file, int32_t& value) {
 }
 
 void SkipToNextLine(TextFile& file) {
-  constexpr IoOperation operation = IoOperation::kSkipToNextLine;
+  const IoOperation operation = IoOperation::kSkipToNextLine;
   if (!ReadyToRead(file, operation)) return;
   int byte;
   while ((byte = PeekByte(file, operation)) >= 0 && byte != kEndOfFileMark) {
@@ -461,7 +456,7 @@ void PutInPlace(TextFile& file, IoOperation operation) {
 }  // namespace
 
 void CloseFile(TextFile& file) {
-  constexpr IoOperation operation = IoOperation::kCloseFile;
+  const IoOperation operation = IoOperation::kCloseFile;
   if (Failed()) {
     DropRewriteOnPendingError(file);
     return;
@@ -516,7 +511,7 @@ void IOCheck() {
   char message[48];
   std::snprintf(message, sizeof message, "Runtime error %03d at %04X:%04X.\n", error.code,
                 static_cast<unsigned>(error.operation), static_cast<unsigned>(error.detail));
-  Host& host = CurrentHost();
-  host.ConsoleWrite(message);
-  host.Exit(error.code);
+  // A console that cannot be written changes nothing: the program ends.
+  (void)CurrentHost().ConsoleWrite(message);
+  Halt(error.code);
 }

@@ -15,9 +15,11 @@
 #include "platform/files/checked_open.h"
 #include "platform/files/dos_names.h"
 #include "platform/files/file_paths.h"
+#include "platform/files/write_all.h"
 #include "platform/graphics/display.h"
 #include "platform/mouse_driver/mouse_driver.h"
 #include "platform/seam/host.h"
+#include "platform/seam/program_end.h"
 #include "script/quoted_text.h"
 #include "script/shown_name.h"
 
@@ -36,9 +38,6 @@ struct RecorderState {
   // second, so its waits begin that much later.
   uint64_t clock_offset_micros = 0;
   uint64_t written_ms = 0;
-  // The moment of the last input written.
-  uint64_t input_ms = 0;
-  bool input_written = false;
   int x = kScreenWidth / 2 - 1;
   int y = kScreenHeight / 2 - 1;
   uint8_t held = 0;
@@ -55,21 +54,13 @@ void Stop() {
 // One write a call, so that a crash keeps every line before it. A failed
 // write ends the recording with one line on stderr; the shell goes on.
 void Write(std::string_view text) {
-  while (recorder.fd >= 0 && !text.empty()) {
-    const ssize_t n = write(recorder.fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : ENOSPC;
-      Stop();
-      const std::string_view parts[] = {"rovos: recording in ", recorder.shown_path,
-                                        " stopped: ", std::strerror(error), "\n"};
-      for (const std::string_view part : parts)
-        if (write(STDERR_FILENO, part.data(), part.size()) < 0) {
-        }
-      return;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (recorder.fd < 0 || WriteAll(recorder.fd, text) == text.size()) return;
+  const int error = errno != 0 ? errno : ENOSPC;
+  Stop();
+  const std::string_view parts[] = {"rovos: recording in ", recorder.shown_path,
+                                    " stopped: ", std::strerror(error), "\n"};
+  // Nothing more can be done about a stderr that fails too.
+  for (const std::string_view part : parts) (void)WriteAll(STDERR_FILENO, part);
 }
 
 // The compiler checks each call's arguments against its format.
@@ -84,20 +75,13 @@ __attribute__((format(printf, 1, 2))) void WriteLine(const char* format, ...) {
 
 // The wait from the last line written to now, in whole milliseconds of the
 // session's clock; the rounding never adds up, as every line stands at its
-// own moment rounded down. Input that polls saw apart never shares a
-// millisecond: a replay would hand it to the shell at once, and a press and
-// release seen by two polls would be a click no poll saw.
-void WriteWait(bool own_moment) {
+// own moment rounded down. Two changes of the buttons never share a
+// millisecond, as the driver keeps each that long before the next
+// (mouse_driver.h), in the session as in its replay.
+void WriteWait() {
   const uint64_t now =
       CurrentHost().NowMicros() - recorder.started_micros + recorder.clock_offset_micros;
-  uint64_t ms = now / 1000;
-  if (own_moment) {
-    if (recorder.input_written) ms = std::max(ms, recorder.input_ms + 1);
-    recorder.input_ms = ms;
-    recorder.input_written = true;
-  }
-  // A moment moved on stays: the line after it never goes back.
-  ms = std::max(ms, recorder.written_ms);
+  const uint64_t ms = std::max(now / 1000, recorder.written_ms);
   if (ms > recorder.written_ms)
     WriteLine("wait %llu\n", static_cast<unsigned long long>(ms - recorder.written_ms));
   recorder.written_ms = ms;
@@ -163,6 +147,7 @@ bool StartRecording(const char* path, bool replace) {
             clock.year, clock.month, clock.day);
   WriteConfig();
   ObserveDriverPolls(RecordPoll);
+  AtProgramEnd(FinishRecording);
   return true;
 }
 
@@ -173,7 +158,7 @@ bool Recording() {
 void RecordPoll(int x, int y, uint8_t held) {
   if (recorder.fd < 0) return;
   if (x == recorder.x && y == recorder.y && held == recorder.held) return;
-  WriteWait(true);
+  WriteWait();
   // The position first: a button changes where the pointer is.
   if (x != recorder.x || y != recorder.y) WriteLine("move %d %d\n", x, y);
   constexpr struct {
@@ -190,13 +175,13 @@ void RecordPoll(int x, int y, uint8_t held) {
 
 void RecordShot(const char* name) {
   if (recorder.fd < 0) return;
-  WriteWait(false);
+  WriteWait();
   WriteLine("shot %s\n", name);
 }
 
 void FinishRecording(std::optional<int> exit_code) {
   if (recorder.fd < 0) return;
-  WriteWait(false);
+  WriteWait();
   if (exit_code) WriteLine("expect exit %d\n", *exit_code);
   if (recorder.fd >= 0) Stop();
 }

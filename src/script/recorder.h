@@ -29,5 +29,6 @@ void RecordPoll(int x, int y, uint8_t held);
 // A picture was saved now; the replay saves its twin under this name.
 void RecordShot(const char* name);
 // The session ends: with the shell's exit code, or none when it was stopped
-// from outside (the window closed, a signal). Writes the last wait.
+// from outside (the window closed, a signal). Writes the last wait. Every end
+// of the program calls it (program_end.h).
 void FinishRecording(std::optional<int> exit_code);

@@ -8,22 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
+
+#include "platform/files/write_all.h"
 
 namespace {
-
-bool WriteAll(int fd, const char* bytes, std::size_t count) {
-  while (count > 0) {
-    const ssize_t n = write(fd, bytes, count);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      if (n == 0) errno = ENOSPC;
-      return false;
-    }
-    bytes += n;
-    count -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 // A file with no name in the temporary folder, gone with its descriptor.
 int UnnamedTemporaryFile() {
@@ -89,8 +78,11 @@ ScriptFile::Read ScriptFile::NextLine(std::string_view& line) {
       beyond_limit_ = true;
     }
     total_ += length_;
-    if (copy_fd_ >= 0 && copy_fd_ != fd_ && !WriteAll(copy_fd_, buffer_.data(), length_))
+    if (copy_fd_ >= 0 && copy_fd_ != fd_ &&
+        WriteAll(copy_fd_, std::string_view(buffer_.data(), length_)) != length_) {
+      if (errno == 0) errno = ENOSPC;  // nothing taken, and no reason given
       return Read::kFailed;
+    }
   }
 }
 

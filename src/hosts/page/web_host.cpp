@@ -21,6 +21,7 @@
 #include "platform/picture_files/byte_sink.h"
 #include "platform/picture_files/picture_movie.h"
 #include "platform/seam/host_clock.h"
+#include "platform/seam/program_end.h"
 #include "script/recorder.h"
 
 // clang-format off
@@ -86,10 +87,7 @@ class PageHost final : public Host {
  public:
   PageHost() { PageAttach(&input_waiting_, &record_asked_); }
 
-  bool OpenDisplay() override {
-    held_ = 0;
-    return PageOpenDisplay() != 0;
-  }
+  bool OpenDisplay() override { return PageOpenDisplay() != 0; }
 
   void CloseDisplay() override { PageCloseDisplay(); }
 
@@ -108,17 +106,11 @@ class PageHost final : public Host {
     }
     if (input_waiting_ == 0) return;
     input_waiting_ = 0;
+    // All of it: the driver spaces the button changes for the shell's polls.
     int event[3];
     while (PageNextInput(event) != 0) {
       MouseDeviceMoved(event[0], event[1]);
-      const uint8_t held = uint8_t(event[2]);
-      if (held == held_) continue;
-      held_ = held;
-      MouseDeviceButtons(held);
-      // One button change a look: a click that came whole between two looks
-      // is still seen held once.
-      input_waiting_ = 1;
-      break;
+      MouseDeviceButtons(uint8_t(event[2]));
     }
   }
 
@@ -168,7 +160,6 @@ class PageHost final : public Host {
   }
 
   [[noreturn]] void Exit(int code) override {
-    if (movie_) StopRecordingSession(code);
     PageExit(code);
     std::abort();
   }
@@ -182,9 +173,15 @@ class PageHost final : public Host {
                   std::clamp(PageRecordingNumber(), 0, 9999));
     if (!StartRecording(script_name_)) return PageRecordingDone(nullptr, 0);
     movie_.emplace();
+    AtProgramEnd(StopRecordingAtEnd);
     movie_->movie.Begin(movie_->gif);
     movie_->movie.Show(shown_.data(), PageMicros());
     PageRecordingStarted(script_name_, int(std::strlen(script_name_)));
+  }
+
+  static void StopRecordingAtEnd(std::optional<int> exit_code) {
+    auto& host = static_cast<PageHost&>(WebHost());
+    if (host.movie_) host.StopRecordingSession(exit_code);
   }
 
   void StopRecordingSession(std::optional<int> exit_code) {
@@ -212,7 +209,6 @@ class PageHost final : public Host {
   int record_asked_ = 0;
   int input_waiting_ = 0;
   int pumps_ = 0;
-  uint8_t held_ = 0;
   uint64_t last_yield_ = 0;
   time_t clock_second_ = -1;
   tm clock_tm_ = {};

@@ -23,11 +23,13 @@
 #include "hosts/window/logo_icon.h"
 #include "hosts/window/numbered_files.h"
 #include "hosts/window/scaled_picture.h"
+#include "platform/files/write_all.h"
 #include "platform/graphics/display.h"
 #include "platform/graphics/pixels.h"
 #include "platform/mouse_driver/mouse_driver.h"
 #include "platform/picture_files/png_writer.h"
 #include "platform/seam/host_clock.h"
+#include "platform/seam/program_end.h"
 #include "script/recorder.h"
 
 namespace {
@@ -57,8 +59,8 @@ void OnSignal(int sig) {
   // Without a window nobody may be polling the host: end right here, with only
   // async-signal-safe calls.
   if (!display_open.load()) {
-    ssize_t ignored = write(STDOUT_FILENO, "\n", 1);
-    (void)ignored;
+    // Nothing more can be done about a console that fails now.
+    (void)WriteAll(STDOUT_FILENO, "\n");
     _exit(128 + sig);
   }
 }
@@ -239,7 +241,6 @@ class SdlHost final : public Host {
   void WaitForInput(uint64_t micros) override {
     if (window_ == nullptr) return SleepUntil(micros);
     calls_since_clock_ = kCallsPerClockLook;
-    if (Report(buttons_.LookBegins())) return;
     for (;;) {
       QuitOnSignal();
       uint64_t now = MonotonicMicros();
@@ -249,9 +250,8 @@ class SdlHost final : public Host {
           std::min(micros - now, buttons_.in_doubt() ? kButtonDoubtMicros : kLongestBlockMicros);
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, int((slice + 999) / 1000)) == 1) {
-        const uint8_t held = buttons_.held();
         HandleEvent(event);
-        if (buttons_.held() == held) DrainEvents();
+        DrainEvents();
         last_pump_ = MonotonicMicros();
         return;
       }
@@ -260,25 +260,15 @@ class SdlHost final : public Host {
   }
 
   bool ConsoleWrite(std::string_view text) override {
-    while (!text.empty()) {
-      ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      if (n == 0) {
-        errno = ENOSPC;
-        return false;
-      }
-      text.remove_prefix(size_t(n));
+    if (WriteAll(STDOUT_FILENO, text) < text.size()) {
+      if (errno == 0) errno = ENOSPC;
+      return false;
     }
     QuitOnSignal();
     return true;
   }
 
   [[noreturn]] void Exit(int code) override {
-    FinishRecording(code);
-    StopMovie();
     Close();
     if (!window_was_open_ && settings.before_exit_without_window != nullptr)
       settings.before_exit_without_window(code);
@@ -402,18 +392,13 @@ class SdlHost final : public Host {
                                       uint8_t(Palette[i]));
   }
 
-  // One button change a look: a click that came whole between two looks (a
-  // tap, or a wait that woke for the press) is still seen held by the
-  // shell's next poll; the rest waits for the next look.
+  // Everything that arrived goes to the driver, which spaces the button
+  // changes for the shell's polls.
   void DrainEvents() {
-    if (Report(buttons_.LookBegins())) return;
     SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-      const uint8_t held = buttons_.held();
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
       HandleEvent(event);
-      if (buttons_.held() != held) return;
-    }
     AskDeviceForButtons();
   }
 
@@ -432,8 +417,7 @@ class SdlHost final : public Host {
     SDL_GetWindowSize(window_, &ww, &wh);
     const bool over_window = gx >= wx && gy >= wy && gx < wx + ww && gy < wy + wh &&
                              (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN);
-    return Report(
-        buttons_.DeviceAsked(device, over_window, HeldIn(SDL_GetMouseState(nullptr, nullptr))));
+    return buttons_.DeviceAsked(device, over_window, HeldIn(SDL_GetMouseState(nullptr, nullptr)));
   }
 
   // Window coordinates to a picture pixel, clamped to the picture.
@@ -447,11 +431,6 @@ class SdlHost final : public Host {
     int sx = int(std::floor((px - r.x) * kScreenWidth / r.width));
     int sy = int(std::floor((py - r.y) * kScreenHeight / r.height));
     MouseDeviceMoved(std::clamp(sx, 0, kScreenWidth - 1), std::clamp(sy, 0, kScreenHeight - 1));
-  }
-
-  bool Report(bool buttons_changed) {
-    if (buttons_changed) MouseDeviceButtons(buttons_.held());
-    return buttons_changed;
   }
 
   static uint8_t ButtonBit(uint8_t sdl_button) {
@@ -469,11 +448,11 @@ class SdlHost final : public Host {
         break;
       case SDL_MOUSEBUTTONDOWN:
         ReportPointer(e.button.x, e.button.y);
-        Report(buttons_.Pressed(ButtonBit(e.button.button)));
+        buttons_.Pressed(ButtonBit(e.button.button));
         break;
       case SDL_MOUSEBUTTONUP:
         ReportPointer(e.button.x, e.button.y);
-        Report(buttons_.Released(ButtonBit(e.button.button)));
+        buttons_.Released(ButtonBit(e.button.button));
         break;
       case SDL_KEYDOWN:
         if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
@@ -497,7 +476,7 @@ class SdlHost final : public Host {
             Quit(0);
           case SDL_WINDOWEVENT_FOCUS_LOST:
             // No wait-for-release loop may hang on a button let go elsewhere.
-            Report(buttons_.FocusLost());
+            buttons_.FocusLost();
             break;
           case SDL_WINDOWEVENT_HIDDEN:
           case SDL_WINDOWEVENT_MINIMIZED:
@@ -538,6 +517,7 @@ class SdlHost final : public Host {
       if (n != 0) unlink(movie_path_);
       return ShowTitleNote();
     }
+    AtProgramEnd(StopMovieAtEnd);
     std::snprintf(movie_title_, sizeof movie_title_, "%s - recording %.32s", kTitle,
                   NameIn(movie_path_));
     title_note_until_ = 0;
@@ -560,6 +540,10 @@ class SdlHost final : public Host {
     ShowTitleNote();
   }
 
+  static void StopMovieAtEnd(std::optional<int>) {
+    static_cast<SdlHost&>(WindowHost()).StopMovie();
+  }
+
   void Close() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     display_open.store(false);
@@ -580,16 +564,11 @@ class SdlHost final : public Host {
   // The window was closed or a signal came: the line end keeps a shell prompt
   // off the start message.
   [[noreturn]] void Quit(int code) {
-    FinishRecording(std::nullopt);
-    StopMovie();
+    FinishProgram(std::nullopt);
     Close();
-    ConsoleLineEnd();
+    // Nothing more can be done about a console that fails now.
+    (void)WriteAll(STDOUT_FILENO, "\n");
     std::exit(code);
-  }
-
-  static void ConsoleLineEnd() {
-    while (write(STDOUT_FILENO, "\n", 1) < 0 && errno == EINTR) {
-    }
   }
 
   SDL_Window* window_ = nullptr;
@@ -601,7 +580,7 @@ class SdlHost final : public Host {
   PixelPalette colours_{};
   // The picture as shown, for Ctrl+F5 and for drawing it again.
   std::vector<uint8_t> picture_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
-  ButtonTracking buttons_;
+  ButtonTracking buttons_{MouseDeviceButtons};
   uint64_t last_pump_ = 0;
   int calls_since_clock_ = 0;
   time_t calendar_second_ = -1;

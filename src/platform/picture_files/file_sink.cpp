@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/files/checked_open.h"
+#include "platform/files/write_all.h"
 
 bool FileSink::Fail(const char* what) {
   if (error_.empty()) error_ = std::string(what) + ": " + std::strerror(errno);
@@ -25,15 +26,10 @@ bool FileSink::Open(const std::string& path) {
 }
 
 bool FileSink::Append(const uint8_t* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = write(fd_, bytes, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n == 0) errno = ENOSPC;  // nothing taken, and no reason given
-    if (n <= 0) return Fail("cannot write the file");
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
+  if (WriteAll(fd_, std::string_view(reinterpret_cast<const char*>(bytes), size)) == size)
+    return true;
+  if (errno == 0) errno = ENOSPC;  // nothing taken, and no reason given
+  return Fail("cannot write the file");
 }
 
 bool FileSink::Overwrite(std::size_t offset, uint8_t byte) {

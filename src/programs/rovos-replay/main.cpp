@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "hosts/scripted/scripted_host.h"
+#include "platform/files/write_all.h"
 #include "platform/graphics/display.h"
 #include "platform/picture_files/file_sink.h"
 #include "platform/picture_files/picture_movie.h"
@@ -175,11 +176,8 @@ struct Replay {
 };
 
 void WriteConsole(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
-    if (n <= 0) return;  // the shell's console does not fail for a closed stdout
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
+  // The shell's console does not fail for a closed stdout.
+  (void)WriteAll(STDOUT_FILENO, text);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "platform/files/checked_open.h"
 #include "platform/files/dos_names.h"
+#include "platform/files/write_all.h"
 #include "platform/graphics/small_font.h"
 #include "platform/textfile.h"
 
@@ -63,14 +64,8 @@ std::optional<std::string> FontBytes(const fs::path& path) {
 bool WriteNew(const fs::path& path, const std::string& bytes) {
   const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  return close(fd) == 0 && done == bytes.size();
+  const bool written = WriteAll(fd, bytes) == bytes.size();
+  return close(fd) == 0 && written;
 }
 
 // Only what a signal handler may call: the folder's entries go, then the folder.
