@@ -10,7 +10,7 @@
 #
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -u
-# shellcheck source=tests/xvfb_session.sh
+# shellcheck source=tests/window/xvfb_session.sh
 . "$(dirname "$0")/xvfb_session.sh"
 
 [ $# -eq 3 ] || { echo "usage: $0 ROVOS LITT.CHR ROVOS-REPLAY" >&2; exit 2; }
