@@ -30,24 +30,15 @@ await shows 100 100 00AAAA 300 470 AAAAAA || fail "no cyan desktop; last seen: $
 # 1x), then a wait for the shell's pointer drawn there; a click, then a wait
 # for what the shell shows in answer. No rest is timed: on a loaded machine
 # each step takes as long as the shell needs, and the recording keeps it.
-pointer_at() { shows "$1" "$2" 000000 $(($1 + 1)) "$2" FFFFFF $(($1 + 2)) $(($2 + 1)) FFFFFF; }
 to() {
   xdotool mousemove --window "$wid" "$1" "$2"
   await pointer_at "$1" "$2" || fail "the pointer is not drawn at ($1, $2); last seen: $seen"
 }
 click() { xdotool click "$1"; }
-# X Y RRGGBB...: waits until the window shows them all; WHAT names it.
-see() {
-  local what=$1
-  shift
-  await shows "$@" || fail "$what is not shown; last seen: $seen"
-}
 screenshot() {
   xdotool key ctrl+F5
   await test -s "$tmp/run/rovos-000$1.png" || fail "Ctrl+F5 saved no rovos-000$1.png"
 }
-start_menu_open() { see 'the start menu' 120 350 AAAAAA 100 445 AAAAAA; }
-highlighted() { see "the entry at $1, $2 lit" 100 "$2" 555555; }
 
 step='the start menu and Programs'
 to 22 470
