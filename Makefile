@@ -1,7 +1,8 @@
 # The commands a user needs: `make run`, `make deb` and `make test`. Each
 # installs what is missing with apt-get (through sudo when not root), builds,
 # and does its job; `make run` and `make deb` install only what building and
-# running need.
+# running need. `make check`, the quick loop while changing the code, installs
+# nothing.
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
