@@ -7,7 +7,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 # What building and running need on Debian.
-RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev
+RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev libgif-dev
 # The package: dpkg-shlibdeps computes its dependencies, file tells CPack
 # which files are programs.
 DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
