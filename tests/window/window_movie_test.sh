@@ -35,6 +35,10 @@ xdotool key ctrl+F5
 await test -s "$tmp/run/rovos-0001.png" || fail "Ctrl+F5 saved no rovos-0001.png"
 
 step='the movie'
+# The taskbar's clock turns a minute on its own; the movie starts early in a
+# minute, so that no turn falls among the rests.
+early_in_a_minute() { [ "$(date +%-S)" -lt 45 ]; }
+await early_in_a_minute || fail "the clock stayed late in the minute"
 # The rests, each a picture of its own; the clock outside brackets them. A
 # rest is held for 0.4 s from the moment the pointer is seen drawn, so the
 # picture lasts that long however late the shell drew it.
