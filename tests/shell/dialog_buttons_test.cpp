@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,7 +103,9 @@ ShellRun RunDialog(const DialogCase& dialog, const std::string& script) {
 }
 
 std::string Where(Spot s) {
-  return "(" + std::to_string(s.x) + ", " + std::to_string(s.y) + ")";
+  std::ostringstream where;
+  where << "(" << s.x << ", " << s.y << ")";
+  return where.str();
 }
 
 TEST_P(DialogButtons, EachButtonAnswersWithinItsHitRectangleOnly) {
