@@ -1,12 +1,13 @@
 # The commands a user needs: `make run`, `make deb` and `make test`. Each
 # installs what is missing with apt-get (through sudo when not root), builds,
 # and does its job; `make run` and `make deb` install only what building and
-# running need.
+# running need. `make check`, the quick loop while changing the code, installs
+# nothing.
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
 # What building and running need on Debian.
-RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev
+RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev
 # The package: dpkg-shlibdeps computes its dependencies, file tells CPack
 # which files are programs.
 DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
@@ -83,6 +84,26 @@ test: build web web-deps deb tidy
 	cd $(BUILD) && ROVOS_WEB_BUILD=$(abspath $(WEB_BUILD)) ROVOS_DEB_BUILD=$(abspath $(DEB_BUILD)) \
 	  ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-sanitized
+	$(MAKE) --no-print-directory test-clang
+
+# The quick loop while changing the code: builds what changed in $(BUILD) and
+# runs the fast tests, all but the real window, the page and the package, in
+# seconds. It installs nothing: a first run needs what make build installs.
+.PHONY: check test-clang
+check:
+	@[ -e $(BUILD)/tests/CTestTestfile.cmake ] || cmake --preset plain -B $(BUILD) -DROVOS_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest -j $(JOBS) --progress --output-on-failure -LE 'window|page|package'
+
+# A packager's build beside our own, so that other compilers and build types
+# cannot rot unseen: plain cmake, Release, with clang, its tests run. Warnings
+# are errors here too, as in our own builds.
+CLANG_BUILD ?= build-clang
+test-clang: deps
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DROVOS_TESTS=ON
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The browser page: build-web/site/ holds all that a static web server needs,
 # and nothing else; the build's own files stay in build-web/.
@@ -127,7 +148,7 @@ pictures: build web web-deps
 
 # Every build folder, and nothing a user saved: run/ stays.
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(CLANG_BUILD)
 
 # The whole suite once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in a folder of its own. Any report stops the

@@ -23,6 +23,7 @@
 #include "hosts/window/logo_icon.h"
 #include "hosts/window/numbered_files.h"
 #include "hosts/window/scaled_picture.h"
+#include "hosts/window/x_errors.h"
 #include "platform/files/write_all.h"
 #include "platform/graphics/display.h"
 #include "platform/graphics/pixels.h"
@@ -139,6 +140,9 @@ class SdlHost final : public Host {
     // SDL takes the window's class only from these; a user's own wins.
     setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
+    // Before SDL's video: SDL keeps the handler it finds and puts it back
+    // before it closes its connections, where the error shows.
+    PassOverWakeupsOfAGoneWindow();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     if (InvisibleDisplayNotAskedFor()) {
       Close();

@@ -31,6 +31,10 @@
 #   capture                   capture_window, unless a caller defines its own.
 #   shows X Y RRGGBB...       whether a fresh capture holds every triple; what
 #                             was seen is in $seen.
+#   see WHAT X Y RRGGBB...    awaits shows X Y RRGGBB..., or fails naming WHAT.
+#   pointer_at X Y            whether the shell's pointer is drawn at (X, Y).
+#   start_menu_open           awaits the start menu, fully drawn.
+#   highlighted X Y           awaits the start menu's entry at (X, Y) lit.
 
 limit=20   # seconds any awaited state may take to appear
 poll=0.1   # seconds between two looks
@@ -176,3 +180,15 @@ shows() {
   done
   return $ok
 }
+
+see() {
+  local what=$1
+  shift
+  await shows "$@" || fail "$what is not shown; last seen: $seen"
+}
+
+# The arrow's tip is black, the edge beside it white, whatever lies beneath.
+pointer_at() { shows "$1" "$2" 000000 $(($1 + 1)) "$2" FFFFFF $(($1 + 2)) $(($2 + 1)) FFFFFF; }
+
+start_menu_open() { see 'the start menu' 120 350 AAAAAA 100 445 AAAAAA; }
+highlighted() { see "the start menu's entry at ($1, $2) lit" 100 "$2" 555555; }

@@ -28,13 +28,12 @@ TEST(DesktopMenu, OpensOnlyWhereTheWholePanelFitsAboveTheTaskbar) {
     ASSERT_TRUE(run.failures.empty()) << c.what;
     const Picture& after = run.Screen("after");
     if (c.opens) {
-      EXPECT_EQ(run.probes.at("state")[0], "0 " + std::to_string(c.x) + "," + std::to_string(c.y))
-          << c.what;
+      EXPECT_EQ(PopupStateOf(run), (PopupState{.x = c.x, .y = c.y})) << c.what;
       EXPECT_EQ(PixelAt(after, c.x, c.y), 15) << c.what << ": raised frame, top-left";
       EXPECT_EQ(PixelAt(after, c.x + 90, c.y + 50), 0) << c.what << ": bottom-right";
       EXPECT_EQ(PixelAt(after, c.x + 91, c.y + 10), kDesktop) << c.what;
     } else {
-      EXPECT_EQ(run.probes.at("state")[0], "1 0,0") << c.what << ": nothing changes";
+      EXPECT_EQ(PopupStateOf(run), (PopupState{.done = true})) << c.what << ": nothing changes";
       EXPECT_EQ(after, run.Screen("before")) << c.what << ": nothing is drawn";
     }
   }
@@ -123,7 +122,7 @@ TEST(DesktopMenu, APressOnAnItemChoosesItWhereverTheButtonIsReleased) {
     ShellSetup setup{.script = "wait 100\n" + RightClick(50, 50) + kSlideDone + At(c.x, c.y) +
                                "down left\nwait 20\nshot pressed\n" + At(400, 400) +
                                "up left\nwait 100\nshot dialog\nprobe state\n"};
-    setup.probes["state"] = PopupState;
+    AddProbe(setup, "state", ReadPopupState);
     const ShellRun run = RunShell(setup);
     ASSERT_TRUE(run.failures.empty()) << c.what;
     const Picture& pressed = run.Screen("pressed");
@@ -136,7 +135,7 @@ TEST(DesktopMenu, APressOnAnItemChoosesItWhereverTheButtonIsReleased) {
     EXPECT_EQ(PixelAt(dialog, c.dialog_x, c.dialog_y), 15) << c.what;
     EXPECT_EQ(PixelAt(dialog, c.dialog_x, c.dialog_y - 1), kDesktop) << c.what;
     EXPECT_EQ(PixelAt(dialog, 50, 463), 0) << c.what << ": its task button";
-    EXPECT_EQ(run.probes.at("state")[0], "1 50,50") << c.what;
+    EXPECT_EQ(PopupStateOf(run), (PopupState{.done = true, .x = 50, .y = 50})) << c.what;
   }
 }
 
@@ -166,14 +165,16 @@ TEST(DesktopMenu, APressOutsideClosesItWithoutWaitingForTheRelease) {
     ShellSetup setup{.script = "wait 100\n" + RightClick(50, 50) + kSlideDone + At(300, 300) +
                                "down " + c.button + "\nwait 5\nshot held\n" + kSlideDone +
                                "shot later\nprobe state\nup " + c.button + "\n"};
-    setup.probes["state"] = PopupState;
+    AddProbe(setup, "state", ReadPopupState);
     const ShellRun run = RunShell(setup);
     ASSERT_TRUE(run.failures.empty()) << c.button;
     EXPECT_EQ(CountColour(run.Screen("held"), {50, 50, 140, 100}, kDesktop), 91 * 51)
         << c.button << ": closed while the button is held";
     EXPECT_EQ(PixelAt(run.Screen("later"), 179, 119), kDesktop) << c.button << ": no dialog";
     EXPECT_EQ(PixelAt(run.Screen("later"), 300, 300), c.reopens ? 15 : kDesktop) << c.button;
-    EXPECT_EQ(run.probes.at("state")[0], c.reopens ? "0 300,300" : "0 50,50") << c.button;
+    EXPECT_EQ(PopupStateOf(run),
+              (c.reopens ? PopupState{.x = 300, .y = 300} : PopupState{.x = 50, .y = 50}))
+        << c.button;
   }
 }
 
@@ -183,13 +184,13 @@ TEST(DesktopMenu, TheOpeningRightButtonStillHeldClosesItWhenThePointerLeavesTheC
   ShellSetup setup{.script = "wait 100\n" + At(200, 100) + "down right\n" + kSlideDone +
                              "shot corner\n" + At(199, 99) + kSlideDone +
                              "shot moved\nprobe state\nup right\n"};
-  setup.probes["state"] = PopupState;
+  AddProbe(setup, "state", ReadPopupState);
   const ShellRun run = RunShell(setup);
   ASSERT_TRUE(run.failures.empty());
   EXPECT_EQ(PixelAt(run.Screen("corner"), 290, 150), 0) << "open at (200, 100)";
   EXPECT_EQ(PixelAt(run.Screen("moved"), 290, 150), kDesktop) << "that panel is gone";
   EXPECT_EQ(PixelAt(run.Screen("moved"), 289, 149), 0) << "a new one at (199, 99)";
-  EXPECT_EQ(run.probes.at("state")[0], "0 199,99");
+  EXPECT_EQ(PopupStateOf(run), (PopupState{.x = 199, .y = 99}));
 }
 
 }  // namespace

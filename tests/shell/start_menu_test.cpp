@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "reference_check.h"
 #include "shell_harness.h"
@@ -26,17 +27,33 @@ constexpr Rect kEntries[] = {
     {6, 419, 122, 432}, {6, 439, 122, 452},
 };
 
-std::string MenuState() {
-  std::ostringstream s;
-  s << "menu " << MenuOpen << " programs " << ProgramsOpen << " item " << HighlightedItem
-    << " quit " << QuitRequested;
-  return s.str();
+// The start menu's state, read inside the shell.
+struct MenuState {
+  bool menu_open = false;
+  bool programs_open = false;
+  int item = 0;  // the highlighted entry, 0: none
+  bool quit = false;
+  bool operator==(const MenuState&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const MenuState& s) {
+  return out << "{menu_open " << s.menu_open << ", programs_open " << s.programs_open << ", item "
+             << s.item << ", quit " << s.quit << "}";
+}
+MenuState ReadMenuState() {
+  return {MenuOpen, ProgramsOpen, HighlightedItem, QuitRequested};
 }
 
 ShellSetup WithState(const std::string& script) {
   ShellSetup setup{.script = script};
-  setup.probes["state"] = MenuState;
+  AddProbe(setup, "state", ReadMenuState);
   return setup;
+}
+std::vector<MenuState> StatesOf(const ShellRun& run) {
+  return run.Probed<MenuState>("state");
+}
+MenuState StateOf(const ShellRun& run) {
+  const std::vector<MenuState> states = StatesOf(run);
+  return states.empty() ? MenuState{.item = -1} : states.at(0);
 }
 
 // The top row of the grey that has grown at column x from the panel's bottom.
@@ -57,8 +74,8 @@ TEST(StartMenuPanel, PressingShowsTheButtonPressedAndTheReleaseBringsThePanel) {
   EXPECT_TRUE(AllColour(held, {4, 344, 125, 459}, kDesktop)) << "no panel while the button is held";
   const Picture& open = run.Screen("open");
   EXPECT_EQ(PixelAt(open, 4, 463), 0) << "the button stays pressed while the menu is open";
-  EXPECT_EQ(run.probes["state"], (std::vector<std::string>{"menu 1 programs 0 item 0 quit 0",
-                                                           "menu 1 programs 0 item 0 quit 0"}))
+  EXPECT_EQ(StatesOf(run),
+            (std::vector<MenuState>{MenuState{.menu_open = true}, MenuState{.menu_open = true}}))
       << "the click that opens does not close";
 }
 
@@ -66,7 +83,7 @@ TEST(StartMenuPanel, AClickBesideTheStartButtonOpensNothing) {
   for (const auto& [x, y] : {std::pair{47, 470}, {3, 470}, {20, 462}, {300, 200}}) {
     ShellRun run = RunShell(
         WithState("wait 100\nshot before\n" + Click(x, y) + "wait 300\nshot after\nprobe state\n"));
-    EXPECT_EQ(run.probes["state"].at(0), "menu 0 programs 0 item 0 quit 0") << x << "," << y;
+    EXPECT_EQ(StateOf(run), (MenuState{})) << x << "," << y;
     EXPECT_EQ(run.Screen("after"), run.Screen("before")) << x << "," << y;
   }
 }
@@ -190,12 +207,10 @@ TEST(StartMenuDismiss, ClosesOnlyOutsideTheMenuByItsTwoSetsOfAreas) {
                                Move(c.x, c.y) + "wait 50\n" + Click(c.x, c.y) +
                                "wait 100\nprobe state\n";
     ShellRun run = RunShell(WithState(script));
-    ASSERT_EQ(run.probes["state"].size(), 1u) << c.what;
-    const std::string state = run.probes["state"][0];
-    const std::string expected = c.closes     ? "menu 0 programs 0"
-                                 : c.programs ? "menu 1 programs 1"
-                                              : "menu 1 programs 0";
-    EXPECT_EQ(state.substr(0, expected.size()), expected)
+    ASSERT_EQ(StatesOf(run).size(), 1u) << c.what;
+    const MenuState state = StateOf(run);
+    EXPECT_EQ(state.menu_open, !c.closes) << c.what;
+    EXPECT_EQ(state.programs_open, !c.closes && c.programs)
         << c.what << " (" << c.x << "," << c.y << ")" << (c.programs ? " with the submenu" : "");
   }
 }
@@ -222,8 +237,8 @@ TEST(StartMenuDismiss, TheNextOpeningShowsNoSubmenuAndUsesTheFirstSet) {
                                     "click 20 470\nwait 300\nshot again\nprobe state\n"
                                     "click 49 470\nwait 100\nprobe state\n"));
   EXPECT_TRUE(AllColour(run.Screen("again"), kPrograms, kDesktop));
-  EXPECT_EQ(run.probes["state"], (std::vector<std::string>{"menu 1 programs 0 item 2 quit 0",
-                                                           "menu 0 programs 0 item 2 quit 0"}));
+  EXPECT_EQ(StatesOf(run), (std::vector<MenuState>{MenuState{.menu_open = true, .item = 2},
+                                                   MenuState{.item = 2}}));
 }
 
 TEST(StartMenuEntries, HighlightedAndPressedLooks) {
@@ -261,8 +276,8 @@ TEST(StartMenuEntries, HighlightedAndPressedLooks) {
       EXPECT_EQ(PixelAt(hl, x, y) == 15, PixelAt(pressed, x + 1, y + 1) == 15) << x << "," << y;
     }
   EXPECT_GT(label, 20);
-  EXPECT_EQ(run.probes["state"], (std::vector<std::string>{"menu 1 programs 0 item 3 quit 0",
-                                                           "menu 0 programs 0 item 3 quit 0"}))
+  EXPECT_EQ(StatesOf(run),
+            (std::vector<MenuState>{MenuState{.menu_open = true, .item = 3}, MenuState{.item = 3}}))
       << "pressed until the release, then closed";
 }
 
@@ -278,12 +293,12 @@ TEST(StartMenuEntries, LeavingKeepsTheHighlightUntilAnotherEntryAndAcrossReopeni
   EXPECT_TRUE(AllColour(run.Screen("reopened"), {6, 439, 122, 439}, 7))
       << "the new panel is normal";
   EXPECT_EQ(PixelAt(run.Screen("programs"), 6, 439), 7);
-  EXPECT_EQ(run.probes["state"], (std::vector<std::string>{
-                                     "menu 1 programs 0 item 4 quit 0",
-                                     "menu 0 programs 0 item 5 quit 0",
-                                     "menu 1 programs 0 item 5 quit 0",
-                                     "menu 1 programs 1 item 2 quit 0",
-                                 }));
+  EXPECT_EQ(StatesOf(run), (std::vector<MenuState>{
+                               MenuState{.menu_open = true, .item = 4},
+                               MenuState{.item = 5},
+                               MenuState{.menu_open = true, .item = 5},
+                               MenuState{.menu_open = true, .programs_open = true, .item = 2},
+                           }));
 }
 
 TEST(StartMenuEntries, NastaveniaAndNapovedaCloseAndDoNothingElse) {
@@ -293,7 +308,8 @@ TEST(StartMenuEntries, NastaveniaAndNapovedaCloseAndDoNothingElse) {
                                       "wait 500\nshot after\nprobe state\n"));
     EXPECT_TRUE(run.script_ended) << y;
     EXPECT_FALSE(run.exit_code) << y;
-    EXPECT_EQ(run.probes["state"].at(0).substr(0, 17), "menu 0 programs 0") << y;
+    EXPECT_FALSE(StateOf(run).menu_open) << y;
+    EXPECT_FALSE(StateOf(run).programs_open) << y;
     EXPECT_EQ(run.Screen("after"), run.Screen("before")) << y << ": no dialog, nothing left";
   }
 }
@@ -314,8 +330,8 @@ TEST(StartMenuEntries, AHeldButtonChoosesTheEntryItIsMovedOnto) {
                                     "down left\nwait 50\nprobe state\nmove 50 425\nwait 50\n" +
                                     "shot held\nup left\nwait 100\nprobe state\n"));
   EXPECT_EQ(PixelAt(run.Screen("held"), 6, 419), 0) << "pressed at once";
-  EXPECT_EQ(run.probes["state"], (std::vector<std::string>{"menu 1 programs 0 item 0 quit 0",
-                                                           "menu 0 programs 0 item 4 quit 0"}));
+  EXPECT_EQ(StatesOf(run),
+            (std::vector<MenuState>{MenuState{.menu_open = true}, MenuState{.item = 4}}));
 }
 
 TEST(StartMenuEntries, TheRightButtonDoesNothing) {
@@ -324,7 +340,7 @@ TEST(StartMenuEntries, TheRightButtonDoesNothing) {
                                     "up right\nwait 100\nshot after\nprobe state\n"));
   EXPECT_EQ(run.Screen("held"), run.Screen("highlighted"));
   EXPECT_EQ(run.Screen("after"), run.Screen("highlighted"));
-  EXPECT_EQ(run.probes["state"].at(0), "menu 1 programs 0 item 4 quit 0");
+  EXPECT_EQ(StateOf(run), (MenuState{.menu_open = true, .item = 4}));
 }
 
 TEST(StartMenuPrograms, OpensAfterTheHoverDelayWithItsWipe) {
@@ -335,7 +351,8 @@ TEST(StartMenuPrograms, OpensAfterTheHoverDelayWithItsWipe) {
   EXPECT_TRUE(AllColour(resting, kPrograms, kDesktop)) << "not yet after half a second";
   EXPECT_EQ(PixelAt(resting, 6, 379), 15) << "Programy highlighted at once";
   EXPECT_EQ(PixelAt(resting, 118, 382), 15) << "with a white arrow";
-  EXPECT_EQ(run.probes["state"].at(0), "menu 1 programs 1 item 2 quit 0") << "set before drawing";
+  EXPECT_EQ(StateOf(run), (MenuState{.menu_open = true, .programs_open = true, .item = 2}))
+      << "set before drawing";
   const Picture& wiping = run.Screen("wiping");
   int right = 128;
   while (PixelAt(wiping, right + 1, 400) == 7) ++right;
@@ -359,7 +376,7 @@ TEST(StartMenuPrograms, LeavingDuringTheDelayStillEndsComplete) {
   const auto submenu_of = [](const std::string& after_rest) {
     ShellRun run = RunShell(
         WithState(std::string(kOpenMenu) + "move 50 385\n" + after_rest + "shot s\nprobe state\n"));
-    return std::pair{run.Screen("s"), run.probes["state"].at(0)};
+    return std::pair{run.Screen("s"), StateOf(run)};
   };
   const auto [rested, rested_state] = submenu_of("wait 1200\nmove 300 200\nwait 10\n");
   const auto [left, left_state] = submenu_of("wait 300\nmove 300 200\nwait 10\n");
@@ -370,28 +387,28 @@ TEST(StartMenuPrograms, LeavingDuringTheDelayStillEndsComplete) {
     for (int y = kPrograms.y1; y <= kPrograms.y2; ++y)
       for (int x = kPrograms.x1; x <= kPrograms.x2; ++x)
         ASSERT_EQ(PixelAt(*p, x, y), PixelAt(rested, x, y)) << x << "," << y;
-  EXPECT_EQ(left_state, "menu 1 programs 1 item 2 quit 0");
+  EXPECT_EQ(left_state, (MenuState{.menu_open = true, .programs_open = true, .item = 2}));
   EXPECT_EQ(PixelAt(left, 6, 379), 15) << "Programy stays highlighted";
 
   // Gone onto "Nastavenia": shown complete and erased at once, in the desktop colour.
   ShellRun onto = RunShell(WithState(std::string(kOpenMenu) + "move 50 385\nwait 300\n" +
                                      "move 50 405\nwait 10\nshot s\nprobe state\n"));
   EXPECT_TRUE(AllColour(onto.Screen("s"), kPrograms, kDesktop));
-  EXPECT_EQ(onto.probes["state"].at(0), "menu 1 programs 0 item 3 quit 0");
+  EXPECT_EQ(StateOf(onto), (MenuState{.menu_open = true, .item = 3}));
 }
 
 TEST(StartMenuPrograms, MovingOntoNastaveniaErasesItInTheDesktopColour) {
-  ShellRun run = RunShell({.script = std::string(kOpenMenu) + kOpenPrograms +
-                                     "move 50 405\nwait 50\nshot s\nprobe state\n",
-                           .config = "12\r\n",
-                           .probes = {{"state", MenuState}}});
+  ShellSetup setup = WithState(std::string(kOpenMenu) + kOpenPrograms +
+                               "move 50 405\nwait 50\nshot s\nprobe state\n");
+  setup.config = "12\r\n";
+  ShellRun run = RunShell(setup);
   const Picture& p = run.Screen("s");
   EXPECT_TRUE(AllColour(p, kPrograms, 12));
   EXPECT_EQ(PixelAt(p, 6, 379), 7) << "Programy normal again";
   EXPECT_EQ(PixelAt(p, 118, 382), 1) << "with its blue arrow";
   EXPECT_EQ(PixelAt(p, 6, 399), 15) << "Nastavenia highlighted";
   EXPECT_EQ(PixelAt(p, 118, 402), 15) << "with a white arrow";
-  EXPECT_EQ(run.probes["state"].at(0), "menu 1 programs 0 item 3 quit 0");
+  EXPECT_EQ(StateOf(run), (MenuState{.menu_open = true, .item = 3}));
 }
 
 TEST(StartMenuPrograms, AClickOnProgramyOrARowDoesNothing) {
@@ -405,8 +422,9 @@ TEST(StartMenuPrograms, AClickOnProgramyOrARowDoesNothing) {
   EXPECT_EQ(run.Screen("released"), run.Screen("open")) << "highlighted again, submenu kept";
   EXPECT_EQ(run.Screen("on_row"), run.Screen("open")) << "no row highlights";
   EXPECT_EQ(run.Screen("clicked_row"), run.Screen("open"));
-  EXPECT_EQ(run.probes["state"], (std::vector<std::string>{"menu 1 programs 1 item 2 quit 0",
-                                                           "menu 1 programs 1 item 2 quit 0"}));
+  EXPECT_EQ(StatesOf(run), (std::vector<MenuState>{
+                               MenuState{.menu_open = true, .programs_open = true, .item = 2},
+                               MenuState{.menu_open = true, .programs_open = true, .item = 2}}));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -u
-# shellcheck source=tests/xvfb_session.sh
+# shellcheck source=tests/window/xvfb_session.sh
 . "$(dirname "$0")/xvfb_session.sh"
 
 [ $# -eq 3 ] || { echo "usage: $0 ROVOS LITT.CHR ROVOS-REPLAY" >&2; exit 2; }
@@ -27,9 +27,14 @@ start_rovos --record session.txt
 await shows 100 100 00AAAA 300 470 AAAAAA || fail "no cyan desktop; last seen: ${seen:-no window}"
 
 # The hand: a move to a picture pixel (the window is the picture itself at
-# 1x), a click, a key; each followed by a rest the shell needs to answer.
-to() { xdotool mousemove --window "$wid" "$1" "$2"; sleep "${3:-0.3}"; }
-click() { xdotool click "$1"; sleep "${2:-0.6}"; }
+# 1x), then a wait for the shell's pointer drawn there; a click, then a wait
+# for what the shell shows in answer. No rest is timed: on a loaded machine
+# each step takes as long as the shell needs, and the recording keeps it.
+to() {
+  xdotool mousemove --window "$wid" "$1" "$2"
+  await pointer_at "$1" "$2" || fail "the pointer is not drawn at ($1, $2); last seen: $seen"
+}
+click() { xdotool click "$1"; }
 screenshot() {
   xdotool key ctrl+F5
   await test -s "$tmp/run/rovos-000$1.png" || fail "Ctrl+F5 saved no rovos-000$1.png"
@@ -38,41 +43,56 @@ screenshot() {
 step='the start menu and Programs'
 to 22 470
 click 1
+start_menu_open
 to 60 445
 to 60 425
 to 60 405
-to 60 385 2.2
+to 60 385
+highlighted 60 385
+see 'the Programs submenu' 240 340 AAAAAA
 screenshot 1
 
 step='the About dialog'
-to 60 355 0.4
-click 1 1.5
-screenshot 2
-to 170 318 0.4
+to 60 355
+highlighted 60 355
 click 1
+see 'the About dialog' 400 247 AAAAAA 400 170 AAAAAA 170 318 000000
+screenshot 2
+to 170 318
+click 1
+see 'the desktop after the About dialog' 400 247 00AAAA 400 170 00AAAA
 
 step='the clock menu'
-to 610 470 0.4
-click 3 0.8
-to 560 300 0.3
+to 610 470
+click 3
+see 'the clock menu' 560 440 AAAAAA 600 440 AAAAAA
+to 560 300
 click 1
+see 'the desktop after the clock menu' 560 440 00AAAA 600 440 00AAAA
 
 step='the desktop menu and a colour'
 to 260 210
 click 3
-to 300 220 0.5
-click 1 1.0
-to 232 176 0.4
+see 'the desktop menu' 330 220 AAAAAA 330 230 AAAAAA
+to 300 220
+see 'its first entry lit' 330 220 555555
 click 1
-to 275 330 0.4
-click 1 0.9
-to 400 200 0.4
+see 'the colour dialog' 400 170 AAAAAA 250 176 AAAAAA 240 167 AAAAAA
+to 232 176
+click 1
+see 'the blue chosen' 240 167 000000
+to 275 330
+click 1
+see 'the blue desktop' 100 100 0000AA 400 170 0000AA
+to 400 200
 screenshot 3
 
 step='the shut-down'
 to 22 470
 click 1
-to 60 445 0.4
+start_menu_open
+to 60 445
+highlighted 60 445
 click 1
 expect_exit 0 'the shut-down'
 step=''
@@ -107,7 +127,9 @@ await shows 100 100 00AAAA 300 470 AAAAAA || fail "no desktop; last seen: ${seen
   fail "stderr says: $(cat "$tmp/err")"
 to 22 470
 click 1
-to 60 445 0.4
+start_menu_open
+to 60 445
+highlighted 60 445
 click 1
 expect_exit 0 'the shut-down'
 echo "ok: $(cat "$tmp/err"), and the session went on to its shut-down"

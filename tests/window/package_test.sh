@@ -12,7 +12,7 @@
 # The package is the one `make deb` left in $ROVOS_DEB_BUILD; exits 77
 # (skipped) when that is not set or a tool is missing.
 set -u
-# shellcheck source=tests/xvfb_session.sh
+# shellcheck source=tests/window/xvfb_session.sh
 . "$(dirname "$0")/xvfb_session.sh"
 
 [ $# -eq 1 ] || { echo "usage: $0 VERSION" >&2; exit 2; }

@@ -35,12 +35,12 @@ TEST(ClockMenu, OpensOnlyOnTheClockFace) {
     ASSERT_TRUE(run.failures.empty()) << c.what;
     const Picture& after = run.Screen("after");
     if (c.opens) {
-      EXPECT_EQ(run.probes.at("state")[0], "0 0,0") << c.what;
+      EXPECT_EQ(PopupStateOf(run), (PopupState{})) << c.what;
       EXPECT_EQ(PixelAt(after, 539, 429), 15) << c.what << ": raised frame";
       EXPECT_EQ(PixelAt(after, 629, 469), 0) << c.what;
       EXPECT_EQ(PixelAt(after, 540, 448), 7) << c.what << ": face between the items";
     } else {
-      EXPECT_EQ(run.probes.at("state")[0], "1 0,0") << c.what << ": nothing changes";
+      EXPECT_EQ(PopupStateOf(run), (PopupState{.done = true})) << c.what << ": nothing changes";
       EXPECT_EQ(after, run.Screen("before")) << c.what << ": nothing is drawn";
     }
   }
@@ -84,7 +84,7 @@ TEST(ClockMenu, ItemsHighlightAndAPressClosesOnlyOnTheRelease) {
                              "down right\nwait 20\nup right\nwait 20\nshot unmoved\n" +
                              At(560, 440) + "down left\nwait 20\nshot pressed\n" + At(300, 300) +
                              "shot still\nup left\nwait 100\nshot closed\nprobe state\n"};
-  setup.probes["state"] = PopupState;
+  AddProbe(setup, "state", ReadPopupState);
   const ShellRun run = RunShell(setup);
   ASSERT_TRUE(run.failures.empty());
   EXPECT_EQ(PixelAt(run.Screen("on1"), 541, 432), 15);
@@ -97,7 +97,7 @@ TEST(ClockMenu, ItemsHighlightAndAPressClosesOnlyOnTheRelease) {
   EXPECT_EQ(PixelAt(run.Screen("pressed"), 626, 445), 15);
   EXPECT_EQ(run.Screen("still"), run.Screen("pressed")) << "held: nothing closes";
   EXPECT_EQ(CountColour(run.Screen("closed"), {539, 429, 629, 459}, kDesktop), 91 * 31);
-  EXPECT_EQ(run.probes.at("state")[0], "1 0,0");
+  EXPECT_EQ(PopupStateOf(run), (PopupState{.done = true}));
 }
 
 TEST(ClockMenu, ALeftPressOutsideClosesAtOnceAndTheDesktopMenuTakesTheSamePress) {
@@ -113,13 +113,13 @@ TEST(ClockMenu, ALeftPressOutsideClosesAtOnceAndTheDesktopMenuTakesTheSamePress)
     ShellSetup setup{.script = "wait 100\n" + kOpen + At(c.x, c.y) +
                                "down left\nwait 5\nshot held\n" + kSlideDone +
                                "shot later\nprobe state\nup left\n"};
-    setup.probes["state"] = PopupState;
+    AddProbe(setup, "state", ReadPopupState);
     const ShellRun run = RunShell(setup);
     ASSERT_TRUE(run.failures.empty()) << c.what;
     EXPECT_EQ(CountColour(run.Screen("held"), {539, 429, 629, 459}, kDesktop), 91 * 31)
         << c.what << ": closed while the button is held";
-    const std::string position = std::to_string(c.x) + "," + std::to_string(c.y);
-    EXPECT_EQ(run.probes.at("state")[0], c.desktop_menu ? "0 " + position : "0 0,0") << c.what;
+    EXPECT_EQ(PopupStateOf(run), (c.desktop_menu ? PopupState{.x = c.x, .y = c.y} : PopupState{}))
+        << c.what;
     // The desktop menu's frame at the press, or the taskbar untouched.
     EXPECT_EQ(PixelAt(run.Screen("later"), c.x, c.y), c.desktop_menu ? 15 : 7) << c.what;
   }

@@ -6,7 +6,7 @@
 #   command_line_test.sh ROVOS VERSION
 set -u
 # Its fail and cleanup; no X server is started.
-# shellcheck source=tests/xvfb_session.sh
+# shellcheck source=tests/window/xvfb_session.sh
 . "$(dirname "$0")/xvfb_session.sh"
 
 [ $# -eq 2 ] || { echo "usage: $0 ROVOS VERSION" >&2; exit 2; }

@@ -12,7 +12,7 @@
 #
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick is missing.
 set -u
-# shellcheck source=tests/xvfb_session.sh
+# shellcheck source=tests/window/xvfb_session.sh
 . "$(dirname "$0")/xvfb_session.sh"
 
 [ $# -eq 3 ] || { echo "usage: $0 ROVOS LITT.CHR GIF_FACTS" >&2; exit 2; }
@@ -32,12 +32,18 @@ await shows 100 100 00AAAA 300 470 AAAAAA || fail "no cyan desktop; last seen: $
 
 step='a screenshot before the movie'
 xdotool mousemove --window "$wid" 100 100
-sleep 0.3
+await pointer_at 100 100 || fail "the pointer is not drawn at (100, 100); last seen: $seen"
 xdotool key ctrl+F5
 await test -s "$tmp/run/rovos-0001.png" || fail "Ctrl+F5 saved no rovos-0001.png"
 
 step='the movie'
-# The rests, each a picture of its own; the clock outside brackets them.
+# The taskbar's clock turns a minute on its own; the movie starts early in a
+# minute, so that no turn falls among the rests.
+early_in_a_minute() { [ "$(date +%-S)" -lt 45 ]; }
+await early_in_a_minute || fail "the clock stayed late in the minute"
+# The rests, each a picture of its own; the clock outside brackets them. A
+# rest is held for 0.4 s from the moment the pointer is seen drawn, so the
+# picture lasts that long however late the shell drew it.
 rests=(200 150 320 240 500 300 120 400)
 before_start=$(now_cs)
 xdotool key ctrl+shift+F5
@@ -46,6 +52,8 @@ after_start=$(now_cs)
 i=0
 while [ $i -lt ${#rests[@]} ]; do
   xdotool mousemove --window "$wid" "${rests[$i]}" "${rests[$((i + 1))]}"
+  await pointer_at "${rests[$i]}" "${rests[$((i + 1))]}" ||
+    fail "the pointer is not drawn at rest $((i / 2 + 1)); last seen: $seen"
   sleep 0.4
   i=$((i + 2))
 done
@@ -95,13 +103,14 @@ rovos_pid=$! wid=''
 await shows 100 100 00AAAA 300 470 AAAAAA || fail "no cyan desktop; last seen: ${seen:-no window}"
 xdotool key ctrl+shift+F5
 await titled 'R.O.V. OS BETA1 - recording rovos-0004.gif' || fail "the title is '$(title)'"
+# Each move a new picture for the movie, once the shell has drawn it.
 stopped() { [ -s "$tmp/err" ]; }
 for _ in $(seq 100); do
   stopped && break
   xdotool mousemove --window "$wid" 20 20
-  sleep 0.03
+  await pointer_at 20 20 || stopped || fail "the pointer is not drawn at (20, 20); last seen: $seen"
   xdotool mousemove --window "$wid" 620 420
-  sleep 0.03
+  await pointer_at 620 420 || stopped || fail "the pointer is not drawn at (620, 420); last seen: $seen"
 done
 await stopped || fail "the movie went on writing beyond the limit"
 await titled 'R.O.V. OS BETA1 - cannot save rovos-0004.gif' || fail "the title says '$(title)'"
@@ -113,10 +122,12 @@ grep -q '^rovos: the recording of rovos-0004.gif stopped: .*File too large$' "$t
   fail "giflib cannot read what the full disk kept"
 read -r kept <"$tmp/facts"
 # The shell goes on: "Vypnut R.O.V. OS" from the start menu ends it.
-xdotool mousemove --window "$wid" 22 470 click 1
-sleep 0.6
+xdotool mousemove --window "$wid" 22 470
+await pointer_at 22 470 || fail "the pointer is not drawn on the start button; last seen: $seen"
+xdotool click 1
+start_menu_open
 xdotool mousemove --window "$wid" 60 445
-sleep 0.4
+highlighted 60 445
 xdotool click 1
 expect_exit 0 'the shut-down after the full disk'
 echo "ok: $(cat "$tmp/err"), $kept frames kept"

@@ -14,7 +14,7 @@
 #
 # Exits 77 (skipped) when Xvfb, xdotool, xev or ImageMagick's import is missing.
 set -u
-# shellcheck source=tests/xvfb_session.sh
+# shellcheck source=tests/window/xvfb_session.sh
 . "$(dirname "$0")/xvfb_session.sh"
 
 session_args "$@"

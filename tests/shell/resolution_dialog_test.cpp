@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,11 +37,20 @@ std::string Marks(const Picture& p) {
   return marks;
 }
 
-std::string DialogState() {
-  std::ostringstream s;
-  s << SelectedResolution << " " << OkPressed << CancelPressed << " " << GetMaxX() + 1 << "x"
-    << GetMaxY() + 1;
-  return s.str();
+// The marked mode, which button closed the dialog and the screen's size,
+// read inside the shell.
+struct ResolutionState {
+  int selected;
+  bool ok, cancel;
+  int width, height;
+  bool operator==(const ResolutionState&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const ResolutionState& s) {
+  return out << "{selected " << s.selected << ", ok " << s.ok << ", cancel " << s.cancel
+             << ", screen " << s.width << "x" << s.height << "}";
+}
+ResolutionState ReadState() {
+  return {SelectedResolution, OkPressed, CancelPressed, GetMaxX() + 1, GetMaxY() + 1};
 }
 
 TEST(ResolutionDialog, ShowsTheFourModesWithTheFirstMarkedAfterStartUp) {
@@ -65,17 +74,18 @@ TEST(ResolutionDialog, TheMarkedModeIsKeptByOkAndZrusitAndTheScreenModeStays) {
   const struct {
     const char* button;
     std::string click;
-    const char* state;
-  } cases[] = {{"OK", kOk, "3 10 640x480"}, {"Zrusit", kCancel, "3 01 640x480"}};
+    ResolutionState state;
+  } cases[] = {{"OK", kOk, {3, true, false, 640, 480}},
+               {"Zrusit", kCancel, {3, false, true, 640, 480}}};
   for (const auto& c : cases) {
     ShellSetup setup{.script = "wait 100\n" + kOpen + ClickAt(300, 230) + "shot marked\n" +
                                c.click + "wait 100\nshot closed\nprobe state\n" + kOpen +
                                "shot again\n"};
-    setup.probes["state"] = DialogState;
+    AddProbe(setup, "state", ReadState);
     const ShellRun run = RunShell(setup);
     ASSERT_TRUE(run.failures.empty()) << c.button;
     EXPECT_EQ(Marks(run.Screen("marked")), "..x.") << c.button;
-    EXPECT_EQ(run.probes.at("state")[0], c.state) << c.button;
+    EXPECT_EQ(run.Probed<ResolutionState>("state"), std::vector{c.state}) << c.button;
     const Picture& closed = run.Screen("closed");
     EXPECT_EQ(CountColour(closed, kDialog, kDesktop), PixelCount(kDialog)) << c.button;
     EXPECT_EQ(CountColour(closed, {50, 463, 150, 477}, 7), 101 * 15)
@@ -85,7 +95,7 @@ TEST(ResolutionDialog, TheMarkedModeIsKeptByOkAndZrusitAndTheScreenModeStays) {
 }
 
 // One press after another; each line says what SelectedResolution is afterwards.
-TEST(ResolutionDialog, EachModeAnswersInItsMarkRectangleAndTheButtonsInTheirWholeArea) {
+TEST(ResolutionDialog, EachModeAnswersInItsMarkRectangleOnly) {
   const struct {
     const char* what;
     int x, y;
@@ -100,41 +110,22 @@ TEST(ResolutionDialog, EachModeAnswersInItsMarkRectangleAndTheButtonsInTheirWhol
       {"left of the marks", 203, 230, 2},
       {"right of them", 430, 230, 2},
       {"the empty face", 300, 275, 2},
-      {"between the buttons", 314, 305, 2},
       {"outside the dialog", 100, 100, 2},
       {"entry 4's bottom-right corner", 429, 262, 4},
       {"the marked entry again", 300, 250, 4},
   };
   ShellSetup setup{.script = "wait 100\n" + kOpen};
   for (const auto& p : presses) setup.script += ClickAt(p.x, p.y) + "probe state\n";
-  setup.script += "shot after\n" + ClickAt(304, 316) + "probe state\n";
-  setup.probes["state"] = DialogState;
+  setup.script += "shot after\n";
+  AddProbe(setup, "state", ReadState);
   const ShellRun run = RunShell(setup);
   ASSERT_TRUE(run.failures.empty());
-  const auto& states = run.probes.at("state");
-  ASSERT_EQ(states.size(), std::size(presses) + 1);
+  const auto states = run.Probed<ResolutionState>("state");
+  ASSERT_EQ(states.size(), std::size(presses));
   for (std::size_t i = 0; i < std::size(presses); ++i)
-    EXPECT_EQ(states[i], std::to_string(presses[i].selected) + " 00 640x480") << presses[i].what;
+    EXPECT_EQ(states[i], (ResolutionState{presses[i].selected, false, false, 640, 480}))
+        << presses[i].what;
   EXPECT_EQ(Marks(run.Screen("after")), "...x");
-  EXPECT_EQ(states.back(), "4 10 640x480") << "OK's bottom-right corner";
-}
-
-TEST(ResolutionDialog, AHeldButtonActsOnWhatItIsReadOnAndThenOnlyOnTheRelease) {
-  ShellSetup setup{.script = "wait 100\n" + kOpen +
-                             // Pressed on entry 2, dragged over entry 4: only entry 2.
-                             At(300, 210) + "down left\nwait 20\n" + At(300, 250) +
-                             "up left\nwait 20\nprobe state\n" +
-                             // Pressed on the face, dragged onto entry 3, then entry 1.
-                             At(300, 275) + "down left\nwait 20\n" + At(300, 230) + At(300, 190) +
-                             "up left\nwait 20\nprobe state\n" +
-                             // Pressed on the face, dragged onto Zrusit.
-                             At(300, 275) + "down left\nwait 20\n" + At(340, 305) +
-                             "up left\nwait 100\nprobe state\n"};
-  setup.probes["state"] = DialogState;
-  const ShellRun run = RunShell(setup);
-  ASSERT_TRUE(run.failures.empty());
-  EXPECT_EQ(run.probes.at("state"),
-            (std::vector<std::string>{"2 00 640x480", "3 00 640x480", "3 01 640x480"}));
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "dialogs/dialog_buttons.h"
 #include "reference_check.h"
@@ -24,16 +25,29 @@ constexpr Rect kBox = kAboutBoxArea;
 constexpr Rect kTaskButton = kTaskButtonArea;
 constexpr Rect kTrayFace = kClockFaceArea;
 
-std::string DialogState() {
-  std::ostringstream s;
-  s << "ok " << OkPressed << " menu " << MenuOpen;
-  return s.str();
+// Whether OK closed the dialog and whether the start menu is open, read
+// inside the shell.
+struct AboutState {
+  bool ok_pressed, menu_open;
+  bool operator==(const AboutState&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const AboutState& s) {
+  return out << "{ok_pressed " << s.ok_pressed << ", menu_open " << s.menu_open << "}";
 }
+AboutState ReadState() {
+  return {OkPressed, MenuOpen};
+}
+constexpr AboutState kStillOpen = {.ok_pressed = false, .menu_open = false};
+constexpr AboutState kClosedByOk = {.ok_pressed = true, .menu_open = false};
 
 ShellSetup WithState(const std::string& script) {
   ShellSetup setup{.script = script};
-  setup.probes["state"] = DialogState;
+  AddProbe(setup, "state", ReadState);
   return setup;
+}
+AboutState StateOf(const ShellRun& run) {
+  const std::vector<AboutState> states = run.Probed<AboutState>("state");
+  return states.empty() ? AboutState{} : states.at(0);
 }
 
 TEST(AboutDialog, OpensFromTheStartMenuWithItsTitleContactsGrooveAndOk) {
@@ -41,34 +55,10 @@ TEST(AboutDialog, OpensFromTheStartMenuWithItsTitleContactsGrooveAndOk) {
   ShellRun run = RunShell(
       WithState(std::string(kOpenAbout) + "move 180 322\nwait 50\nshot open\nprobe state\n"));
   ASSERT_TRUE(run.failures.empty());
-  const Picture& p = run.Screen("open");
-  const struct {
-    int x, y, color;
-    const char* what;
-  } cases[] = {
-      {119, 139, 15, "box top-left"},
-      {519, 139, 15, "box top-right corner, white"},
-      {519, 339, 0, "box bottom-right"},
-      {120, 338, 7, "face"},
-      {120, 140, 4, "title strip, red"},
-      {518, 151, 4, "title strip's far corner"},
-      {120, 152, 7, "below the strip"},
-      {139, 289, 0, "groove, black above"},
-      {139, 290, 15, "white below"},
-      {497, 289, 0, "groove's right end"},
-      {498, 289, 7, "beyond the groove"},
-      {138, 290, 7, "before the groove"},
-      {149, 309, 15, "OK raised"},
-      {194, 326, 0, "OK raised"},
-      {50, 463, 0, "task button, pressed"},
-      {150, 477, 15, "task button, pressed"},
-      {60, 400, kDesktop, "the start menu has gone"},
-      {4, 463, 15, "the start button is raised"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(PixelAt(p, c.x, c.y), c.color) << c.what;
-  // Title, contacts, groove and OK, and the task button's title.
+  // Every pixel: the box, its title strip, contacts, groove and raised OK,
+  // the task button pressed with its title, the start menu gone.
   EXPECT_TRUE(MatchesReference(run.Shot("open"), "docs/pictures/about.png"));
-  EXPECT_EQ(run.probes["state"].at(0), "ok 0 menu 0");
+  EXPECT_EQ(StateOf(run), kStillOpen);
 }
 
 TEST(AboutDialog, OkAnswersOnlyWithinItsButton) {
@@ -84,7 +74,7 @@ TEST(AboutDialog, OkAnswersOnlyWithinItsButton) {
                                       "shot after\nprobe state\n"));
     const std::string where = std::to_string(c.x) + "," + std::to_string(c.y);
     EXPECT_EQ(PixelAt(run.Screen("held"), 149, 309), c.closes ? 0 : 15) << where << ": pressed";
-    EXPECT_EQ(run.probes["state"].at(0), c.closes ? "ok 1 menu 0" : "ok 0 menu 0") << where;
+    EXPECT_EQ(StateOf(run), c.closes ? kClosedByOk : kStillOpen) << where;
     if (!c.closes) {
       EXPECT_EQ(run.Screen("after"), run.Screen("open")) << where;
     }
@@ -107,7 +97,7 @@ TEST(AboutDialog, ThePressChoosesAndAnyReleaseCloses) {
         RunShell(WithState("wait 100\nshot desktop\n" + std::string(kOpenAbout) + c.input +
                            "wait 100\nshot after\nprobe state\n" +
                            "click 20 470\nwait 300\nclick 400 100\nwait 100\n" + "shot later\n"));
-    EXPECT_EQ(run.probes["state"].at(0), "ok 1 menu 0") << c.what;
+    EXPECT_EQ(StateOf(run), kClosedByOk) << c.what;
     const Picture& after = run.Screen("after");
     EXPECT_TRUE(AllColour(after, kBox, kDesktop)) << c.what << ": nothing restored under the box";
     EXPECT_TRUE(AllColour(after, kTaskButton, 7)) << c.what << ": the separator has gone as well";
@@ -122,7 +112,7 @@ TEST(AboutDialog, TheRightButtonDoesNothing) {
                                     "shot held\nup right\nwait 100\nshot after\nprobe state\n"));
   EXPECT_EQ(run.Screen("held"), run.Screen("open"));
   EXPECT_EQ(run.Screen("after"), run.Screen("open"));
-  EXPECT_EQ(run.probes["state"].at(0), "ok 0 menu 0");
+  EXPECT_EQ(StateOf(run), kStillOpen);
 }
 
 TEST(AboutDialog, TheMainLoopResumesWithTheMenuClosed) {
@@ -136,7 +126,8 @@ TEST(AboutDialog, TheMainLoopResumesWithTheMenuClosed) {
       << "10:59 for 40 s";
   EXPECT_TRUE(MatchesReference(run.Screen("closed"), "tests/reference/tray-1100.png", kTrayFace))
       << "11:00 once closed";
-  EXPECT_EQ(run.probes["state"].at(0), "ok 1 menu 1") << "the menu opens again";
+  EXPECT_EQ(StateOf(run), (AboutState{.ok_pressed = true, .menu_open = true}))
+      << "the menu opens again";
 }
 
 }  // namespace

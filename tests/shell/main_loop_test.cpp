@@ -116,10 +116,15 @@ TEST(HoverTips, TheClockStandsStillWhileATipIsShownAndCatchesUpAfter) {
 }
 
 TEST(MainLoop, AnIdleShellDrawsNothing) {
-  // Minutes of rest with no change of minute leave the picture as it was.
-  const ShellRun run =
-      RunShell({.script = "time 10:30:00\nwait 100\nshot first\nwait 50000\nshot second\n"});
+  // Nearly a minute of rest with no change of minute presents no picture at
+  // all: a shell that drew and undrew something would present two.
+  const ShellRun run = RunShell(
+      {.script = "time 10:30:00\nwait 100\nshot first\nwait 50000\nshot second\n"
+                 "wait 10000\nshot later\n"});
   EXPECT_EQ(run.Shot("first"), run.Shot("second"));
+  EXPECT_EQ(run.presents_before.at("second"), run.presents_before.at("first"));
+  // The count sees a drawing: the next minute is presented.
+  EXPECT_GT(run.presents_before.at("later"), run.presents_before.at("second"));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <sstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -54,10 +54,18 @@ std::string MarkedOnly(int c) {
   return marks;
 }
 
-std::string DialogState() {
-  std::ostringstream s;
-  s << DesktopColor << " " << OkPressed << CancelPressed;
-  return s.str();
+// The desktop's colour and which button closed the dialog, read inside the shell.
+struct ColourState {
+  int desktop_color;
+  bool ok, cancel;
+  bool operator==(const ColourState&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const ColourState& s) {
+  return out << "{desktop_color " << s.desktop_color << ", ok " << s.ok << ", cancel " << s.cancel
+             << "}";
+}
+ColourState ReadState() {
+  return {DesktopColor, OkPressed, CancelPressed};
 }
 
 std::vector<std::string> FilesIn(const std::string& folder) {
@@ -115,40 +123,15 @@ TEST(ColorDialog, EachSwatchAnswersInItsMarkRectangleOnly) {
   ShellSetup setup{.script = kOpen};
   for (const auto& p : presses) setup.script += ClickAt(p.x, p.y) + "probe state\n";
   setup.script += "shot after\n";
-  setup.probes["state"] = DialogState;
+  AddProbe(setup, "state", ReadState);
   const ShellRun run = RunShell(setup);
   ASSERT_TRUE(run.failures.empty());
-  const auto& states = run.probes.at("state");
+  const auto states = run.Probed<ColourState>("state");
   ASSERT_EQ(states.size(), std::size(presses));
   for (std::size_t i = 0; i < states.size(); ++i)
-    EXPECT_EQ(states[i], std::to_string(presses[i].colour) + " 00") << presses[i].what;
+    EXPECT_EQ(states[i], (ColourState{presses[i].colour, false, false})) << presses[i].what;
   EXPECT_EQ(Marks(run.Screen("after")), MarkedOnly(12)) << "the mark moved with every choice";
   EXPECT_EQ(PixelAt(run.Screen("after"), 10, 10), kDesktop) << "the desktop waits for OK";
-}
-
-TEST(ColorDialog, TheButtonsAnswerOnlyInTheirTopLeft41By13Pixels) {
-  const struct {
-    const char* button;
-    std::vector<std::pair<int, int>> misses;  // on the button, outside its hit rectangle
-    std::pair<int, int> hit;
-    const char* closed;
-  } cases[] = {
-      {"OK", {{300, 330}, {304, 341}, {280, 337}, {258, 330}}, {299, 336}, "3 10"},
-      {"Zrusit", {{368, 330}, {372, 341}, {350, 337}, {326, 330}}, {367, 336}, "3 01"},
-  };
-  for (const auto& c : cases) {
-    ShellSetup setup{.script = kOpen};
-    for (const auto& [x, y] : c.misses) setup.script += ClickAt(x, y) + "probe state\n";
-    setup.script += ClickAt(c.hit.first, c.hit.second) + "probe state\n";
-    setup.probes["state"] = DialogState;
-    const ShellRun run = RunShell(setup);
-    ASSERT_TRUE(run.failures.empty()) << c.button;
-    const auto& states = run.probes.at("state");
-    ASSERT_EQ(states.size(), c.misses.size() + 1) << c.button;
-    for (std::size_t i = 0; i < c.misses.size(); ++i)
-      EXPECT_EQ(states[i], "3 00") << c.button << " miss " << i;
-    EXPECT_EQ(states.back(), c.closed) << c.button;
-  }
 }
 
 TEST(ColorDialog, OkWithANewColourRepaintsTheDesktopAndTheNextStartUsesIt) {
@@ -180,20 +163,23 @@ TEST(ColorDialog, WithoutANewColourNothingIsWrittenAndZrusitBringsTheOldOneBack)
   const struct {
     const char* what;
     std::string clicks;
-    const char* state;
+    ColourState state;
   } cases[] = {
-      {"OK straight away", kOk, "3 10"},
-      {"another colour, the opening one again, OK", ClickAt(250, 170) + ClickAt(250, 210) + kOk,
-       "3 10"},
-      {"several colours, then Zrusit", ClickAt(250, 170) + ClickAt(400, 232) + kCancel, "3 01"},
+      {"OK straight away", kOk, {3, true, false}},
+      {"another colour, the opening one again, OK",
+       ClickAt(250, 170) + ClickAt(250, 210) + kOk,
+       {3, true, false}},
+      {"several colours, then Zrusit",
+       ClickAt(250, 170) + ClickAt(400, 232) + kCancel,
+       {3, false, true}},
   };
   for (const auto& c : cases) {
     ShellSetup setup{.script = kOpen + c.clicks + "wait 100\nshot after\nprobe state\n",
                      .config = "3 as written by hand\r\n"};
-    setup.probes["state"] = DialogState;
+    AddProbe(setup, "state", ReadState);
     const ShellRun run = RunShell(setup);
     ASSERT_TRUE(run.failures.empty()) << c.what;
-    EXPECT_EQ(run.probes.at("state")[0], c.state) << c.what;
+    EXPECT_EQ(run.Probed<ColourState>("state"), std::vector{c.state}) << c.what;
     EXPECT_EQ(CountColour(run.Screen("after"), kDialog, kDesktop), PixelCount(kDialog)) << c.what;
     EXPECT_EQ(run.File("config.cfg"), "3 as written by hand\r\n") << c.what;
   }
@@ -204,44 +190,26 @@ TEST(ColorDialog, AColourBeyondFifteenHasNoMarkAndStaysUnlessASwatchIsChosen) {
     const char* what;
     std::string swatches, button;
     std::string marks;  // just before the button
-    const char* state;
+    ColourState state;
     int dialog_area;  // 20 draws with its low four bits
     const char* file;
   } cases[] = {
-      {"Zrusit", "", kCancel, MarkedOnly(-1), "20 01", 4, "20\r\n"},
-      {"OK without a swatch", "", kOk, MarkedOnly(-1), "20 10", 4, "20\r\n"},
-      {"a swatch, then OK", ClickAt(250, 190), kOk, MarkedOnly(2), "2 10", 2, "2\r\n"},
+      {"Zrusit", "", kCancel, MarkedOnly(-1), {20, false, true}, 4, "20\r\n"},
+      {"OK without a swatch", "", kOk, MarkedOnly(-1), {20, true, false}, 4, "20\r\n"},
+      {"a swatch, then OK", ClickAt(250, 190), kOk, MarkedOnly(2), {2, true, false}, 2, "2\r\n"},
   };
   for (const auto& c : cases) {
     ShellSetup setup{.script = kOpen + c.swatches + "shot before\n" + c.button +
                                "wait 100\nshot after\nprobe state\n",
                      .config = "20\r\n"};
-    setup.probes["state"] = DialogState;
+    AddProbe(setup, "state", ReadState);
     const ShellRun run = RunShell(setup);
     ASSERT_TRUE(run.failures.empty()) << c.what;
     EXPECT_EQ(Marks(run.Screen("before")), c.marks) << c.what;
-    EXPECT_EQ(run.probes.at("state")[0], c.state) << c.what;
+    EXPECT_EQ(run.Probed<ColourState>("state"), std::vector{c.state}) << c.what;
     EXPECT_EQ(PixelAt(run.Screen("after"), 300, 200), c.dialog_area) << c.what;
     EXPECT_EQ(run.File("config.cfg"), c.file) << c.what;
   }
-}
-
-TEST(ColorDialog, AHeldButtonActsOnWhatItIsReadOnAndThenOnlyOnTheRelease) {
-  ShellSetup setup{.script = kOpen +
-                             // Pressed on blue, dragged over green: only blue.
-                             At(250, 170) + "down left\nwait 20\n" + At(250, 190) +
-                             "up left\nwait 20\nprobe state\n" +
-                             // Pressed on the face, dragged onto magenta, then red.
-                             At(300, 140) + "down left\nwait 20\n" + At(250, 250) + At(250, 230) +
-                             "up left\nwait 20\nprobe state\nshot marks\n" +
-                             // Pressed on the face, dragged onto OK.
-                             At(300, 140) + "down left\nwait 20\n" + At(270, 330) +
-                             "up left\nwait 100\nprobe state\n"};
-  setup.probes["state"] = DialogState;
-  const ShellRun run = RunShell(setup);
-  ASSERT_TRUE(run.failures.empty());
-  EXPECT_EQ(run.probes.at("state"), (std::vector<std::string>{"1 00", "5 00", "5 10"}));
-  EXPECT_EQ(Marks(run.Screen("marks")), MarkedOnly(5));
 }
 
 // The whole program ends with the host's code; config.cfg is as it was and

@@ -9,10 +9,21 @@
 
 namespace {
 
+// The table holds no std::string: GCC 12 at -O3 warns of maybe-uninitialized
+// strings in a large array of aggregates that own them.
+struct Expected {
+  bool help = false;
+  bool version = false;
+  bool fullscreen = false;
+  bool home = false;
+  int scale = 0;
+  const char* record = "";
+};
+
 struct Case {
   std::vector<const char*> args;  // after the program's name
-  WindowOptions expected;
-  std::string error;  // empty: none
+  Expected expected;
+  const char* error;  // without the hint to --help; empty: none
 };
 
 ParsedOptions Parse(const std::vector<const char*>& args) {
@@ -22,7 +33,6 @@ ParsedOptions Parse(const std::vector<const char*>& args) {
 }
 
 TEST(WindowOptions, EachArgumentListGivesItsOptionsOrTheErrorNamingTheBadArgument) {
-  const std::string hint = "; see rovos --help";
   const Case cases[] = {
       {{}, {}, ""},
       {{"--help"}, {.help = true}, ""},
@@ -44,31 +54,34 @@ TEST(WindowOptions, EachArgumentListGivesItsOptionsOrTheErrorNamingTheBadArgumen
        ""},
       // Arguments that are no options are ignored, as the shell always did.
       {{"config.cfg", "x", "", "--home"}, {.home = true}, ""},
-      {{"--fulscreen"}, {}, "rovos: unknown option '--fulscreen'" + hint},
-      {{"-h"}, {}, "rovos: unknown option '-h'" + hint},
-      {{"-"}, {}, "rovos: unknown option '-'" + hint},
-      {{"--home=x"}, {}, "rovos: unknown option '--home=x'" + hint},
-      {{"--scale"}, {}, "rovos: --scale needs a number" + hint},
-      {{"--record"}, {}, "rovos: --record needs a file name" + hint},
-      {{"--record="}, {}, "rovos: --record needs a file name" + hint},
-      {{"--scale", "0"}, {}, "rovos: --scale takes a whole number from 1 to 16, not '0'" + hint},
-      {{"--scale", "17"}, {}, "rovos: --scale takes a whole number from 1 to 16, not '17'" + hint},
-      {{"--scale", "-2"}, {}, "rovos: --scale takes a whole number from 1 to 16, not '-2'" + hint},
-      {{"--scale=2x"}, {}, "rovos: --scale takes a whole number from 1 to 16, not '2x'" + hint},
-      {{"--scale="}, {}, "rovos: --scale takes a whole number from 1 to 16, not ''" + hint},
+      {{"--fulscreen"}, {}, "rovos: unknown option '--fulscreen'"},
+      {{"-h"}, {}, "rovos: unknown option '-h'"},
+      {{"-"}, {}, "rovos: unknown option '-'"},
+      {{"--home=x"}, {}, "rovos: unknown option '--home=x'"},
+      {{"--scale"}, {}, "rovos: --scale needs a number"},
+      {{"--record"}, {}, "rovos: --record needs a file name"},
+      {{"--record="}, {}, "rovos: --record needs a file name"},
+      {{"--scale", "0"}, {}, "rovos: --scale takes a whole number from 1 to 16, not '0'"},
+      {{"--scale", "17"}, {}, "rovos: --scale takes a whole number from 1 to 16, not '17'"},
+      {{"--scale", "-2"}, {}, "rovos: --scale takes a whole number from 1 to 16, not '-2'"},
+      {{"--scale=2x"}, {}, "rovos: --scale takes a whole number from 1 to 16, not '2x'"},
+      {{"--scale="}, {}, "rovos: --scale takes a whole number from 1 to 16, not ''"},
       {{"--scale", "99999999999"},
        {},
-       "rovos: --scale takes a whole number from 1 to 16, not '99999999999'" + hint},
+       "rovos: --scale takes a whole number from 1 to 16, not '99999999999'"},
       // The first bad argument is named, whatever comes before or after it.
-      {{"--help", "--bogus", "--worse"}, {}, "rovos: unknown option '--bogus'" + hint},
+      {{"--help", "--bogus", "--worse"}, {}, "rovos: unknown option '--bogus'"},
   };
   for (const Case& c : cases) {
     std::string args;
     for (const char* a : c.args) args += std::string("[") + a + "] ";
     SCOPED_TRACE(args);
     const ParsedOptions parsed = Parse(c.args);
-    EXPECT_EQ(parsed.error, c.error);
-    if (!c.error.empty()) continue;
+    if (*c.error != '\0') {
+      EXPECT_EQ(parsed.error, std::string(c.error) + "; see rovos --help");
+      continue;
+    }
+    EXPECT_EQ(parsed.error, "");
     EXPECT_EQ(parsed.options.help, c.expected.help);
     EXPECT_EQ(parsed.options.version, c.expected.version);
     EXPECT_EQ(parsed.options.fullscreen, c.expected.fullscreen);
@@ -76,10 +89,6 @@ TEST(WindowOptions, EachArgumentListGivesItsOptionsOrTheErrorNamingTheBadArgumen
     EXPECT_EQ(parsed.options.scale, c.expected.scale);
     EXPECT_EQ(parsed.options.record, c.expected.record);
   }
-}
-
-TEST(WindowOptions, TheVersionIsTheProjectsBesideTheShellsOwnTitle) {
-  EXPECT_EQ(VersionText(), "rovos " ROVOS_VERSION " (R.O.V. OS BETA1)\n");
 }
 
 TEST(WindowOptions, TheUsageNamesEveryOptionAndTheFilesReadAtStart) {

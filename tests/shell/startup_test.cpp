@@ -4,8 +4,9 @@
 #include <sys/stat.h>
 
 #include <filesystem>
-#include <sstream>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "desktop/shell_state.h"
 #include "dialogs/resolution_dialog.h"
@@ -114,19 +115,42 @@ TEST(StartUp, WithoutADisplayTheFirstDrawingEndsWithTheGraphicsError) {
             std::string(kStartMessage) + "BGI Error: Graphics not initialized (use InitGraph)\n");
 }
 
+// Where the pointer and the screen's centre are, what is open and what the
+// resolution dialog would mark, read inside the shell.
+struct StartState {
+  int mouse_x, mouse_y;
+  bool menu_open, programs_open, quit;
+  int item, resolution;
+  int centre_x, centre_y;
+  bool operator==(const StartState&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const StartState& s) {
+  return out << "{mouse " << s.mouse_x << "," << s.mouse_y << ", menu_open " << s.menu_open
+             << ", programs_open " << s.programs_open << ", quit " << s.quit << ", item " << s.item
+             << ", resolution " << s.resolution << ", centre " << s.centre_x << "," << s.centre_y
+             << "}";
+}
+
 TEST(StartUp, ThePointerStartsCentredInShapeZeroAndEveryMenuIsClosed) {
   ShellSetup setup{.script = "wait 100\nprobe state\nshot start\n"};
-  setup.probes["state"] = [] {
-    std::ostringstream s;
-    s << MouseX << "," << MouseY << " menu " << MenuOpen << ProgramsOpen << QuitRequested
-      << " item " << HighlightedItem << " resolution " << SelectedResolution << " centre "
-      << CenterX << "," << CenterY;
-    return s.str();
-  };
+  AddProbe(
+      setup, "state", +[] {
+        return StartState{MouseX,        MouseY,          MenuOpen,           ProgramsOpen,
+                          QuitRequested, HighlightedItem, SelectedResolution, CenterX,
+                          CenterY};
+      });
   const ShellRun run = RunShell(setup);
   EXPECT_TRUE(run.script_ended);
-  ASSERT_EQ(run.probes.at("state").size(), 1u);
-  EXPECT_EQ(run.probes.at("state")[0], "319,239 menu 000 item 0 resolution 1 centre 319,239");
+  const StartState centred = {.mouse_x = 319,
+                              .mouse_y = 239,
+                              .menu_open = false,
+                              .programs_open = false,
+                              .quit = false,
+                              .item = 0,
+                              .resolution = 1,
+                              .centre_x = 319,
+                              .centre_y = 239};
+  EXPECT_EQ(run.Probed<StartState>("state"), std::vector{centred});
   const Picture& shot = run.Shot("start");
   EXPECT_EQ(PixelAt(shot, 318, 237), 15) << "the arrow's tip";
   EXPECT_EQ(PixelAt(shot, 319, 239), 0) << "the hot spot";

@@ -4,10 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "screen_areas.h"
@@ -23,7 +26,8 @@ struct ShellSetup {
   bool small_font = true;
   bool display = true;
   // Probes run inside the shell's process when the script says "probe NAME";
-  // what they return is collected under that name.
+  // what they return is collected under that name. AddProbe makes one that
+  // answers with a structure.
   std::map<std::string, std::function<std::string()>> probes;
   // Root passes every permission check; with this set, a shell started by
   // root runs as the user nobody instead, its folder handed over to it.
@@ -50,8 +54,14 @@ struct ShellRun {
   std::vector<std::string> failures;
   std::map<std::string, Picture> shots;    // as shown, pointer included
   std::map<std::string, Picture> screens;  // the framebuffer at the same moment
+  // How many pictures the shell had presented when each shot was taken.
+  std::map<std::string, int> presents_before;
   std::map<std::string, std::vector<std::string>> probes;
   std::string folder;  // where the shell ran; kept until the test ends
+
+  // What a probe made by AddProbe answered, once for each time it ran.
+  template <typename State>
+  std::vector<State> Probed(const std::string& name) const;
 
   const Picture& Shot(const std::string& name) const;
   const Picture& Screen(const std::string& name) const;
@@ -60,6 +70,32 @@ struct ShellRun {
 };
 
 ShellRun RunShell(const ShellSetup& setup);
+
+// A probe that answers with a structure of the test's own, the shell's state
+// as fields with names; give it == and << so that a failure shows them. It
+// comes out of the shell's process byte for byte: the same program reads it.
+template <typename State>
+void AddProbe(ShellSetup& setup, const std::string& name, State (*read)()) {
+  static_assert(std::is_trivially_copyable_v<State>);
+  setup.probes[name] = [read] {
+    const State state = read();
+    return std::string(reinterpret_cast<const char*>(&state), sizeof state);
+  };
+}
+
+template <typename State>
+std::vector<State> ShellRun::Probed(const std::string& name) const {
+  std::vector<State> states;
+  const auto found = probes.find(name);
+  if (found == probes.end()) return states;
+  for (const std::string& bytes : found->second) {
+    if (bytes.size() != sizeof(State)) throw std::runtime_error("probe " + name + ": not a state");
+    State state;
+    std::memcpy(&state, bytes.data(), sizeof state);
+    states.push_back(state);
+  }
+  return states;
+}
 
 // The user an unprivileged shell runs as when the tests run as root.
 inline constexpr unsigned kNobody = 65534;

@@ -119,6 +119,8 @@ bool AsNobody(const ShellSetup& setup) {
   if (chdir(start.c_str()) != 0) _exit(127);
   alarm(kChildSeconds);
   ScriptedHostHooks hooks;
+  int presents = 0;
+  hooks.present = [&](const uint8_t*, uint64_t) { ++presents; };
   hooks.console = [&](std::string_view text) { Append(results / "console", text); };
   hooks.shot = [&](std::string_view name, const uint8_t* picture, const uint8_t* screen) {
     WriteFile(results / ("shot-" + Safe(name)),
@@ -126,6 +128,7 @@ bool AsNobody(const ShellSetup& setup) {
     WriteFile(results / ("screen-" + Safe(name)),
               std::string(reinterpret_cast<const char*>(screen), kPictureBytes));
     Append(results / "shots", std::string(name) + "\n");
+    Append(results / "shot-presents", std::to_string(presents) + "\n");
     RecordShot(std::string(name).c_str());
   };
   hooks.failure = [&](int line, const std::string& message) {
@@ -137,10 +140,12 @@ bool AsNobody(const ShellSetup& setup) {
       Append(results / "failures", "no probe named " + std::string(name) + "\n");
       return;
     }
-    // One record a call: the name, a tab, the text with its line ends escaped.
+    // One record a call: the name, a tab, the text with its line ends and
+    // backslashes escaped, since a state's bytes may hold either.
     std::string text = probe->second();
     std::string escaped;
-    for (char c : text) escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+    for (char c : text)
+      escaped += c == '\n' ? std::string("\\n") : c == '\\' ? std::string("\\\\") : std::string(1, c);
     Append(results / "probes", std::string(name) + "\t" + escaped + "\n");
   };
   // The shell's own ends have finished the recording (Halt) before the host ends.
@@ -221,7 +226,9 @@ ShellRun RunShell(const ShellSetup& setup) {
   std::istringstream failures(ReadFile(results / "failures"));
   for (std::string line; std::getline(failures, line);) run.failures.push_back(line);
   std::istringstream shots(ReadFile(results / "shots"));
+  std::istringstream shot_presents(ReadFile(results / "shot-presents"));
   for (std::string name; std::getline(shots, name);) {
+    shot_presents >> run.presents_before[name];
     const std::string pic = ReadFile(results / ("shot-" + Safe(name)));
     const std::string scr = ReadFile(results / ("screen-" + Safe(name)));
     run.shots[name] = Picture(pic.begin(), pic.end());
@@ -232,8 +239,8 @@ ShellRun RunShell(const ShellSetup& setup) {
     const std::size_t tab = line.find('\t');
     std::string text;
     for (std::size_t i = tab + 1; i < line.size(); ++i) {
-      if (line[i] == '\\' && i + 1 < line.size() && line[i + 1] == 'n') {
-        text += '\n';
+      if (line[i] == '\\' && i + 1 < line.size()) {
+        text += line[i + 1] == 'n' ? '\n' : line[i + 1];
         ++i;
       } else {
         text += line[i];

@@ -2,8 +2,9 @@
 // out of a right click: the desktop menu and the clock menu.
 #pragma once
 
-#include <sstream>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "dialogs/context_menu.h"
 #include "dialogs/desktop_menu.h"
@@ -15,11 +16,23 @@ inline std::string RightClick(int x, int y) {
 // Long enough for either slide: 41 steps of the clock menu, 51 of the desktop menu.
 inline constexpr char kSlideDone[] = "wait 300\n";
 
-// Whether the last popup is done, and where the desktop menu last opened.
-inline std::string PopupState() {
-  std::ostringstream s;
-  s << PopupDone << " " << PopupX << "," << PopupY;
-  return s.str();
+// Whether the last popup is done, and where the desktop menu last opened,
+// read inside the shell.
+struct PopupState {
+  bool done = false;
+  int x = 0, y = 0;
+  bool operator==(const PopupState&) const = default;
+};
+inline std::ostream& operator<<(std::ostream& out, const PopupState& s) {
+  return out << "{done " << s.done << ", at " << s.x << "," << s.y << "}";
+}
+inline PopupState ReadPopupState() {
+  return {PopupDone, PopupX, PopupY};
+}
+// The popup's state as probed once; x -1 when it never was.
+inline PopupState PopupStateOf(const ShellRun& run) {
+  const std::vector<PopupState> states = run.Probed<PopupState>("state");
+  return states.empty() ? PopupState{.x = -1} : states.at(0);
 }
 // A right click at (x, y) on the fresh desktop: shots "before" it and "after"
 // its slide, then the popup's state probed as "state". PopupDone is set first,
@@ -31,6 +44,6 @@ inline ShellRun RightClickOnce(int x, int y) {
     PopupDone = true;
     return std::string();
   };
-  setup.probes["state"] = PopupState;
+  AddProbe(setup, "state", ReadPopupState);
   return RunShell(setup);
 }
