@@ -1,10 +1,11 @@
-# Names the build of the page in SITE and writes its index.html and
-# service-worker.js from the templates in SOURCE:
+# Names the build of the page in SITE and writes its index.html,
+# service-worker.js and the script's modules from the sources in SOURCE:
 #   cmake -DSITE=DIR -DSOURCE=DIR -P stamp_site.cmake
 # The build's name is a digest of every other file of the page. index.html
 # asks for the script, the style, the module and the font with the name
-# attached, so a page never takes a file of another build from any cache; the
-# service worker keeps this build's files in a cache of that name.
+# attached, and each of the script's modules imports the others so, so a
+# page never takes a file of another build from any cache; the service
+# worker keeps this build's files in a cache of that name.
 foreach(var SITE SOURCE)
   if(NOT IS_DIRECTORY "${${var}}")
     message(FATAL_ERROR "stamp_site.cmake: ${var} is not a folder: '${${var}}'")
@@ -14,7 +15,9 @@ endforeach()
 
 # Fetched with the build's name; the manifest and icons are fetched by the
 # browser under their own names.
-set(named page.js page.css rovos.js rovos.wasm LITT.CHR)
+file(GLOB modules RELATIVE ${SOURCE}/page ${SOURCE}/page/*.js)
+list(SORT modules)
+set(named page.css rovos.js rovos.wasm LITT.CHR)
 file(GLOB icons RELATIVE ${SITE} ${SITE}/rovos-*.png)
 list(SORT icons)
 set(kept manifest.webmanifest ${icons})
@@ -28,11 +31,15 @@ foreach(file index.html service-worker.js)
   file(SHA256 ${SOURCE}/${file} digest)
   string(APPEND digests "template ${file} ${digest}\n")
 endforeach()
+foreach(file IN LISTS modules)
+  file(SHA256 ${SOURCE}/page/${file} digest)
+  string(APPEND digests "module ${file} ${digest}\n")
+endforeach()
 string(SHA256 ROVOS_BUILD "${digests}")
 string(SUBSTRING ${ROVOS_BUILD} 0 16 ROVOS_BUILD)
 
 set(cached "'index.html'")
-foreach(file IN LISTS named)
+foreach(file IN LISTS named modules)
   string(APPEND cached ",\n  '${file}?build=${ROVOS_BUILD}'")
 endforeach()
 foreach(file IN LISTS kept)
@@ -42,5 +49,13 @@ set(ROVOS_CACHED_FILES "${cached}")
 
 configure_file(${SOURCE}/index.html ${SITE}/index.html @ONLY)
 configure_file(${SOURCE}/service-worker.js ${SITE}/service-worker.js @ONLY)
+set(written ${SITE}/index.html ${SITE}/service-worker.js)
+foreach(file IN LISTS modules)
+  file(READ ${SOURCE}/page/${file} text)
+  string(REGEX REPLACE "(import|from) '\\./([A-Za-z0-9_]+\\.js)'" "\\1 './\\2?build=${ROVOS_BUILD}'"
+         text "${text}")
+  file(WRITE ${SITE}/${file} "${text}")
+  list(APPEND written ${SITE}/${file})
+endforeach()
 # Written anew or not, they are now as new as what they were made from.
-file(TOUCH_NOCREATE ${SITE}/index.html ${SITE}/service-worker.js)
+file(TOUCH_NOCREATE ${written})

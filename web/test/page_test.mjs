@@ -24,17 +24,27 @@ const url = server.url;
 // What a web host gets, and nothing else.
 const kSiteFiles = [
   'LITT.CHR',
+  'disk.js',
+  'disk_store.js',
   'index.html',
+  'input.js',
+  'input_queue.js',
+  'main.js',
   'manifest.webmanifest',
   'page.css',
-  'page.js',
+  'recording.js',
   'rovos-192.png',
   'rovos-32.png',
   'rovos-512.png',
   'rovos-96.png',
   'rovos.js',
   'rovos.wasm',
+  'scale.js',
+  'screen.js',
   'service-worker.js',
+  'storage.js',
+  'touch.js',
+  'waiting.js',
 ];
 
 // ---- The picture as the shell draws it.
@@ -128,23 +138,14 @@ async function onPage({x, y}) {
 async function click(point, pressed, button = 'left') {
   const at = await onPage(point);
   await page.mouse.move(at.x, at.y);
-  await page.evaluate(() => {
-    if (!('takenButtons' in rovosPage)) {
-      const next = rovosPage.nextInput;
-      rovosPage.nextInput = () => {
-        const e = next();
-        if (e) rovosPage.takenButtons = e[2];
-        return e;
-      };
-    }
-    rovosPage.takenButtons = 0;
-  });
   await page.mouse.down({button});
   if (pressed) {
     await expectPicture(`pressed at (${point.x},${point.y})`, pressed);
   } else {
-    await page.waitForFunction((held) => rovosPage.takenButtons === held, button === 'right' ? 2 : 1,
-        {timeout: kTimeout, polling: 5});
+    await page.waitForFunction(async (held) => {
+      const input = await import(document.querySelector('script[type=module]').src.replace('main.js', 'input.js'));
+      return input.lastTakenButtons() === held;
+    }, button === 'right' ? 2 : 1, {timeout: kTimeout, polling: 5});
   }
   await page.mouse.up({button});
 }
@@ -340,7 +341,10 @@ await step('"Nahrat" records the start menu opened: a script that replays to the
   check(count('down left') === 3 && count('up left') === 3,
       `${count('down left')} presses and ${count('up left')} releases of the left button`);
   check(/^wait \d+$/.test(body[body.length - 1]), `the script ends with ${body[body.length - 1]}`);
-  check(!(await page.evaluate((name) => Module.FS.analyzePath(`/disk/${name}`).exists, script.name)),
+  check(!(await page.evaluate(async (name) => {
+    const {rovos} = await import(document.querySelector('script[type=module]').src);
+    return (await rovos).FS.analyzePath(`/disk/${name}`).exists;
+  }, script.name)),
       'the script stays in the working directory');
 
   // The replay, with a picture taken at its end, beside the canvas.
@@ -487,13 +491,14 @@ await step('the page can be installed: chromium finds no fault, and the manifest
 // The service worker, this page's build, and the caches there are.
 function offlineState() {
   return page.evaluate(async () => {
+    const {build} = await import(document.querySelector('script[type=module]').src);
     const registration = await navigator.serviceWorker.ready;
     const names = await caches.keys();
     const kept = names.length === 1 ? await (await caches.open(names[0])).keys() : [];
     return {
       worker: registration.active.state,
       controlled: navigator.serviceWorker.controller !== null,
-      build: rovosPage.build,
+      build,
       caches: names,
       kept: kept.map((r) => new URL(r.url).pathname.slice(1)).sort(),
     };
@@ -565,16 +570,18 @@ await step('a new build replaces the cached page on the next visit', async () =>
     check(build !== old.build, 'the changed module made no new build');
     await page.goto(second.url);
     await loadDesktop(kColors.cyan);
-    const visited = await page.evaluate(() => rovosPage.build);
+    const visited = await page.evaluate(async () =>
+      (await import(document.querySelector('script[type=module]').src)).build);
     check(visited === build, `the next visit is build ${visited}, not ${build}`);
     await expectCached('the new build cached, the old one gone');
     // Offline, the page and its module are the new build's.
     await reloadOffline(kColors.cyan);
     const wasm = await page.evaluate(async () => {
-      const module = rovosPage.ofThisBuild('rovos.wasm');
+      const {build, ofThisBuild} = await import(document.querySelector('script[type=module]').src);
+      const module = ofThisBuild('rovos.wasm');
       const response = await caches.match(module);
       const loaded = performance.getEntriesByType('resource').some((e) => e.name.endsWith(module));
-      return [rovosPage.build, loaded, response ? (await response.arrayBuffer()).byteLength : 0];
+      return [build, loaded, response ? (await response.arrayBuffer()).byteLength : 0];
     });
     const size = fs.statSync(path.join(copy, 'rovos.wasm')).size;
     check(JSON.stringify(wasm) === JSON.stringify([build, true, size]),

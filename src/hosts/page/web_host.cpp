@@ -1,5 +1,6 @@
-// The browser page, through the page's script (web/page.js, the global
-// rovosPage); the only file that knows the browser. Every wait hands the
+// The browser page, through the page's script (web/page/main.js, which
+// creates the module with its functions as Module.page); the only file that
+// knows the browser. Every wait hands the
 // page back to the browser until its time or the next input, so the polling
 // shell never blocks the page and an idle one costs it nothing.
 #include "hosts/page/web_host.h"
@@ -24,19 +25,26 @@
 #include "script/recorder.h"
 
 // clang-format off
-// The page sets *waiting to 1 whenever it queues input, and *record_asked
-// too when the "Nahrat" control is pressed.
+// The page tells of input by setting *waiting to 1, and of the "Nahrat"
+// control pressed by setting *record_asked too.
 EM_JS(void, PageAttach, (int* waiting, int* record_asked), {
-  rovosPage.attach(waiting, record_asked);
+  Module.page.attach(() => { HEAP32[waiting >> 2] = 1; }, () => { HEAP32[record_asked >> 2] = 1; });
 });
-EM_JS(int, PageOpenDisplay, (), { return rovosPage.openDisplay() ? 1 : 0; });
-EM_JS(void, PageCloseDisplay, (), { rovosPage.closeDisplay(); });
-EM_JS(void, PageShow, (const uint32_t* rgba, int bytes), {
-  rovosPage.show(new Uint8ClampedArray(HEAPU8.buffer, rgba, bytes));
+EM_JS(void, PageOpenDisplay, (), { Module.page.openDisplay(); });
+EM_JS(void, PageCloseDisplay, (), { Module.page.closeDisplay(); });
+// The whole picture as RGBA, and the rectangles of it that changed.
+EM_JS(void, PageShow, (const uint32_t* rgba, int width, int height, const ChangedRect* rects, int count), {
+  const picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
+  const changed = [];
+  for (let i = 0; i < count; ++i) {
+    const at = (rects >> 2) + 4 * i;
+    changed.push([HEAP32[at], HEAP32[at + 1], HEAP32[at + 2], HEAP32[at + 3]]);
+  }
+  Module.page.show(picture, changed);
 });
 // The oldest input event not yet taken, as x, y and the buttons held; 0 when none.
 EM_JS(int, PageNextInput, (int* event), {
-  const e = rovosPage.nextInput();
+  const e = Module.page.nextInput();
   if (!e) return 0;
   HEAP32[event >> 2] = e[0];
   HEAP32[(event >> 2) + 1] = e[1];
@@ -45,26 +53,27 @@ EM_JS(int, PageNextInput, (int* event), {
 });
 // Resolves at performance.now() >= until, or earlier when input comes and for_input is set.
 EM_ASYNC_JS(void, PageWait, (double until, int for_input), {
-  await rovosPage.wait(until, for_input !== 0);
+  await Module.page.wait(until, for_input !== 0);
 });
 EM_JS(void, PageConsole, (const char* text, int length), {
-  rovosPage.console(String.fromCharCode.apply(null, HEAPU8.subarray(text, text + length)));
+  Module.page.console(String.fromCharCode.apply(null, HEAPU8.subarray(text, text + length)));
 });
-EM_JS(void, PageKeepDisk, (), { rovosPage.keepDisk(); });
 // The number of the next recording, counted on from the page's last visit.
-EM_JS(int, PageRecordingNumber, (), { return rovosPage.recordingNumber(); });
+EM_JS(int, PageRecordingNumber, (), { return Module.page.recordingNumber(); });
 // The script being written, by its name in the working directory.
 EM_JS(void, PageRecordingStarted, (const char* script, int length), {
-  rovosPage.recordingStarted(String.fromCharCode.apply(null, HEAPU8.subarray(script, script + length)));
+  Module.page.recordingStarted(String.fromCharCode.apply(null, HEAPU8.subarray(script, script + length)));
 });
 // The script is complete, and the GIF's bytes are copied; no script: the
 // recording could not start.
 EM_JS(void, PageRecordingDone, (const uint8_t* gif, int size), {
-  rovosPage.recordingDone(size ? HEAPU8.slice(gif, gif + size) : null);
+  Module.page.recordingDone(size ? HEAPU8.slice(gif, gif + size) : null);
 });
+// The recording was stopped at its longest.
+EM_JS(void, PageRecordingFull, (), { Module.page.recordingFull(); });
 // The page shows the end and a way to start again; the program never resumes.
 EM_ASYNC_JS(void, PageExit, (int code), {
-  rovosPage.exit(code);
+  Module.page.exit(code);
   await new Promise(() => {});
 });
 // clang-format on
@@ -77,6 +86,10 @@ namespace {
 constexpr uint64_t kLongestBusyMicros = 16'000;
 constexpr int kPumpsPerClockCheck = 64;
 constexpr std::size_t kPictureSize = std::size_t(kScreenWidth) * kScreenHeight;
+// A recording stops at a movie this long, which keeps the module's memory
+// within what a phone's browser gives a page (web/CMakeLists.txt); a hand's
+// steady motion makes well over an hour of it.
+constexpr std::size_t kLongestMovieBytes = std::size_t{96} << 20;
 
 uint64_t PageMicros() {
   return uint64_t(emscripten_get_now() * 1000.0);
@@ -88,7 +101,8 @@ class PageHost final : public Host {
 
   bool OpenDisplay() override {
     held_ = 0;
-    return PageOpenDisplay() != 0;
+    PageOpenDisplay();
+    return true;
   }
 
   void CloseDisplay() override { PageCloseDisplay(); }
@@ -127,9 +141,6 @@ class PageHost final : public Host {
   void WarpPointer(int, int) override {}
 
   void Present(const uint8_t* picture, std::span<const ChangedRect> changed) override {
-    // config.cfg is written before the picture that follows the choice, so
-    // whatever was shown as saved survives a reload.
-    PageKeepDisk();
     // Only what changed is converted, and kept for a movie started later,
     // whose first frame it is; the rest is still there from before.
     for (const ChangedRect& r : changed) {
@@ -138,8 +149,14 @@ class PageHost final : public Host {
         std::copy_n(picture + y * kScreenWidth + r.x, r.width,
                     shown_.begin() + y * kScreenWidth + r.x);
     }
-    PageShow(rgba_.data(), int(rgba_.size() * sizeof rgba_[0]));
-    if (movie_) movie_->timeline.Show(picture, kPictureSize, PageMicros());
+    PageShow(rgba_.data(), kScreenWidth, kScreenHeight, changed.data(), int(changed.size()));
+    if (movie_) {
+      movie_->timeline.Show(picture, kPictureSize, PageMicros());
+      if (movie_->gif.bytes().size() >= kLongestMovieBytes) {
+        StopRecordingSession(std::nullopt);
+        PageRecordingFull();
+      }
+    }
   }
 
   uint64_t FrameIntervalMicros() override { return 1'000'000 / 60; }
