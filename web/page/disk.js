@@ -70,8 +70,9 @@ export function prepareDisk(fs, font, reset) {
   if (font) FS.writeFile(`${kDiskDir}/LITT.CHR`, new Uint8Array(font));
   FS.chdir(kDiskDir);
   watch();
-  // A reset disk replaces what was stored.
-  if (reset) changed = true;
+  // A first visit's disk is kept at once, in place of anything stored that
+  // could not be read, and a browser that keeps nothing is found out now.
+  changed = !diskStart.fromStorage;
 }
 
 export function leaveOut(name) {

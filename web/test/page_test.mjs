@@ -78,6 +78,18 @@ const browser = await launchBrowser({hasTouch: true});
 let page = browser.page;
 let cdp = await browser.context.newCDPSession(page);
 const pageErrors = [];
+// Every page of the browser reports what its Content-Security-Policy refused.
+async function watchPolicy(context) {
+  await context.addInitScript(() => {
+    document.addEventListener('securitypolicyviolation', (e) => {
+      console.error(`CSP violation: ${e.violatedDirective} ${e.blockedURI}`);
+    });
+  });
+  context.on('console', (message) => {
+    if (/CSP violation|Content Security Policy/.test(message.text())) pageErrors.push(message.text());
+  });
+}
+await watchPolicy(browser.context);
 page.on('pageerror', (e) => pageErrors.push(e.message));
 // What each browser's net log showed, once it has closed.
 const browserLogs = [];
@@ -416,15 +428,93 @@ await step('"Vypnut R.O.V. OS" ends with the closing message and a way to start 
   await loadDesktop(kColors.blue);
 });
 
-await step('a config.cfg that does not begin with a number: the run-time error', async () => {
-  await page.evaluate(() => localStorage.setItem('rovos.disk', JSON.stringify({'config.cfg': 'x\r\n'})));
-  await page.reload();
-  await expectConsole('run-time error', kStartMessage + 'Runtime error 106 at 0012:0000.');
-  await page.locator('#restart').waitFor({state: 'visible', timeout: kTimeout});
-  check((await page.getAttribute('body', 'data-exit-code')) === '106', 'exit code not 106');
-  await page.evaluate(() => localStorage.removeItem('rovos.disk'));
+const kUnreadableNote = 'Ulozene nastavenia sa nedali precitat: system zacina ako pri prvej navsteve.';
+const kNoStorageNote = 'Prehliadac nedovoli ukladat: farba plochy sa neulozi.';
+
+await step('a stored config.cfg that ends the start in a run-time error: a start with the settings reset', async () => {
+  // [stored disk, the error]: a config.cfg that does not begin with a number; none at all.
+  const cases = [[{'config.cfg': 'x\r\n'}, 106, 'Runtime error 106 at 0012:0000.'],
+    [{}, 2, 'Runtime error 002 at 0010:002C.']];
+  for (const [disk, code, error] of cases) {
+    await page.evaluate((disk) => localStorage.setItem('rovos.disk', JSON.stringify(disk)), disk);
+    await page.reload();
+    await expectConsole('run-time error', kStartMessage + error);
+    await page.locator('#reset').waitFor({state: 'visible', timeout: kTimeout});
+    check((await page.getAttribute('body', 'data-exit-code')) === String(code), `exit code not ${code}`);
+    check(await page.isVisible('#restart'), '"Spustit znova" is not offered');
+    // Started again as it is, it ends the same way.
+    await page.click('#restart');
+    await expectConsole('run-time error again', kStartMessage + error);
+    await page.click('#reset');
+    await loadDesktop(kColors.cyan);
+    const kept = await page.evaluate(() => localStorage.getItem('rovos.disk'));
+    check(kept === JSON.stringify({'config.cfg': '3\r\n'}), `after the reset the browser keeps ${kept}`);
+  }
+  // An error with settings that are not stored offers no reset: the shut-down's exit 0 here.
+  check(!(await page.isVisible('#reset')), 'the reset is offered while the program runs');
+});
+
+await step('a stored disk that cannot be read is set aside: the page starts as on a first visit, and says so', async () => {
+  const bad = ['{"config.cfg":null}', '{"..":"1\\r\\n"}', '{"":"1\\r\\n"}', '{"a/config.cfg":"1\\r\\n"}',
+    '{"config.cfg":"\u0101"}', '[]', 'null', '"3"', '{"config.cfg":', 'garbage'];
+  for (const text of bad) {
+    await page.evaluate((text) => localStorage.setItem('rovos.disk', text), text);
+    await page.reload();
+    await loadDesktop(kColors.cyan);
+    await page.waitForFunction((note) => document.getElementById('note').textContent === note,
+        kUnreadableNote, {timeout: kTimeout}).catch(async () => {
+      throw new Error(`${text}: the note reads ${JSON.stringify(await page.textContent('#note'))}`);
+    });
+    const stored = await page.evaluate(() =>
+      [localStorage.getItem('rovos.disk'), localStorage.getItem('rovos.disk.unreadable')]);
+    check(stored[0] === JSON.stringify({'config.cfg': '3\r\n'}) && stored[1] === text,
+        `${text}: the browser keeps ${JSON.stringify(stored)}`);
+  }
+  await page.evaluate(() => localStorage.removeItem('rovos.disk.unreadable'));
   await page.reload();
   await loadDesktop(kColors.cyan);
+  check((await page.textContent('#note')) === '' && !(await page.isVisible('#note')), 'a note on a good start');
+});
+
+await step('storage that refuses or is full: the page works, and says once that the colour will not be kept', async () => {
+  // A first visit, whose disk is kept at once.
+  await page.evaluate(() => localStorage.clear());
+  // [what the browser's storage does]: refuses every write; is not there at all.
+  for (const fault of ['full', 'missing']) {
+    const other = await browser.context.newPage();
+    try {
+      await other.addInitScript((fault) => {
+        if (fault === 'full') {
+          Storage.prototype.setItem = () => {
+            throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+          };
+        } else {
+          Object.defineProperty(window, 'localStorage', {get: () => {
+            throw new DOMException('Access is denied for this document.', 'SecurityError');
+          }});
+        }
+      }, fault);
+      other.on('pageerror', (e) => pageErrors.push(e.message));
+      const mine = page;
+      page = other;
+      try {
+        await page.goto(url);
+        await loadDesktop(kColors.cyan);
+        await click(kStartButton, kStartButtonPressed);
+        await expectPicture('the start menu', [[kMenuProbe, kColors.grey]]);
+        await click({x: 300, y: 200}, null);
+        await expectPicture('the start menu closed', [[kMenuProbe, kColors.cyan]]);
+        await page.waitForFunction((note) => document.getElementById('note').textContent === note,
+            kNoStorageNote, {timeout: kTimeout}).catch(async () => {
+          throw new Error(`${fault}: the note reads ${JSON.stringify(await page.textContent('#note'))}`);
+        });
+      } finally {
+        page = mine;
+      }
+    } finally {
+      await other.close();
+    }
+  }
 });
 
 await step('build-web/site/ holds the page\'s files and nothing else', async () => {
@@ -545,6 +635,23 @@ await step('with no network a reload starts the desktop from the cache, and it t
   check(server.requests === asked, `the server was asked ${server.requests - asked} times`);
 });
 
+await step('every cache deleted while the page runs: the worker makes it again, and the next start offline works', async () => {
+  const before = await expectCached('the cache');
+  await page.evaluate(async () => Promise.all((await caches.keys()).map((name) => caches.delete(name))));
+  check((await page.evaluate(() => caches.keys())).length === 0, 'the caches are still there');
+  // The page asks for a file, as it does when it is used.
+  await page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.text()));
+  // The cache is there at once, and its files as each comes.
+  const deadline = Date.now() + kTimeout;
+  let after = await expectCached('the cache made again');
+  while (after.kept.join() !== before.kept.join() && Date.now() < deadline) {
+    await page.waitForTimeout(50);
+    after = await offlineState();
+  }
+  check(after.kept.join() === before.kept.join(), `the cache holds ${after.kept.join(' ')}`);
+  await reloadOffline(kColors.cyan);
+});
+
 // A WebAssembly custom section: the module changed, and it runs as before.
 function customSection(name, text) {
   const body = Buffer.concat([Buffer.from([name.length]), Buffer.from(name), Buffer.from(text)]);
@@ -654,6 +761,7 @@ const phone = await launchBrowser({
   isMobile: true,
   hasTouch: true,
 });
+await watchPolicy(phone.context);
 page = phone.page;
 cdp = await phone.context.newCDPSession(page);
 page.on('pageerror', (e) => pageErrors.push(e.message));
@@ -720,7 +828,10 @@ await step('until then a finger presses nothing, unless it moves: then it is the
   }
 });
 
-await step('no script errors on the page', async () => {
+await step('no script errors on the page, nor anything its Content-Security-Policy refused', async () => {
+  const policy = await page.evaluate(() =>
+    document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content);
+  check(policy === "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'", `the policy is ${policy}`);
   check(pageErrors.length === 0, pageErrors.join('; '));
 });
 
