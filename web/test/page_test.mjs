@@ -343,7 +343,7 @@ await step('"Nahrat" records the start menu opened: a script that replays to the
   check(/^rovos-\d{4}\.txt$/.test(script.name), `the script is called ${script.name}`);
   check(movie.name === script.name.replace(/txt$/, 'gif'), `the GIF is called ${movie.name}`);
   const lines = script.bytes.toString('latin1').trimEnd().split('\n');
-  const head = [/^# R\.O\.V\. OS session recorded /, /^#   rovos-replay --scratch rovos-\d{4}\.txt$/,
+  const head = [/^# R\.O\.V\. OS session recorded /, /^# {3}rovos-replay --scratch rovos-\d{4}\.txt$/,
     /^time \d\d:\d\d:\d\d$/, /^date \d{4}-\d\d-\d\d$/, /^config "3\\r\\n"$/];
   head.forEach((pattern, i) => check(pattern.test(lines[i]), `line ${i + 1}: ${lines[i]}`));
   const body = lines.slice(head.length);
