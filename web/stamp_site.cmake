@@ -47,6 +47,12 @@ foreach(file IN LISTS kept)
 endforeach()
 set(ROVOS_CACHED_FILES "${cached}")
 
+# The page asks for all its modules at once, not one import after another.
+set(ROVOS_PRELOADS "")
+foreach(file IN ITEMS rovos.js LISTS modules)
+  string(APPEND ROVOS_PRELOADS "<link rel=\"modulepreload\" href=\"${file}?build=${ROVOS_BUILD}\">\n")
+endforeach()
+
 configure_file(${SOURCE}/index.html ${SITE}/index.html @ONLY)
 configure_file(${SOURCE}/service-worker.js ${SITE}/service-worker.js @ONLY)
 set(written ${SITE}/index.html ${SITE}/service-worker.js)
