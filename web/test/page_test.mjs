@@ -381,8 +381,10 @@ await step('"Nahrat" records the start menu opened: a script that replays to the
   const seen = await decodedInChromium(movie.bytes, replayed);
   check(seen.frames > 1, `${seen.frames} frames`);
   check(seen.gifDiffers === null, `the GIF's last frame differs from the canvas at ${seen.gifDiffers}`);
+  // A replay without the font beside it writes every text in the 8x8 font.
+  const font = tool && fs.existsSync(path.join(path.dirname(tool), 'LITT.CHR')) ? '' : ' (no LITT.CHR beside it)';
   check(!tool || seen.replayDiffers === null,
-      `the replay's picture differs from the canvas at ${seen.replayDiffers}`);
+      `the replay's picture differs from the canvas at ${seen.replayDiffers}${font}`);
   // Real timing: as long as the recording ran, to a few hundredths.
   const total = seen.hundredths.reduce((a, b) => a + b, 0) * 10;
   check(total >= stopping - started - 30 && total <= stopped - clicked + 30,
