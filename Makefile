@@ -13,7 +13,7 @@ DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
 # What the tests need besides.
 PACKAGES := $(DEB_PACKAGES) libgtest-dev xvfb xdotool imagemagick x11-utils \
             lintian desktop-file-utils \
-            emscripten node-acorn nodejs chromium
+            emscripten node-acorn esbuild nodejs chromium
 # npm comes inside some builds of nodejs, which then refuse Debian's npm.
 PACKAGES += $(if $(shell command -v npm 2>/dev/null),,npm)
 

@@ -9,6 +9,10 @@ import {canvas, closeDisplay, consoleLineWrite, consoleWrite, note, openDisplay,
 import {whenStorageFails} from './storage.js';
 import {wait, wake} from './waiting.js';
 
+// What the page's test and benchmark look at, in the one file the page loads.
+export {lastTakenButtons} from './input.js';
+export {observeWaits} from './waiting.js';
+
 // ---- The build: index.html names it in the address of this script, and
 // every file of the page is asked for under it, so that no cache hands the
 // page a file of another build.

@@ -48,9 +48,9 @@ console.log(`idle desktop: the page's main thread busy ${(idle * 100).toFixed(2)
 
 // The start menu grows one row a millisecond: 119 rows.
 await page.evaluate(async () => {
-  const waiting = await import(document.querySelector('script[type=module]').src.replace('main.js', 'waiting.js'));
+  const {observeWaits} = await import(document.querySelector('script[type=module]').src);
   window.benchDelays = [];
-  waiting.observeWaits((start, until, forInput, end) => {
+  observeWaits((start, until, forInput, end) => {
     if (!forInput) window.benchDelays.push([start, until, end]);
   });
 });

@@ -24,27 +24,17 @@ const url = server.url;
 // What a web host gets, and nothing else.
 const kSiteFiles = [
   'LITT.CHR',
-  'disk.js',
-  'disk_store.js',
   'index.html',
-  'input.js',
-  'input_queue.js',
   'main.js',
   'manifest.webmanifest',
   'page.css',
-  'recording.js',
   'rovos-192.png',
   'rovos-32.png',
   'rovos-512.png',
   'rovos-96.png',
   'rovos.js',
   'rovos.wasm',
-  'scale.js',
-  'screen.js',
   'service-worker.js',
-  'storage.js',
-  'touch.js',
-  'waiting.js',
 ];
 
 // ---- The picture as the shell draws it.
@@ -155,8 +145,8 @@ async function click(point, pressed, button = 'left') {
     await expectPicture(`pressed at (${point.x},${point.y})`, pressed);
   } else {
     await page.waitForFunction(async (held) => {
-      const input = await import(document.querySelector('script[type=module]').src.replace('main.js', 'input.js'));
-      return input.lastTakenButtons() === held;
+      const {lastTakenButtons} = await import(document.querySelector('script[type=module]').src);
+      return lastTakenButtons() === held;
     }, button === 'right' ? 2 : 1, {timeout: kTimeout, polling: 5});
   }
   await page.mouse.up({button});
