@@ -385,6 +385,70 @@ await step('"Nahrat" records the start menu opened: a script that replays to the
   await expectPicture('the start menu closed', [[kMenuProbe, kColors.cyan]]);
 });
 
+await step('a recording that reaches the longest movie stops, says so under the picture and keeps what it has',
+    async () => {
+  // The page's longest movie made small for the test, as the host asks it
+  // when a recording starts; circles of the pointer fill it in moments.
+  const kLongest = 20000;
+  const setLongest = (bytes) => page.evaluate(async (bytes) => {
+    const {rovos} = await import(document.querySelector('script[type=module]').src);
+    const module = await rovos;
+    const before = module.page.longestMovieBytes;
+    module.page.longestMovieBytes = bytes;
+    return before;
+  }, bytes);
+  const longest = await setLongest(kLongest);
+  try {
+    const record = page.locator('#record');
+    await record.click();
+    await page.waitForFunction(() => document.getElementById('record').textContent === 'Zastavit',
+        null, {timeout: kTimeout});
+    const stoppedItself = () => page.evaluate(() => document.getElementById('record').textContent === 'Nahrat');
+    const deadline = Date.now() + kTimeout;
+    for (let i = 0; !(await stoppedItself()); ++i) {
+      check(Date.now() < deadline, 'the recording did not stop at its longest');
+      const angle = (2 * Math.PI * i) / 25;
+      const at = await onPage({x: 320 + 150 * Math.cos(angle), y: 240 + 110 * Math.sin(angle)});
+      await page.mouse.move(at.x, at.y);
+      await page.waitForTimeout(10);
+    }
+    const note = await page.textContent('#note');
+    check(await page.isVisible('#note') && /^Nahravanie zastavene/m.test(note), `the note reads "${note}"`);
+    check(await page.isVisible('#recorded'), 'no downloads offered');
+    const script = await download('#recorded-script');
+    const movie = await download('#recorded-movie');
+    const size = movie.bytes.length;
+    check(movie.bytes.subarray(0, 6).toString('latin1') === 'GIF89a' && movie.bytes[size - 1] === 0x3b,
+        'the GIF is not whole');
+    check(size >= kLongest && size < 2 * kLongest, `a GIF of ${size} bytes, the longest ${kLongest}`);
+    const frames = await page.evaluate(async (base64) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const decoder = new ImageDecoder({data: bytes, type: 'image/gif'});
+      await decoder.tracks.ready;
+      await decoder.completed;
+      const count = decoder.tracks.selectedTrack.frameCount;
+      (await decoder.decode({frameIndex: count - 1})).image.close();
+      return count;
+    }, movie.bytes.toString('base64'));
+    const lines = script.bytes.toString('latin1').trimEnd().split('\n');
+    const moves = lines.filter((l) => /^move \d+ \d+$/.test(l)).length;
+    check(frames > 10 && moves > 10, `${frames} frames, ${moves} moves recorded`);
+    const odd = lines.filter((l) => !/^(#.*|time .*|date .*|config .*|wait \d+|move \d+ \d+|(down|up) (left|right))$/.test(l));
+    check(odd.length === 0, `lines the script language does not have: ${odd.join(' | ')}`);
+    console.log(`     stopped at ${size} bytes: ${frames} frames, ${moves} moves`);
+  } finally {
+    await setLongest(longest);
+  }
+  // The session goes on.
+  await click(kStartButton, kStartButtonPressed);
+  await expectPicture('the start menu', [[kMenuProbe, kColors.grey]]);
+  await click({x: 300, y: 200}, null);
+  await expectPicture('the start menu closed', [[kMenuProbe, kColors.cyan]]);
+  // Without the note, as the steps after this one expect the page.
+  await page.reload();
+  await loadDesktop(kColors.cyan);
+});
+
 await step('a colour chosen with OK paints the desktop and is there after a reload', async () => {
   // The desktop menu slides down from the pointer while the button is held,
   // and has its frame once complete; "Farba plochy", its first item, sinks

@@ -69,6 +69,8 @@ EM_JS(void, PageRecordingStarted, (const char* script, int length), {
 EM_JS(void, PageRecordingDone, (const uint8_t* gif, int size), {
   Module.page.recordingDone(size ? HEAPU8.slice(gif, gif + size) : null);
 });
+// The longest movie the page keeps, in bytes; asked as a recording starts.
+EM_JS(double, PageLongestMovie, (), { return Module.page.longestMovieBytes; });
 // The recording was stopped at its longest.
 EM_JS(void, PageRecordingFull, (), { Module.page.recordingFull(); });
 // The page shows the end and a way to start again; the program never resumes.
@@ -85,11 +87,14 @@ namespace {
 // at every so many looks at the input, as reading it costs a call out.
 constexpr uint64_t kLongestBusyMicros = 16'000;
 constexpr int kPumpsPerClockCheck = 64;
+// The shell asks the time on every poll while a picture waits for its frame,
+// some two thousand times after each pointer move, and each reading is a
+// call out of the module. The page's clock moves in steps of 100 us (the
+// browser coarsens it); this many asks take a few microseconds, so the
+// shell is answered from the reading before and sees the time it would
+// have seen. Every wait and every picture shown reads it afresh.
+constexpr int kAsksPerClockReading = 16;
 constexpr std::size_t kPictureSize = std::size_t(kScreenWidth) * kScreenHeight;
-// A recording stops at a movie this long, which keeps the module's memory
-// within what a phone's browser gives a page (web/CMakeLists.txt); a hand's
-// steady motion makes well over an hour of it.
-constexpr std::size_t kLongestMovieBytes = std::size_t{96} << 20;
 
 uint64_t PageMicros() {
   return uint64_t(emscripten_get_now() * 1000.0);
@@ -110,7 +115,7 @@ class PageHost final : public Host {
   void PumpInput() override {
     if (++pumps_ == kPumpsPerClockCheck) {
       pumps_ = 0;
-      if (PageMicros() - last_yield_ > kLongestBusyMicros) Wait(PageMicros(), false);
+      if (ReadClock() - last_yield_ > kLongestBusyMicros) Wait(now_, false);
     }
     if (record_asked_ != 0) {
       record_asked_ = 0;
@@ -150,18 +155,16 @@ class PageHost final : public Host {
                     shown_.begin() + y * kScreenWidth + r.x);
     }
     PageShow(rgba_.data(), kScreenWidth, kScreenHeight, changed.data(), int(changed.size()));
-    if (movie_) {
-      movie_->timeline.Show(picture, kPictureSize, PageMicros());
-      if (movie_->gif.bytes().size() >= kLongestMovieBytes) {
-        StopRecordingSession(std::nullopt);
-        PageRecordingFull();
-      }
-    }
+    const uint64_t shown_at = ReadClock();
+    if (movie_) AddToMovie(picture, shown_at);
   }
 
   uint64_t FrameIntervalMicros() override { return 1'000'000 / 60; }
 
-  uint64_t NowMicros() override { return PageMicros(); }
+  uint64_t NowMicros() override {
+    if (++clock_asks_ < kAsksPerClockReading) return now_;
+    return ReadClock();
+  }
 
   HostClock LocalClock() override {
     timespec ts;
@@ -199,9 +202,19 @@ class PageHost final : public Host {
                   std::clamp(PageRecordingNumber(), 0, 9999));
     if (!StartRecording(script_name_)) return PageRecordingDone(nullptr, 0);
     movie_.emplace();
+    longest_movie_ = PageLongestMovie();
     movie_->gif.Begin(kScreenWidth, kScreenHeight);
     movie_->timeline.Show(shown_.data(), kPictureSize, PageMicros());
     PageRecordingStarted(script_name_, int(std::strlen(script_name_)));
+  }
+
+  // The picture into the movie; at its longest the recording stops, with
+  // what it has, and the page says why.
+  void AddToMovie(const uint8_t* picture, uint64_t at) {
+    movie_->timeline.Show(picture, kPictureSize, at);
+    if (double(movie_->gif.bytes().size()) < longest_movie_) return;
+    StopRecordingSession(std::nullopt);
+    PageRecordingFull();
   }
 
   void StopRecordingSession(std::optional<int> exit_code) {
@@ -215,7 +228,13 @@ class PageHost final : public Host {
 
   void Wait(uint64_t micros, bool for_input) {
     PageWait(double(micros) / 1000.0, for_input ? 1 : 0);
-    last_yield_ = PageMicros();
+    last_yield_ = ReadClock();
+  }
+
+  uint64_t ReadClock() {
+    clock_asks_ = 0;
+    now_ = PageMicros();
+    return now_;
   }
 
   const PixelPalette palette_ = MakePixelPalette(PixelOrder::kRgbaBytes);
@@ -234,6 +253,9 @@ class PageHost final : public Host {
   int pumps_ = 0;
   uint8_t held_ = 0;
   uint64_t last_yield_ = 0;
+  uint64_t now_ = PageMicros();
+  double longest_movie_ = 0;
+  int clock_asks_ = 0;
   time_t clock_second_ = -1;
   tm clock_tm_ = {};
 };
