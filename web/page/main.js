@@ -121,10 +121,9 @@ const page = {
   recordingNumber,
   recordingStarted,
   recordingDone,
-  // A recording stops at a movie this long, which keeps the module's memory
-  // within what a phone's browser gives a page (web/CMakeLists.txt); a
-  // hand's steady motion makes over an hour of it.
-  longestMovieBytes: 96 * 2 ** 20,
+  // A recording stops at a movie this long, in bytes; unset, at the host's
+  // own longest (src/hosts/page/movie_limit.h).
+  longestMovieBytes: 0,
   recordingFull() {
     note('Nahravanie zastavene: dosiahlo najdlhsi zaznam, ktory prehliadac udrzi.');
   },

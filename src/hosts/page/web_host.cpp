@@ -16,6 +16,7 @@
 #include <span>
 #include <vector>
 
+#include "hosts/page/movie_limit.h"
 #include "platform/graphics/display.h"
 #include "platform/graphics/pixels.h"
 #include "platform/mouse_driver/mouse_driver.h"
@@ -69,8 +70,8 @@ EM_JS(void, PageRecordingStarted, (const char* script, int length), {
 EM_JS(void, PageRecordingDone, (const uint8_t* gif, int size), {
   Module.page.recordingDone(size ? HEAPU8.slice(gif, gif + size) : null);
 });
-// The longest movie the page keeps, in bytes; asked as a recording starts.
-EM_JS(double, PageLongestMovie, (), { return Module.page.longestMovieBytes; });
+// A longest movie the page sets, in bytes, or 0; asked as a recording starts.
+EM_JS(double, PageLongestMovie, (), { return Module.page.longestMovieBytes || 0; });
 // The recording was stopped at its longest.
 EM_JS(void, PageRecordingFull, (), { Module.page.recordingFull(); });
 // The page shows the end and a way to start again; the program never resumes.
@@ -202,7 +203,8 @@ class PageHost final : public Host {
                   std::clamp(PageRecordingNumber(), 0, 9999));
     if (!StartRecording(script_name_)) return PageRecordingDone(nullptr, 0);
     movie_.emplace();
-    longest_movie_ = PageLongestMovie();
+    const double asked = PageLongestMovie();
+    longest_movie_ = asked > 0 ? asked : double(kLongestPageMovieBytes);
     movie_->gif.Begin(kScreenWidth, kScreenHeight);
     movie_->timeline.Show(shown_.data(), kPictureSize, PageMicros());
     PageRecordingStarted(script_name_, int(std::strlen(script_name_)));
