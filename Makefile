@@ -14,7 +14,7 @@ DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
 # What the tests need besides; giflib reads back the GIFs we write.
 PACKAGES := $(DEB_PACKAGES) libgtest-dev libgif-dev xvfb xdotool imagemagick x11-utils \
             lintian desktop-file-utils \
-            emscripten node-acorn nodejs chromium
+            emscripten node-acorn esbuild nodejs chromium
 # npm comes inside some builds of nodejs, which then refuse Debian's npm.
 PACKAGES += $(if $(shell command -v npm 2>/dev/null),,npm)
 
@@ -133,8 +133,10 @@ bench: build
 	$(BUILD)/bench/rovos_bench --reps $(BENCH_REPS)
 
 # clang-tidy with the checks of .clang-tidy over every source file the build
-# compiles (its compile_commands.json); any finding fails.
-tidy: build
+# compiles (its compile_commands.json), and ESLint over the page's
+# JavaScript (web/eslint.config.js); any finding fails.
+tidy: build web-deps
+	cd web && npx --no-install eslint .
 	run-clang-tidy -p $(BUILD) -quiet -j $(JOBS) '$(abspath .)/(src|tests|tools|bench|fuzz)/' >$(BUILD)/tidy.log 2>&1 \
 	  || { grep -E -A4 'error:|warning:' $(BUILD)/tidy.log; echo "clang-tidy findings: $(BUILD)/tidy.log"; exit 1; }
 
