@@ -39,7 +39,7 @@ step='the movie'
 rests=(200 150 320 240 500 300 120 400)
 before_start=$(now_cs)
 xdotool key ctrl+shift+F5
-await titled 'R.O.V. OS BETA1 - recording rovos-0002.gif' || fail "the title is '$(title)'"
+await titled "R.O.V. OS BETA1 - recording $tmp/run/rovos-0002.gif" || fail "the title is '$(title)'"
 after_start=$(now_cs)
 i=0
 while [ $i -lt ${#rests[@]} ]; do
@@ -49,7 +49,7 @@ while [ $i -lt ${#rests[@]} ]; do
 done
 before_stop=$(now_cs)
 xdotool key ctrl+shift+F5
-await titled 'R.O.V. OS BETA1 - saved rovos-0002.gif' || fail "after the stop the title is '$(title)'"
+await titled "R.O.V. OS BETA1 - saved $tmp/run/rovos-0002.gif" || fail "after the stop the title is '$(title)'"
 after_stop=$(now_cs)
 xdotool key ctrl+F5
 await test -s "$tmp/run/rovos-0003.png" || fail "Ctrl+F5 after the movie saved no rovos-0003.png"
@@ -92,7 +92,7 @@ expect_exit 143 SIGTERM
 rovos_pid=$! wid=''
 await shows 100 100 00AAAA 300 470 AAAAAA || fail "no cyan desktop; last seen: ${seen:-no window}"
 xdotool key ctrl+shift+F5
-await titled 'R.O.V. OS BETA1 - recording rovos-0004.gif' || fail "the title is '$(title)'"
+await titled "R.O.V. OS BETA1 - recording $tmp/run/rovos-0004.gif" || fail "the title is '$(title)'"
 stopped() { [ -s "$tmp/err" ]; }
 for _ in $(seq 100); do
   stopped && break
@@ -102,7 +102,7 @@ for _ in $(seq 100); do
   sleep 0.03
 done
 await stopped || fail "the movie went on writing beyond the limit"
-await titled 'R.O.V. OS BETA1 - cannot save rovos-0004.gif' || fail "the title says '$(title)'"
+await titled "R.O.V. OS BETA1 - cannot save $tmp/run/rovos-0004.gif" || fail "the title says '$(title)'"
 [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "more than one line on stderr"
 grep -q '^rovos: the recording of rovos-0004.gif stopped: .*File too large$' "$tmp/err" ||
   fail "stderr says: $(cat "$tmp/err")"
