@@ -319,7 +319,9 @@ class SdlHost final : public Host {
   }
 
   [[noreturn]] void Exit(int code) override {
-    FinishRecording(code);
+    // Without a window the shell's end is no part of the session: a replay,
+    // which always has its picture, could never end the same way.
+    FinishRecording(window_was_open_ ? std::optional<int>(code) : std::nullopt);
     StopMovie();
     Close();
     if (!window_was_open_ && settings.before_exit_without_window != nullptr)

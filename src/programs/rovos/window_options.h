@@ -1,10 +1,18 @@
 // The window program's command line, read before the shell starts. Any
-// argument that is not an option is ignored, as the shell always did.
+// word that is not an option is ignored, as the shell always did.
 #pragma once
 
 #include <string>
 
+#include "programs/command_line.h"
+
 inline constexpr int kLargestScale = 16;
+
+// Every option rovos takes, for the parser and for what tells them.
+inline constexpr OptionSpec kWindowOptions[] = {
+    {"help", ""},       {"version", ""},       {"home", ""},
+    {"fullscreen", ""}, {"scale", "a number"}, {"record", "a file name"},
+};
 
 struct WindowOptions {
   bool help = false;
