@@ -11,7 +11,9 @@ RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev
 # which files are programs.
 DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
 # What the tests need besides.
-PACKAGES := $(DEB_PACKAGES) libgtest-dev xvfb xdotool imagemagick x11-utils \
+# openbox and weston: the window tests on X11 under a real window manager
+# and on Wayland.
+PACKAGES := $(DEB_PACKAGES) libgtest-dev xvfb xdotool imagemagick x11-utils openbox weston \
             lintian desktop-file-utils \
             emscripten node-acorn nodejs chromium
 # npm comes inside some builds of nodejs, which then refuse Debian's npm.

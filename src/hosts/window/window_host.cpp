@@ -51,6 +51,8 @@ constexpr uint64_t kLongestBlockMicros = 100'000;
 // After a warp, reports of the pointer elsewhere are the window's change
 // for so many reports at most.
 constexpr int kMostReportsBeforeWarp = 4;
+// The share of the screen's height left for a frame and panels nobody tells.
+constexpr int kUnknownFrameShare = 10;
 // While the buttons are in doubt the device is asked at least this often.
 constexpr uint64_t kButtonDoubtMicros = 20'000;
 
@@ -194,12 +196,15 @@ class SdlHost final : public Host {
       return false;
     }
     SetIcon();
-    FitWindowToScreen();
+    FitWindowToScreen(false);
     if (settings.fullscreen) {
       HoldPointerThroughChange();
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     SDL_ShowWindow(window_);
+    // The window manager has told its frame by now; SDL reads it from the events.
+    SDL_PumpEvents();
+    if (!settings.fullscreen) FitWindowToScreen(true);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StopTextInput();
     UpdateFrameInterval();
@@ -455,10 +460,12 @@ class SdlHost final : public Host {
   }
 
   // Sizes the window to the factor asked for, or to the largest whole factor
-  // of the picture that fits the usable screen area, counted in the screen's
-  // own pixels; a factor asked for that does not fit gives that one, and
-  // says so. The window manager is told the smallest size, one whole picture.
-  void FitWindowToScreen() {
+  // of the picture that fits the usable screen area with the window's frame,
+  // counted in the screen's own pixels; a factor asked for that does not fit
+  // gives the largest that does. Called again once the window shows, when
+  // the frame is known; told is whether to say so then. The window manager
+  // is told the smallest size, one whole picture.
+  void FitWindowToScreen(bool told) {
     int ww, wh, dw, dh;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetWindowSizeInPixels(window_, &dw, &dh);
@@ -469,19 +476,29 @@ class SdlHost final : public Host {
     SDL_Rect usable;
     int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    // Where the frame is not told (Wayland, which tells no panels either),
+    // a tenth of the screen is left for them.
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 && told)
+      top = usable.h / kUnknownFrameShare;
+    const int room_w = usable.w - left - right, room_h = usable.h - top - bottom;
     const int fits = std::max(
-        std::min(int(usable.w * density) / kScreenWidth, int(usable.h * density) / kScreenHeight),
-        1);
+        std::min(int(room_w * density) / kScreenWidth, int(room_h * density) / kScreenHeight), 1);
     int factor = settings.scale > 0 ? settings.scale : fits;
     if (factor > fits) {
-      std::fprintf(stderr, "rovos: --scale %d does not fit the screen; the window is %d times\n",
-                   factor, fits);
+      if (told)
+        std::fprintf(stderr,
+                     "rovos: --scale %d does not fit the screen; the window is the "
+                     "largest that does, --scale %d\n",
+                     factor, fits);
       factor = fits;
     }
-    SDL_SetWindowSize(window_, in_window_units(kScreenWidth * factor),
-                      in_window_units(kScreenHeight * factor));
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    const int w = in_window_units(kScreenWidth * factor),
+              h = in_window_units(kScreenHeight * factor);
+    if (told && w == ww && h == wh) return;
+    SDL_SetWindowSize(window_, w, h);
+    SDL_SetWindowPosition(window_, usable.x + left + (room_w - w) / 2,
+                          usable.y + top + (room_h - h) / 2);
   }
 
   void UpdateFrameInterval() {
@@ -572,7 +589,7 @@ class SdlHost final : public Host {
   }
 
   // Window coordinates to a picture pixel, clamped to the picture; nothing
-  // while the pointer is held through a change of the window.
+  // while the window's change is still being reported.
   void ReportPointer(int x, int y) {
     if (!UsersMove(x, y)) return;
     int ww, wh;
@@ -601,22 +618,22 @@ class SdlHost final : public Host {
     SDL_WarpMouseInWindow(window_, held_.warped_x, held_.warped_y);
   }
 
-  // When the window changes its mode or size, the window system reports a
-  // still pointer at its new place in the window: no move of the user's.
-  // The shell's pointer stays on its picture pixel meanwhile.
-  void HoldPointerThroughChange() { held_ = HeldPointer{.holding = true}; }
+  // A change of mode (Alt+Enter, --fullscreen, maximised and back) is to
+  // keep the pointer on its picture pixel wherever the system pointer is.
+  void HoldPointerThroughChange() { held_.through_change = true; }
 
-  // The change has placed the picture anew. On X11 the system pointer, if
-  // over the window, goes to the shell's pointer in the new placement, and
-  // the reports before the warp's own are the change's; the pointer is not
-  // over the window while the user drags the window's border. A Wayland
-  // client cannot move the pointer: there the first report after the change
-  // is where the change left it, and the shell's pointer stays until the
-  // user moves, then goes to where the pointer is.
+  // The change has placed the picture anew. On X11 the system pointer goes
+  // to the shell's pointer in the new placement, and the window system's
+  // reports of it before the warp's own are the change's, no move of the
+  // user's. A resize warps only a pointer over the window, which it is not
+  // while the user drags the window's border. A Wayland client cannot move
+  // the pointer, and the compositor reports none for a still one: there the
+  // shell's pointer stays until the user moves, then goes to where the
+  // pointer is.
   void KeepPointerOnItsPixel() {
-    if (SDL_GetMouseFocus() != window_) return;
-    if (!held_.holding) HoldPointerThroughChange();
-    if (!CanWarp()) return;
+    const bool through_change = held_.through_change;
+    held_ = {};
+    if (!CanWarp() || (!through_change && SDL_GetMouseFocus() != window_)) return;
     WarpSystemPointer();
     held_.warp_pending = true;
   }
@@ -627,25 +644,16 @@ class SdlHost final : public Host {
   }
 
   // Whether a report of the pointer at window (x, y) is the user's own move.
+  // Between a change of mode and its new placement, and after the warp until
+  // its own report, the reports are the change's. A warp to where the pointer
+  // already was, or a change refused, may bring no end: a few reports on,
+  // the pointer is the user's again.
   bool UsersMove(int x, int y) {
     HeldPointer& h = held_;
-    if (!h.holding) return true;
-    if (h.warp_pending) {
-      // A warp to where the pointer already was may bring no report: a few
-      // reports on, the pointer is the user's again.
-      const bool warped = x == h.warped_x && y == h.warped_y;
-      if (warped || ++h.reports_ignored > kMostReportsBeforeWarp) h.holding = false;
-      return !warped && !h.holding;
-    }
-    if (!h.still_seen) {
-      h.still_seen = true;
-      h.still_x = x;
-      h.still_y = y;
-      return false;
-    }
-    if (x == h.still_x && y == h.still_y) return false;
-    h.holding = false;
-    return true;
+    if (!h.warp_pending && !(h.through_change && CanWarp())) return true;
+    const bool warped = h.warp_pending && x == h.warped_x && y == h.warped_y;
+    if (warped || ++h.reports_ignored > kMostReportsBeforeWarp) held_ = {};
+    return !warped && !h.warp_pending && !h.through_change;
   }
 
   bool Report(bool buttons_changed) {
@@ -700,8 +708,13 @@ class SdlHost final : public Host {
             Report(buttons_.FocusLost());
             break;
           case SDL_WINDOWEVENT_MAXIMIZED:
-          case SDL_WINDOWEVENT_RESTORED:
+            maximized_ = true;
             HoldPointerThroughChange();
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+            // Restored from a maximised window, or from the taskbar.
+            if (maximized_) HoldPointerThroughChange();
+            maximized_ = false;
             buttons_.Doubt();
             break;
           case SDL_WINDOWEVENT_HIDDEN:
@@ -812,12 +825,10 @@ class SdlHost final : public Host {
   // through a change of the window.
   int pointer_x_ = kScreenWidth / 2, pointer_y_ = kScreenHeight / 2;
   struct HeldPointer {
-    bool holding = false;
-    bool warp_pending = false;
+    bool through_change = false;  // a change of mode is under way
+    bool warp_pending = false;    // the warp's report has not come yet
     int reports_ignored = 0;
-    bool still_seen = false;
-    int still_x = -1, still_y = -1;    // where the change left the pointer
-    int warped_x = -1, warped_y = -1;  // where the warp put it
+    int warped_x = -1, warped_y = -1;  // where the warp put it, in the window
   } held_;
   ButtonTracking buttons_;
   uint64_t last_pump_ = 0;
@@ -825,6 +836,7 @@ class SdlHost final : public Host {
   time_t calendar_second_ = -1;
   HostClock calendar_{};
   bool window_was_open_ = false;
+  bool maximized_ = false;
   char title_note_[128] = "";
   ChangedRect note_box_{};         // in full screen while a note shows; else empty
   uint64_t title_note_until_ = 0;  // 0: the title is the plain one
