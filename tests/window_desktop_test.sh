@@ -153,11 +153,11 @@ if [ -n "$once" ] && [ "$system" = x11 ]; then
   # --- A window refused below one whole picture.
   step='resized below 640x480'
   client_size() { xwininfo -id "$wid" | awk '/^ *Width:/ {w=$2} /^ *Height:/ {h=$2} END {print w "x" h}'; }
-  xdotool windowsize "$wid" 500 300
+  sized() { [ "$(client_size)" = "$1" ]; }
   xdotool windowsize "$wid" 700 520
-  await eval '[ "$(client_size)" = 700x520 ]' || fail "the window did not take 700x520: $(client_size)"
+  await sized 700x520 || fail "the window did not take 700x520: $(client_size)"
   xdotool windowsize "$wid" 500 300
-  await eval '[ "$(client_size)" = 640x480 ]' || fail "the window is $(client_size), not refused below 640x480"
+  await sized 640x480 || fail "the window is $(client_size), not refused below 640x480"
   await shows "${desktop[@]}" || fail "no whole picture at 640x480; last seen: $seen"
   echo "ok: the window manager keeps the window at 640x480"
 
@@ -192,7 +192,8 @@ if [ -n "$once" ] && [ "$system" = x11 ]; then
   await test -s "$home/Obrázky/rovos-0001.png" || fail "no picture in ~/Obrázky: $(find "$home" -name '*.png')"
   [ ! -e "$home/Pictures" ] || fail "an English ~/Pictures was made"
   title() { xdotool getwindowname "$wid" 2>/dev/null; }
-  await eval '[ "$(title)" = "R.O.V. OS BETA1 - saved ~/Obrázky/rovos-0001.png" ]' || fail "the title is '$(title)'"
+  titled() { [ "$(title)" = "R.O.V. OS BETA1 - saved ~/Obrázky/rovos-0001.png" ]; }
+  await titled || fail "the title is '$(title)'"
   echo "ok: Ctrl+F5 saves into ~/Obrázky and the title says so"
 fi
 
