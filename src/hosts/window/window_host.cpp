@@ -532,6 +532,7 @@ class SdlHost final : public Host {
     staging_ = nullptr;
     texture_ = nullptr;
     surface_ = renderer_ != nullptr ? nullptr : SDL_GetWindowSurface(window_);
+    if (renderer_ == nullptr && surface_ == nullptr) return false;
     if (renderer_ != nullptr) {
       texture_ =
           SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
