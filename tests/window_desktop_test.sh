@@ -74,7 +74,13 @@ shows_as() {
   [ "${seen%% *}" = 0 ]
 }
 point() { capture || fail "no capture to aim by"; to_window "$1" "$2"; xdotool mousemove --window "$target" "$wx" "$wy"; }
-click_picture() { point "$1" "$2"; xdotool click 1; }
+# Clicks there once the pointer has moved in the picture, away from elsewhere.
+click_picture() {
+  capture && picture_as_shown "$tmp/unmoved.ppm" || fail "no capture to aim by"
+  point "$1" "$2"
+  await eval '! shows_as "$tmp/unmoved.ppm"' || fail "the pointer did not move to ($1,$2)"
+  xdotool click 1
+}
 
 blue=0000AA grey=AAAAAA white=FFFFFF black=000000
 desktop=(100 100 "$blue"  400 300 "$blue"  300 460 "$white"  300 470 "$grey"  4 463 "$white")

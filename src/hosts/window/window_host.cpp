@@ -48,8 +48,8 @@ constexpr uint64_t kPumpIntervalMicros = 1000;
 constexpr int kCallsPerClockLook = 8;
 // No blocking call lasts longer than this, so a signal is acted on promptly.
 constexpr uint64_t kLongestBlockMicros = 100'000;
-// After a warp, reports of the pointer elsewhere are the window's change
-// for so many reports at most.
+// Reports of the pointer after a change of mode are the change's until the
+// warp, for so many reports at most.
 constexpr int kMostReportsBeforeWarp = 4;
 // The share of the screen's height left for a frame and panels nobody tells.
 constexpr int kUnknownFrameShare = 10;
@@ -205,6 +205,7 @@ class SdlHost final : public Host {
     // The window manager has told its frame by now; SDL reads it from the events.
     SDL_PumpEvents();
     if (!settings.fullscreen) FitWindowToScreen(true);
+    SDL_GetWindowPosition(window_, &reported_window_x_, &reported_window_y_);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StopTextInput();
     UpdateFrameInterval();
@@ -614,9 +615,12 @@ class SdlHost final : public Host {
     const PicturePlacement& r = placement_;
     double px = r.x + (pointer_x_ + 0.5) * r.width / kScreenWidth;
     double py = r.y + (pointer_y_ + 0.5) * r.height / kScreenHeight;
-    held_.warped_x = int(px * ww / drawn_w_);
-    held_.warped_y = int(py * wh / drawn_h_);
-    SDL_WarpMouseInWindow(window_, held_.warped_x, held_.warped_y);
+    const int x = int(px * ww / drawn_w_), y = int(py * wh / drawn_h_);
+    int wx, wy;
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    held_.warped_screen_x = wx + x;
+    held_.warped_screen_y = wy + y;
+    SDL_WarpMouseInWindow(window_, x, y);
   }
 
   // A change of mode (Alt+Enter, --fullscreen, maximised and back) is to
@@ -645,16 +649,30 @@ class SdlHost final : public Host {
   }
 
   // Whether a report of the pointer at window (x, y) is the user's own move.
-  // Between a change of mode and its new placement, and after the warp until
-  // its own report, the reports are the change's. A warp to where the pointer
-  // already was, or a change refused, may bring no end: a few reports on,
-  // the pointer is the user's again.
+  // Between a change of mode and its new placement the reports are the
+  // change's; after the warp, so is every report of the pointer where the
+  // warp put it on the screen, in the window wherever it has moved. The
+  // first elsewhere is the user's. A change refused may bring no placement:
+  // a few reports on, the pointer is the user's again.
   bool UsersMove(int x, int y) {
     HeldPointer& h = held_;
-    if (!h.warp_pending && !(h.through_change && CanWarp())) return true;
-    const bool warped = h.warp_pending && x == h.warped_x && y == h.warped_y;
-    if (warped || ++h.reports_ignored > kMostReportsBeforeWarp) held_ = {};
-    return !warped && !h.warp_pending && !h.through_change;
+    if (h.warp_pending) {
+      const int sx = reported_window_x_ + x, sy = reported_window_y_ + y;
+      if (std::abs(sx - h.warped_screen_x) <= 1 && std::abs(sy - h.warped_screen_y) <= 1)
+        return false;
+      held_ = {};
+      return true;
+    }
+    if (!h.through_change || !CanWarp()) return true;
+    if (++h.reports_ignored > kMostReportsBeforeWarp) held_ = {};
+    return false;
+  }
+
+  // The window manager may still move the window after the warp, as it
+  // puts a restored window back in its place: the warp follows it.
+  void FollowMovedWindow() {
+    // A new size to come warps once it is drawn.
+    if (held_.warp_pending && OutputUnchanged()) WarpSystemPointer();
   }
 
   bool Report(bool buttons_changed) {
@@ -687,9 +705,9 @@ class SdlHost final : public Host {
         if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
             (e.key.keysym.mod & KMOD_ALT) && !e.key.repeat) {
           bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+          // Drawn anew, and the pointer warped, once the window has its new size.
           HoldPointerThroughChange();
           SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-          Redraw();
         }
         if (e.key.keysym.sym == SDLK_F5 && (e.key.keysym.mod & KMOD_CTRL) && !e.key.repeat) {
           if (e.key.keysym.mod & KMOD_SHIFT) {
@@ -728,6 +746,11 @@ class SdlHost final : public Host {
           case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             UpdateFrameInterval();
             Redraw();
+            break;
+          case SDL_WINDOWEVENT_MOVED:
+            reported_window_x_ = e.window.data1;
+            reported_window_y_ = e.window.data2;
+            FollowMovedWindow();
             break;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -827,10 +850,13 @@ class SdlHost final : public Host {
   int pointer_x_ = kScreenWidth / 2, pointer_y_ = kScreenHeight / 2;
   struct HeldPointer {
     bool through_change = false;  // a change of mode is under way
-    bool warp_pending = false;    // the warp's report has not come yet
+    bool warp_pending = false;    // the pointer was warped after it
     int reports_ignored = 0;
-    int warped_x = -1, warped_y = -1;  // where the warp put it, in the window
+    int warped_screen_x = 0, warped_screen_y = 0;  // where the warp put it
   } held_;
+  // Where the window was as the events come: a report of the pointer is
+  // relative to the window as it was then, not as it is now.
+  int reported_window_x_ = 0, reported_window_y_ = 0;
   ButtonTracking buttons_;
   uint64_t last_pump_ = 0;
   int calls_since_clock_ = 0;
