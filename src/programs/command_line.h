@@ -27,5 +27,12 @@ struct CommandLine {
 
 CommandLine ReadCommandLine(int argc, const char* const* argv, std::span<const OptionSpec> known);
 
+// A program's options as read from its command line, or the usage error.
+template <typename Options>
+struct ParsedCommandLine {
+  Options options;
+  std::string error;  // one line naming the bad argument; empty when all were good
+};
+
 // "program: problem; see program --help", the one line of a usage error.
 std::string UsageError(std::string_view program, std::string_view problem);

@@ -17,18 +17,19 @@ constexpr int kMargin = 4;
 
 void NoteNamingFile(char* out, std::size_t size, const char* prefix, const std::string& path,
                     const char* home, const std::string& folder_of_relative) {
-  std::string named =
-      path.starts_with('/') || folder_of_relative.empty() ? path : folder_of_relative + "/" + path;
+  std::string named = path;
+  if (!path.starts_with('/') && !folder_of_relative.empty())
+    named.insert(0, folder_of_relative + '/');
   const std::size_t home_length = home != nullptr ? std::strlen(home) : 0;
   if (home_length > 1 && named.starts_with(home) && named.size() > home_length &&
       named[home_length] == '/')
-    named = "~" + named.substr(home_length);
+    named.replace(0, home_length, "~");
   const std::size_t room = size - 1 - std::min(size - 1, std::strlen(prefix) + 1);
   if (named.size() > room && room > sizeof kCut) {
     // The end is kept, from a whole UTF-8 character on.
     std::size_t from = named.size() - (room - (sizeof kCut - 1));
     while (from < named.size() && (uint8_t(named[from]) & 0xC0) == 0x80) ++from;
-    named = kCut + named.substr(from);
+    named.replace(0, from, kCut);
   }
   std::snprintf(out, size, "%s %s", prefix, named.c_str());
 }

@@ -20,10 +20,7 @@ struct ReplayOptions {
   bool scratch = false;
 };
 
-struct ParsedReplayOptions {
-  ReplayOptions options;
-  std::string error;  // one line naming the bad argument; empty when all were good
-};
+using ParsedReplayOptions = ParsedCommandLine<ReplayOptions>;
 
 ParsedReplayOptions ParseReplayOptions(int argc, const char* const* argv);
 

@@ -23,10 +23,7 @@ struct WindowOptions {
   std::string record;  // the replay script the session is written to; empty: none
 };
 
-struct ParsedOptions {
-  WindowOptions options;
-  std::string error;  // one line naming the bad argument; empty when all were good
-};
+using ParsedOptions = ParsedCommandLine<WindowOptions>;
 
 ParsedOptions ParseWindowOptions(int argc, const char* const* argv);
 
