@@ -291,16 +291,16 @@ int main(int argc, char** argv) {
       {"6 start-up", "exec to first presented frame", startup, "ms", "at most 80 ms",
        startup <= 80},
       // On Wayland, beside: SDL's renderer under a compositor, reported.
-      {"7 Wayland", "CPU, 100 moves/s across the desktop, full screen", m("wayland_motion_cpu"),
-       "%", "reported", true, false},
-      {"7 Wayland", "CPU with the compositor's, across the desktop", m("wayland_motion_cpu_x"), "%",
-       "reported", true, false},
-      {"7 Wayland", "100 moves/s across the desktop, to frame, worst",
+      {"7 Wayland", "Wayland: CPU, 100 moves/s across the desktop, full screen",
+       m("wayland_motion_cpu"), "%", "reported", true, false},
+      {"7 Wayland", "Wayland: CPU with the compositor's, across the desktop",
+       m("wayland_motion_cpu_x"), "%", "reported", true, false},
+      {"7 Wayland", "Wayland: 100 moves/s across the desktop, to frame, worst",
        Max(samples["wayland_motion_latency"]), "ms", "reported", true, false},
-      {"7 Wayland", "peak resident memory of the program", m("wayland_peak_rss"), "MiB", "reported",
-       true, false},
-      {"7 Wayland", "exec to first presented frame", m("wayland_startup"), "ms", "reported", true,
-       false},
+      {"7 Wayland", "Wayland: peak resident memory of the program", m("wayland_peak_rss"), "MiB",
+       "reported", true, false},
+      {"7 Wayland", "Wayland: exec to first presented frame", m("wayland_startup"), "ms",
+       "reported", true, false},
   };
   Print(rows, setup.repetitions);
   bool all = true;
