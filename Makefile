@@ -11,8 +11,10 @@ RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev
 # The package: dpkg-shlibdeps computes its dependencies, file tells CPack
 # which files are programs.
 DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
-# What the tests need besides; giflib reads back the GIFs we write.
-PACKAGES := $(DEB_PACKAGES) libgtest-dev libgif-dev xvfb xdotool imagemagick x11-utils \
+# What the tests need besides; giflib reads back the GIFs we write; openbox
+# and weston: the window tests on X11 under a real window manager and on
+# Wayland.
+PACKAGES := $(DEB_PACKAGES) libgtest-dev libgif-dev xvfb xdotool imagemagick x11-utils openbox weston \
             lintian desktop-file-utils \
             emscripten node-acorn esbuild nodejs chromium
 # npm comes inside some builds of nodejs, which then refuse Debian's npm.

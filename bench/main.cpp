@@ -190,6 +190,10 @@ int main(int argc, char** argv) {
                setup.repetitions, 2 * setup.idle_seconds + 15);
   if (!RunWindowBench(setup, samples, error))
     std::fprintf(stderr, "real window: %s\n", error.c_str());
+  std::fprintf(stderr, "The real window on Wayland, under weston in Xvfb: %d runs...\n",
+               setup.repetitions);
+  if (!RunWaylandBench(setup, samples, error))
+    std::fprintf(stderr, "Wayland window: %s\n", error.c_str());
   const long allocations = CountedAllocations(ROVOS_ALLOCATION_TEST);
   std::fprintf(stderr, "rovos-replay over a script of 1 GiB...\n");
   const long replay_kib = ReplayPeakKiB(ROVOS_REPLAY, setup.font, error);
@@ -293,6 +297,17 @@ int main(int argc, char** argv) {
        false},
       {"6 start-up", "exec to first presented frame", startup, "ms", "at most 80 ms",
        startup <= 80},
+      // On Wayland, beside: SDL's renderer under a compositor, reported.
+      {"7 Wayland", "Wayland: CPU, 100 moves/s across the desktop, full screen",
+       m("wayland_motion_cpu"), "%", "reported", true, false},
+      {"7 Wayland", "Wayland: CPU with the compositor's, across the desktop",
+       m("wayland_motion_cpu_x"), "%", "reported", true, false},
+      {"7 Wayland", "Wayland: 100 moves/s across the desktop, to frame, worst",
+       Max(samples["wayland_motion_latency"]), "ms", "reported", true, false},
+      {"7 Wayland", "Wayland: peak resident memory of the program", m("wayland_peak_rss"), "MiB",
+       "reported", true, false},
+      {"7 Wayland", "Wayland: exec to first presented frame", m("wayland_startup"), "ms",
+       "reported", true, false},
   };
   Print(rows, setup.repetitions);
   bool all = true;

@@ -162,31 +162,40 @@ TEST_F(Replay, PassesTheConsoleTextThroughUnchanged) {
 }
 
 TEST_F(Replay, RefusesABadScriptOrCommandLineBeforeTheShellStarts) {
+  // A usage error ends with 64, as for rovos; a script that cannot be used
+  // with 121.
   const struct {
     const char* what;
     const char* script;
     const char* options;
+    int code;
     const char* err_begins;
   } cases[] = {
-      {"a bad line", "move 1 1\n\nmove 1\nexpect exit 0\n", "", "s.txt:3: expected move X Y\n"},
-      {"an unknown command", "hover 1 1\n", "",
+      {"a bad line", "move 1 1\n\nmove 1\nexpect exit 0\n", "", 121,
+       "s.txt:3: expected move X Y\n"},
+      {"an unknown command", "hover 1 1\n", "", 121,
        "s.txt:1: expected a command: time, date, config, move, down, up, click, wait, shot, expect "
        "or "
        "probe\n"},
-      {"a probe", "probe state\n", "", "s.txt:1: probe belongs to the test suite"},
-      {"no such script", "", "--gif x.gif missing.txt", "rovos-replay: one script only"},
-      {"a scale of zero", "", "--scale 0", "rovos-replay: --scale takes a whole number"},
-      {"a scale too large", "", "--scale 17", "rovos-replay: --scale takes a whole number"},
-      {"a scale missing", "", "--scale", "rovos-replay: --scale needs a value"},
-      {"an unknown option", "", "--fast", "rovos-replay: unknown option --fast"},
-      {"a GIF that cannot be made", "", "--gif no/such/folder.gif",
+      {"a probe", "probe state\n", "", 121, "s.txt:1: probe belongs to the test suite"},
+      {"a GIF that cannot be made", "", "--gif no/such/folder.gif", 121,
        "rovos-replay: no/such/folder.gif: cannot create the file"},
-      {"a GIF on a full disk", "", "--gif /dev/full",
+      {"a GIF on a full disk", "", "--gif /dev/full", 121,
        "rovos-replay: /dev/full: cannot write the file: No space left on device\n"},
+      {"two scripts", "", "--gif x.gif missing.txt", 64,
+       "rovos-replay: one script only; see rovos-replay --help\n"},
+      {"a scale of zero", "", "--scale 0", 64,
+       "rovos-replay: --scale takes a whole number from 1 to 16, not '0'; see rovos-replay "
+       "--help\n"},
+      {"a scale too large", "", "--scale=17", 64,
+       "rovos-replay: --scale takes a whole number from 1 to 16, not '17'"},
+      {"a scale missing", "", "--scale", 64, "rovos-replay: --scale needs a number; see"},
+      {"an unknown option", "", "--fast", 64, "rovos-replay: unknown option '--fast'; see"},
+      {"a short option", "", "-x", 64, "rovos-replay: unknown option '-x'; see"},
   };
   for (const auto& c : cases) {
     const Result r = Run(c.script, c.options);
-    EXPECT_EQ(r.code, 121) << c.what;
+    EXPECT_EQ(r.code, c.code) << c.what;
     EXPECT_EQ(r.err.rfind(c.err_begins, 0), 0u) << c.what << ": stderr is " << r.err;
     EXPECT_EQ(r.out, "") << c.what << ": the shell must not start";
   }

@@ -40,6 +40,31 @@ TEST(HomePaths, XdgFoldersWhenAbsoluteAndHomesOwnOtherwise) {
   }
 }
 
+TEST(HomePaths, ThePicturesFolderAsUserDirsNamesIt) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"XDG_PICTURES_DIR=\"$HOME/Obrazky\"\n", "/home/u/Obrazky"},
+      {"# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Plocha\"\n"
+       "XDG_PICTURES_DIR=\"$HOME/Obr\xc3\xa1zky\"\n",
+       "/home/u/Obr\xc3\xa1zky"},
+      {"XDG_PICTURES_DIR=\"/srv/pictures\"", "/srv/pictures"},
+      {"  XDG_PICTURES_DIR=\"$HOME/My \\\"Best\\\" Pictures\"\n", "/home/u/My \"Best\" Pictures"},
+      {"XDG_PICTURES_DIR=\"$HOME/a\"\nXDG_PICTURES_DIR=\"$HOME/b\"\n", "/home/u/b"},
+      {"XDG_PICTURES_DIR=\"$HOME\"\n", "/home/u"},
+      // Not allowed by the format, or not this folder: none.
+      {"XDG_PICTURES_DIR=\"Pictures\"\n", ""},
+      {"XDG_PICTURES_DIR=\"~/Pictures\"\n", ""},
+      {"XDG_PICTURES_DIR=$HOME/Pictures\n", ""},
+      {"XDG_PICTURES_DIR=\"$HOME/open\n", ""},
+      {"#XDG_PICTURES_DIR=\"$HOME/x\"\nXDG_VIDEOS_DIR=\"$HOME/Videa\"\n", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(PicturesInUserDirs(c.text, "/home/u"), c.expected) << c.text;
+}
+
 std::string Read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream bytes;
@@ -60,6 +85,31 @@ class HomeFolder : public ::testing::Test {
   void TearDown() override { fs::remove_all(root); }
   fs::path root;
 };
+
+TEST_F(HomeFolder, UserDirsIsReadFromTheConfigFolderUnlessTheEnvironmentNamesThePictures) {
+  fs::create_directories(root / "home/.config");
+  fs::create_directories(root / "config");
+  std::ofstream(root / "home/.config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Obrazky\"\n";
+  std::ofstream(root / "config/user-dirs.dirs") << "XDG_PICTURES_DIR=\"$HOME/Kuvat\"\n";
+  const std::string home = (root / "home").string(), config = (root / "config").string();
+  const struct {
+    std::map<std::string, std::string> env;
+    std::string expected;
+  } cases[] = {
+      {{{"HOME", home}}, home + "/Obrazky"},
+      {{{"HOME", home}, {"XDG_CONFIG_HOME", config}}, home + "/Kuvat"},
+      {{{"HOME", home}, {"XDG_CONFIG_HOME", "config"}}, home + "/Obrazky"},
+      {{{"HOME", home}, {"XDG_PICTURES_DIR", "/pics"}}, "/pics"},
+      {{{"HOME", home}, {"XDG_CONFIG_HOME", (root / "none").string()}}, home + "/Pictures"},
+  };
+  for (const auto& c : cases) {
+    const HomePaths paths = ResolveHomePaths([&](const char* name) -> const char* {
+      auto it = c.env.find(name);
+      return it == c.env.end() ? nullptr : it->second.c_str();
+    });
+    EXPECT_EQ(paths.pictures, c.expected);
+  }
+}
 
 TEST_F(HomeFolder, TheFontIsFoundBesideBinOrInABuildTree) {
   EXPECT_EQ(InstalledFont((root / "usr/bin/rovos").string()),

@@ -3,26 +3,28 @@
 # display: the graphics error without one, the options' answers and errors
 # before any window is tried, and the hint after a missing config.cfg.
 #
-#   command_line_test.sh ROVOS VERSION
+#   command_line_test.sh ROVOS VERSION ROVOS-REPLAY
 set -u
 # Its fail and cleanup; no X server is started.
 # shellcheck source=tests/window/xvfb_session.sh
 . "$(dirname "$0")/xvfb_session.sh"
 
-[ $# -eq 2 ] || { echo "usage: $0 ROVOS VERSION" >&2; exit 2; }
-rovos=$(readlink -f "$1") version=$2
+[ $# -eq 3 ] || { echo "usage: $0 ROVOS VERSION ROVOS-REPLAY" >&2; exit 2; }
+rovos=$(readlink -f "$1") version=$2 replay=$(readlink -f "$3")
 tmp=$(mktemp -d)
 trap cleanup EXIT
 start_message='Spusta sa system R.O.V. OS BETA1, cakajte prosim...'
 graphics_error='BGI Error: Graphics not initialized (use InitGraph)'
 
 # Runs rovos in folder $1 with the arguments after it, with no display of
-# any kind, as from a console or an ssh session; a program that never ends
-# is stopped after 30 s (exit code 124).
+# any kind, as from a console or an ssh session (which may have no
+# XDG_RUNTIME_DIR either); a program that never ends is stopped after 30 s
+# (exit code 124).
 run() {
   local folder=$1
   shift
-  (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 30 "$rovos" "$@") \
+  (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR \
+    timeout 30 "$rovos" "$@") \
     >"$tmp/out" 2>"$tmp/err" </dev/null
   rc=$?
   out=$(cat "$tmp/out"; echo x) err=$(cat "$tmp/err"; echo x)
@@ -37,7 +39,15 @@ run "$tmp/ready"
 [ $rc -ne 124 ] || fail "without a display rovos did not end"
 [ $rc -eq 1 ] || fail "without a display the exit code is $rc, not 1"
 [ "$out" = "$start_message$graphics_error"$'\n' ] || fail "without a display stdout is not the start message and the graphics error"
-echo "ok: no display gives the graphics error and exit code 1"
+[ -z "$err" ] || fail "without a display stderr has '$err' besides the graphics error"
+echo "ok: no display gives the graphics error and exit code 1, and nothing from the libraries"
+
+# --- A recording made without a display still replays.
+run "$tmp/ready" --record "$tmp/nowindow.txt"
+[ $rc -eq 1 ] || fail "rovos --record without a display ended with $rc, not 1"
+(cd "$tmp/ready" && "$replay" "$tmp/nowindow.txt") >/dev/null 2>"$tmp/replay.err" ||
+  fail "the recording made without a display does not replay: $(cat "$tmp/replay.err")"
+echo "ok: a recording made without a display replays"
 
 # --- --help and --version answer on stdout and end, whatever the folder holds.
 run "$tmp/empty" --help
@@ -46,6 +56,9 @@ for word in 'Usage: rovos' --home --fullscreen '--scale N' '--record FILE' --ver
   [[ $out == *"$word"* ]] || fail "--help does not mention $word"
 done
 echo "ok: --help"
+run "$tmp/empty" -h
+[ $rc -eq 0 ] && [[ $out == 'Usage: rovos'* ]] || fail "-h ended with $rc and printed '$out'"
+echo "ok: -h is --help"
 run "$tmp/empty" --version
 [ $rc -eq 0 ] && [ -z "$err" ] || fail "--version ended with $rc"
 [ "$out" = "rovos $version (R.O.V. OS BETA1)"$'\n' ] || fail "--version prints '$out'"
@@ -81,10 +94,13 @@ run "$tmp/ready" --record "$tmp/no/such/folder/session.txt"
 echo "ok: a recording that cannot be made ends with one line and exit code 64"
 
 # --- Other arguments are still ignored: the shell starts and ends as without them.
-run "$tmp/ready" config.cfg x
-[ $rc -eq 1 ] && [ "$out" = "$start_message$graphics_error"$'\n' ] ||
-  fail "rovos config.cfg x ended with $rc"
-echo "ok: arguments that are no options are ignored"
+for args in "config.cfg x" "-- --bogus -x" "- --scale=2"; do
+  # shellcheck disable=SC2086 # the arguments as words
+  run "$tmp/ready" $args
+  [ $rc -eq 1 ] && [ "$out" = "$start_message$graphics_error"$'\n' ] ||
+    fail "rovos $args ended with $rc"
+done
+echo "ok: words that are no options are ignored, and -- ends the options"
 
 # --- An empty folder: the run-time error and code 2 as always, and on stderr
 # where config.cfg was looked for and what helps.

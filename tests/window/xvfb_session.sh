@@ -3,7 +3,8 @@
 # private X server, its window found through xdotool and read back through
 # the X server's copy of it, and polling for what is expected. Sourced by
 # window_test.sh, journey_test.sh, window_resize_test.sh, record_test.sh,
-# window_movie_test.sh and package_test.sh; every function works on the globals below.
+# window_movie_test.sh, window_desktop_test.sh and package_test.sh; every
+# function works on the globals below.
 #
 #   session_args "$@"         ROVOS LITT.CHR: sets rovos and font, or exits 2/1.
 #   require_tools TOOL...     exits 77 (skipped) when one is missing.
@@ -14,7 +15,12 @@
 #   await COMMAND...          polls COMMAND every $poll seconds for $limit seconds.
 #   start_xvfb WxH            a private X server on a free display, exported as DISPLAY.
 #   park_pointer              puts the X pointer in the screen's top left corner.
-#   start_rovos [ARG...]      starts rovos in $tmp/run; $rovos_pid, $wid cleared.
+#   start_openbox             a real window manager on the X server, once it runs.
+#   start_weston W H          a Wayland compositor, weston, in a W x H window of
+#                             the X server ($weston_window), once it takes
+#                             clients; rovos is then started on it alone.
+#   start_rovos [ARG...]      starts rovos in $tmp/run, in $rovos_env besides
+#                             the test's own; $rovos_pid, $wid cleared.
 #   rovos_alive WHAT          fails with "WHAT with exit code N" when rovos ended.
 #   gone                      whether rovos has ended.
 #   expect_exit CODE [CAUSE]  waits for rovos to end and fails unless with CODE.
@@ -40,8 +46,9 @@ limit=20   # seconds any awaited state may take to appear
 poll=0.1   # seconds between two looks
 step=''
 rovos='' font='' tmp=''
-xvfb_pid='' rovos_pid=''
+xvfb_pid='' rovos_pid='' weston_window=''
 client_pids=()  # other X clients, ended before the X server
+rovos_env=()    # env(1) arguments for rovos's environment
 wid='' width='' height='' header='' wx='' wy='' seen=''
 
 session_args() {
@@ -113,8 +120,31 @@ start_xvfb() {
 
 park_pointer() { xdotool mousemove 0 0; }
 
+wm_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+start_openbox() {
+  openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
+  client_pids+=("$!")
+  await wm_ready || fail "openbox did not start: $(cat "$tmp/openbox.log")"
+}
+
+# weston's own folder, as a Wayland session has one; rovos gets the session's
+# variables and no DISPLAY, as on a desktop without X.
+weston_ready() {
+  [ -S "$tmp/xdg/rovos-test" ] || return 1
+  weston_window=$(xdotool search --class '^Weston Compositor$' 2>/dev/null | head -n 1)
+  [ -n "$weston_window" ]
+}
+start_weston() {
+  mkdir -m 700 "$tmp/xdg"
+  XDG_RUNTIME_DIR=$tmp/xdg weston --backend=x11-backend.so --width="$1" --height="$2" \
+    --socket=rovos-test --idle-time=0 >"$tmp/weston.log" 2>&1 &
+  client_pids+=("$!")
+  await weston_ready || fail "weston did not start: $(tail -n 5 "$tmp/weston.log")"
+  rovos_env=(-u DISPLAY WAYLAND_DISPLAY=rovos-test "XDG_RUNTIME_DIR=$tmp/xdg")
+}
+
 start_rovos() {
-  (cd "$tmp/run" && exec "$rovos" "$@") >"$tmp/out" 2>"$tmp/err" &
+  (cd "$tmp/run" && exec env "${rovos_env[@]}" "$rovos" "$@") >"$tmp/out" 2>"$tmp/err" &
   rovos_pid=$!
   wid=''
 }

@@ -1,4 +1,4 @@
-// rovos-replay SCRIPT [--gif FILE] [--scale N] [--scratch]
+// rovos-replay [--gif FILE] [--scale N] [--scratch] SCRIPT
 //
 // Runs the shell, unchanged, in the current directory (or a scratch copy of
 // what the shell reads there) on the scripted host
@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +23,7 @@
 #include "platform/picture_files/picture_movie.h"
 #include "platform/seam/host.h"
 #include "programs/rovos-replay/pictures.h"
+#include "programs/rovos-replay/replay_options.h"
 #include "programs/rovos-replay/scratch_folder.h"
 #include "script/script_file.h"
 #include "script/shown_name.h"
@@ -37,66 +37,26 @@ constexpr int kCannotStart = 121;
 constexpr int kCannotWrite = 122;
 // As timeout(1) ends: the shell did not settle in time at least once.
 constexpr int kDidNotSettle = 124;
-constexpr int kLargestScale = 16;
+constexpr int kUsageError = 64;  // EX_USAGE, as rovos's
 
-constexpr char kUsage[] =
-    "usage: rovos-replay SCRIPT [--gif FILE] [--scale N] [--scratch]\n"
-    "Runs R.O.V. OS in the current directory under the input script SCRIPT.\n"
-    "  --gif FILE   record the whole run as an animated GIF\n"
-    "  --scale N    enlarge PNG and GIF output N times (1 to 16)\n"
-    "  --scratch    run in a temporary copy of config.cfg and LITT.CHR (the installed\n"
-    "               font and a config.cfg of 3 where this folder has none), with the\n"
-    "               script's config statement applied; pictures still come here\n";
-
-struct Options {
-  std::string script;
-  std::string gif;
-  int scale = 1;
-  bool scratch = false;
-};
-
-[[noreturn]] void Usage(const std::string& problem) {
-  if (!problem.empty()) std::fprintf(stderr, "rovos-replay: %s\n", problem.c_str());
-  std::fputs(kUsage, stderr);
-  std::exit(kCannotStart);
-}
-
-Options ParseOptions(int argc, char** argv) {
-  Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      std::exit(0);
-    } else if (arg == "--scratch") {
-      options.scratch = true;
-    } else if (arg == "--gif" || arg == "--scale") {
-      if (i + 1 >= argc) Usage(std::string(arg) + " needs a value");
-      const std::string_view value = argv[++i];
-      if (arg == "--gif") {
-        options.gif = value;
-      } else {
-        auto [end, error] =
-            std::from_chars(value.data(), value.data() + value.size(), options.scale);
-        if (error != std::errc() || end != value.data() + value.size() || options.scale < 1 ||
-            options.scale > kLargestScale)
-          Usage("--scale takes a whole number from 1 to 16");
-      }
-    } else if (arg.starts_with("-") && arg != "-") {
-      Usage("unknown option " + std::string(arg));
-    } else if (options.script.empty()) {
-      options.script = arg;
-    } else {
-      Usage("one script only");
-    }
+// The command line, or the end with its answer: --help, --version or a
+// usage error.
+ReplayOptions ReadOptions(int argc, char** argv) {
+  const ParsedReplayOptions parsed = ParseReplayOptions(argc, argv);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "%s\n", parsed.error.c_str());
+    std::exit(kUsageError);
   }
-  if (options.script.empty()) Usage("no script given");
-  return options;
+  if (parsed.options.help || parsed.options.version) {
+    std::fputs((parsed.options.help ? ReplayUsageText() : ReplayVersionText()).c_str(), stdout);
+    std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+  }
+  return parsed.options;
 }
 
 // Everything one run needs; the hooks end the process, so it lives for good.
 struct Replay {
-  Options options;
+  ReplayOptions options;
   ScriptFile file;
   // What holds for the whole script; its events come from file as they run.
   Script script;
@@ -184,7 +144,7 @@ void WriteConsole(std::string_view text) {
 
 int main(int argc, char** argv) {
   static Replay replay;
-  replay.options = ParseOptions(argc, argv);
+  replay.options = ReadOptions(argc, argv);
   const std::string& path = replay.options.script;
 
   const std::string shown = ShownName(path);

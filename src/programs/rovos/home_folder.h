@@ -7,12 +7,19 @@
 
 struct HomePaths {
   std::string folder;    // $XDG_DATA_HOME/rovos, or ~/.local/share/rovos
-  std::string pictures;  // $XDG_PICTURES_DIR, or ~/Pictures
+  std::string pictures;  // $XDG_PICTURES_DIR, or as user-dirs.dirs names it, or ~/Pictures
 };
 
-// Reads XDG_DATA_HOME, XDG_PICTURES_DIR and HOME through lookup; a relative
-// XDG path counts as unset. Empty paths when HOME is needed and not set.
+// Reads XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_PICTURES_DIR and HOME through
+// lookup, and the desktop's $XDG_CONFIG_HOME/user-dirs.dirs
+// (~/.config/user-dirs.dirs); a relative XDG path counts as unset. Empty
+// paths when HOME is needed and not set.
 HomePaths ResolveHomePaths(const std::function<const char*(const char*)>& lookup);
+
+// The pictures folder a user-dirs.dirs text names, as the desktop reads it:
+// XDG_PICTURES_DIR="$HOME/..." or an absolute path, quoted, the last such
+// line counting; empty when none does.
+std::string PicturesInUserDirs(const std::string& text, const std::string& home);
 
 // The installed copy of LITT.CHR for a program at exe: ../share/rovos/ beside
 // its bin/, or, in a build tree, the one beside it; empty when neither is there.
