@@ -1,8 +1,8 @@
 // A rectangle of the screen with both corners included, as the shell's
-// tables, the graphics operations and the tests give them; 16-bit, as the
-// shell's coordinates are. The bands a host copies (ChangedRect,
-// graphics/picture_changes.h) count a width and a height instead, on purpose:
-// a row of that width is what is copied.
+// tables, the graphics operations, the GIF encoder's changed boxes and the
+// tests give them; 16-bit, as the shell's coordinates are. The bands a host
+// copies (ChangedRect, graphics/picture_changes.h) count a width and a
+// height instead, on purpose: a row of that width is what is copied.
 #pragma once
 
 #include <cstdint>

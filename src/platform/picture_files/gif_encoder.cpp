@@ -100,7 +100,7 @@ bool GifEncoder::Begin(ByteSink& sink, int width, int height, int scale) {
 
 bool GifEncoder::AddFrame(const uint8_t* indices, int hundredths) {
   if (sink_ == nullptr || failed_) return false;
-  ChangedBox box{0, 0, width_ - 1, height_ - 1};
+  Rect box = RectOf(0, 0, width_ - 1, height_ - 1);
   // A frame equal to the one before still needs a pixel to carry its delay.
   if (has_shown_ && !FindChangedBox(shown_.data(), indices, width_, height_, box))
     box = {0, 0, 0, 0};
@@ -114,14 +114,14 @@ bool GifEncoder::AddFrame(const uint8_t* indices, int hundredths) {
   Byte(kNoTransparentIndex);
   Byte(0);
 
-  const int width = box.right - box.left + 1, height = box.bottom - box.top + 1;
+  const int width = box.x2 - box.x1 + 1, height = box.y2 - box.y1 + 1;
   Byte(kImage);
-  Word(box.left * scale_);
-  Word(box.top * scale_);
+  Word(box.x1 * scale_);
+  Word(box.y1 * scale_);
   Word(width * scale_);
   Word(height * scale_);
   Byte(0);  // no colour table of its own, not interlaced
-  Compress(indices, box.left, box.top, width, height);
+  Compress(indices, box.x1, box.y1, width, height);
   Byte(kTrailer);
   if (!Flush()) return false;
   if (!sink_->Overwrite(trailer_at_, kExtension)) {
