@@ -1,7 +1,6 @@
 #include "script/recorder.h"
 
 #include <errno.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 #include <string_view>
 
 #include "platform/files/dos_names.h"
+#include "platform/files/host_file.h"
 #include "platform/graphics/display.h"
 #include "platform/mouse_driver/mouse_driver.h"
 #include "platform/seam/host.h"
@@ -96,7 +96,7 @@ void WriteWait(bool own_moment) {
 
 void WriteConfig() {
   char name[kDosNameMax];
-  const int fd = FindDosName("config.cfg", name) ? open(name, O_RDONLY | O_CLOEXEC) : -1;
+  const int fd = FindDosName("config.cfg", name) ? OpenHostDescriptor(name, HostOpen::kRead) : -1;
   if (fd < 0) return WriteLine("config none\n");
   char bytes[kConfigKept + 1];
   std::size_t size = 0;
@@ -118,7 +118,7 @@ void WriteConfig() {
 }  // namespace
 
 bool StartRecording(const char* path) {
-  const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  const int fd = OpenHostDescriptor(path, HostOpen::kReplace);
   if (fd < 0) return false;
   Host& host = CurrentHost();
   recorder = RecorderState{};

@@ -1,6 +1,5 @@
 #include "script/script.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +8,7 @@
 #include <sstream>
 #include <utility>
 
+#include "platform/files/host_file.h"
 #include "platform/mouse_driver/mouse_driver.h"
 #include "script/quoted_text.h"
 
@@ -70,7 +70,7 @@ bool ReadScriptFile(const char* path, std::string& text, ScriptReadError& error,
                     const ScriptLimits& limits) {
   text.clear();
   error = {};
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  const int fd = OpenHostDescriptor(path, HostOpen::kRead);
   if (fd < 0) return false;
   struct stat info;
   if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {

@@ -1,11 +1,12 @@
 #include "hosts/window/numbered_files.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+
+#include "platform/files/host_file.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ int ClaimNumberedFile(const std::string& folder, const char* extension,
   for (int n = 1; n <= kLastNumber; ++n) {
     PathOf(folder, n, extension, path);
     if (NumberTaken(folder, n)) continue;
-    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    const int fd = OpenHostDescriptor(path, HostOpen::kCreateNew);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return 0;
     close(fd);

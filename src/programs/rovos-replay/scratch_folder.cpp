@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/files/dos_names.h"
+#include "platform/files/host_folders.h"
 
 namespace {
 
@@ -28,8 +29,8 @@ std::optional<std::string> ReadFile(const fs::path& path) {
 // share/rovos beside bin/ of an installed or unpacked package.
 std::optional<fs::path> InstalledFont() {
   std::error_code ec;
-  const fs::path tool = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return std::nullopt;
+  const fs::path tool = PathFromUtf8(ProgramPath());
+  if (tool.empty()) return std::nullopt;
   for (const fs::path& font :
        {tool.parent_path() / "LITT.CHR", tool.parent_path() / "../share/rovos/LITT.CHR"})
     if (fs::is_regular_file(font, ec)) return font;
@@ -52,12 +53,12 @@ ConfigText CurrentConfig() {
 bool EnterScratchFolder(const std::optional<ConfigText>& config, std::string& error) {
   std::error_code ec;
   user_folder = fs::current_path(ec);
-  std::string pattern = (fs::temp_directory_path(ec) / "rovos-replay-XXXXXX").string();
-  if (ec || mkdtemp(pattern.data()) == nullptr) {
+  const std::string made = MakeTemporaryFolder("rovos-replay-");
+  if (made.empty()) {
     error = "cannot make a scratch folder: " + std::generic_category().message(errno);
     return false;
   }
-  scratch = pattern;
+  scratch = PathFromUtf8(made);
   std::optional<fs::path> font = Here("LITT.CHR");
   if (!font) font = InstalledFont();
   if (font) fs::copy_file(*font, scratch / "LITT.CHR", ec);
@@ -65,7 +66,7 @@ bool EnterScratchFolder(const std::optional<ConfigText>& config, std::string& er
   if (!ec && contents) std::ofstream(scratch / "config.cfg", std::ios::binary) << *contents;
   if (!ec) fs::current_path(scratch, ec);
   if (ec) {
-    error = "cannot prepare the scratch folder " + scratch.string() + ": " + ec.message();
+    error = "cannot prepare the scratch folder " + Utf8FromPath(scratch) + ": " + ec.message();
     LeaveScratchFolder();
     return false;
   }
@@ -81,6 +82,6 @@ void LeaveScratchFolder() {
 }
 
 std::string WhereTheUserAsked(const std::string& name) {
-  if (scratch.empty() || fs::path(name).is_absolute()) return name;
-  return (user_folder / name).string();
+  if (scratch.empty() || PathFromUtf8(name).is_absolute()) return name;
+  return Utf8FromPath(user_folder / PathFromUtf8(name));
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "hosts/window/window_host.h"
+#include "platform/files/host_folders.h"
 #include "platform/seam/host.h"
 #include "programs/rovos/home_folder.h"
 #include "programs/rovos/window_options.h"
@@ -42,8 +43,7 @@ bool MoveIntoHomeFolder(WindowSettings& settings) {
     std::fprintf(stderr, "rovos: HOME is not set, so --home has no folder\n");
     return false;
   }
-  std::error_code error;
-  const std::string font = InstalledFont(std::filesystem::read_symlink("/proc/self/exe", error));
+  const std::string font = InstalledFont(ProgramPath());
   if (font.empty())
     std::fprintf(stderr, "rovos: no LITT.CHR installed beside rovos; texts come in the 8x8 font\n");
   if (const std::string failure = PrepareHomeFolder(paths.folder, font); !failure.empty()) {
