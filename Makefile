@@ -78,10 +78,27 @@ deb: deps-deb
 	cd $(DEB_BUILD) && cpack -G DEB
 	@ls $(DEB_BUILD)/rovos_*.deb
 
-test: build web web-deps deb tidy
+test: build web web-deps deb tidy windows
 	cd $(BUILD) && ROVOS_WEB_BUILD=$(abspath $(WEB_BUILD)) ROVOS_DEB_BUILD=$(abspath $(DEB_BUILD)) \
+	  ROVOS_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) \
 	  ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-sanitized
+
+# The Windows programs, cross-built with MinGW-w64 in build-windows/, with
+# rovos-VERSION-win64.zip and the installer rovos-VERSION-setup.exe; libpng
+# is built from Debian's source package first, and the build's tools and
+# tests run under Wine in the build folder's own prefix.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_PACKAGES := cmake make dpkg-dev g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis \
+                    wine64 wine
+.PHONY: windows deps-windows
+deps-windows:
+	$(call install_missing,$(WINDOWS_PACKAGES))
+windows: deps-windows
+	JOBS=$(JOBS) bash packaging/windows/debian_libpng.sh $(WINDOWS_BUILD)/libpng cmake/mingw-w64.cmake
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64.cmake) \
+	  -DCMAKE_PREFIX_PATH=$(abspath $(WINDOWS_BUILD))/libpng -DCMAKE_BUILD_TYPE=Release -DROVOS_TESTS=OFF
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The browser page: build-web/site/ holds all that a static web server needs,
 # and nothing else; the build's own files stay in build-web/.
@@ -126,7 +143,7 @@ pictures: build web web-deps
 
 # Every build folder, and nothing a user saved: run/ stays.
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WINDOWS_BUILD)
 
 # The whole suite once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in a folder of its own. Any report stops the
