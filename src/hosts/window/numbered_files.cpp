@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/files/host_file.h"
+#include "platform/files/host_folders.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ bool NumberTaken(const std::string& folder, int n) {
   for (const char* extension : kNumberedExtensions) {
     char path[kNumberedPathSize];
     PathOf(folder, n, extension, path);
-    if (access(path, F_OK) == 0) return true;
+    std::error_code ignored;
+    if (std::filesystem::exists(PathFromUtf8(path), ignored)) return true;
   }
   return false;
 }
@@ -34,7 +36,7 @@ bool NumberTaken(const std::string& folder, int n) {
 int ClaimNumberedFile(const std::string& folder, const char* extension,
                       char (&path)[kNumberedPathSize]) {
   std::error_code ignored;
-  if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+  if (!folder.empty()) std::filesystem::create_directories(PathFromUtf8(folder), ignored);
   for (int n = 1; n <= kLastNumber; ++n) {
     PathOf(folder, n, extension, path);
     if (NumberTaken(folder, n)) continue;

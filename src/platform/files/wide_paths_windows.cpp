@@ -8,7 +8,9 @@ namespace {
 // temporary name a rewrite puts beside a file.
 constexpr std::size_t kShortPathMax = MAX_PATH - 40;
 
-std::wstring Wide(std::string_view utf8) {
+}  // namespace
+
+std::wstring WideOf(std::string_view utf8) {
   if (utf8.empty()) return {};
   const int size = static_cast<int>(utf8.size());
   const int length =
@@ -19,10 +21,8 @@ std::wstring Wide(std::string_view utf8) {
   return wide;
 }
 
-}  // namespace
-
 std::wstring WidePath(std::string_view utf8) {
-  std::wstring wide = Wide(utf8);
+  std::wstring wide = WideOf(utf8);
   if (wide.empty() || wide.starts_with(L"\\\\?\\")) return wide;
   const DWORD needed = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (needed == 0) return wide;

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+// UTF-8 text as Windows' wide text; empty when it is not valid UTF-8.
+std::wstring WideOf(std::string_view utf8);
 // The path for Windows' wide calls; empty when it is not valid UTF-8.
 std::wstring WidePath(std::string_view utf8);
 // A name or path from Windows, as UTF-8.

@@ -6,12 +6,15 @@
 #include <string>
 
 struct HomePaths {
-  std::string folder;    // $XDG_DATA_HOME/rovos, or ~/.local/share/rovos
-  std::string pictures;  // $XDG_PICTURES_DIR, or ~/Pictures
+  std::string
+      folder;  // $XDG_DATA_HOME/rovos, or ~/.local/share/rovos; Windows: %LOCALAPPDATA%\rovos
+  std::string pictures;  // $XDG_PICTURES_DIR, or ~/Pictures; Windows: the user's Pictures
 };
 
 // Reads XDG_DATA_HOME, XDG_PICTURES_DIR and HOME through lookup; a relative
-// XDG path counts as unset. Empty paths when HOME is needed and not set.
+// XDG path counts as unset. Empty paths when HOME is needed and not set
+// (home_paths.cpp). On Windows the known folders are asked instead
+// (home_paths_windows.cpp).
 HomePaths ResolveHomePaths(const std::function<const char*(const char*)>& lookup);
 
 // The installed copy of LITT.CHR for a program at exe: ../share/rovos/ beside
