@@ -15,7 +15,7 @@ if(NOT PNG_FOUND)
   message(FATAL_ERROR "libpng for MinGW is missing: make windows builds it from Debian's source")
 endif()
 find_package(Threads REQUIRED)
-add_link_options(-static -static-libgcc -static-libstdc++)
+add_link_options(-static -static-libgcc -static-libstdc++ $<$<CONFIG:Release,MinSizeRel>:-s>)
 # Windows' wide calls, and no min and max macros over std::min and std::max.
 # C99's printf (%zu) rather than the old run-time's.
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0A00
