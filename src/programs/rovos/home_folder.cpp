@@ -28,9 +28,10 @@ std::string PrepareHomeFolder(const std::string& folder, const std::string& font
   fs::create_directories(PathFromUtf8(folder), error);
   if (error) return "cannot make the folder " + folder + ": " + error.message();
   const fs::path config = PathFromUtf8(folder) / "config.cfg";
-  if (!font.empty()) {
-    fs::copy_file(PathFromUtf8(font), PathFromUtf8(folder) / "LITT.CHR",
-                  fs::copy_options::skip_existing, error);
+  const fs::path font_copy = PathFromUtf8(folder) / "LITT.CHR";
+  // Looked at first: MinGW's library reports a copy it skips as a failure.
+  if (!font.empty() && !fs::exists(fs::symlink_status(font_copy, error))) {
+    fs::copy_file(PathFromUtf8(font), font_copy, fs::copy_options::skip_existing, error);
     if (error) return "cannot copy " + font + " into " + folder + ": " + error.message();
   }
   if (!fs::exists(fs::symlink_status(config, error))) {

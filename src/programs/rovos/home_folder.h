@@ -17,6 +17,9 @@ struct HomePaths {
 // (home_paths_windows.cpp).
 HomePaths ResolveHomePaths(const std::function<const char*(const char*)>& lookup);
 
+// Where those folders are, for --help: the lines after "run in your own folder, ".
+extern const char kHomeFoldersHelp[];
+
 // The installed copy of LITT.CHR for a program at exe: ../share/rovos/ beside
 // its bin/, or, in a build tree, the one beside it; empty when neither is there.
 std::string InstalledFont(const std::string& exe);

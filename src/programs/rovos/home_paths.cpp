@@ -12,6 +12,11 @@ std::string AbsoluteOrEmpty(const char* value) {
 
 }  // namespace
 
+const char kHomeFoldersHelp[] =
+    "$XDG_DATA_HOME/rovos\n"
+    "                (~/.local/share/rovos), made on first use; Ctrl+F5 pictures\n"
+    "                then go to $XDG_PICTURES_DIR (~/Pictures)\n";
+
 HomePaths ResolveHomePaths(const std::function<const char*(const char*)>& lookup) {
   const std::string home = AbsoluteOrEmpty(lookup("HOME"));
   std::string data = AbsoluteOrEmpty(lookup("XDG_DATA_HOME"));

@@ -22,6 +22,11 @@ std::string KnownFolder(REFKNOWNFOLDERID id) {
 
 }  // namespace
 
+const char kHomeFoldersHelp[] =
+    "%LOCALAPPDATA%\\rovos,\n"
+    "                made on first use; Ctrl+F5 pictures then go to your Pictures\n"
+    "                folder\n";
+
 HomePaths ResolveHomePaths(const std::function<const char*(const char*)>&) {
   const std::string data = KnownFolder(FOLDERID_LocalAppData);
   return {data.empty() ? "" : data + "\\rovos", KnownFolder(FOLDERID_Pictures)};

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "programs/rovos/home_folder.h"
+
 namespace {
 
 constexpr std::string_view kHelpHint = "; see rovos --help";
@@ -71,9 +73,7 @@ std::string UsageText() {
   return "Usage: rovos [--home] [--fullscreen] [--scale N] [--record FILE]\n"
          "R.O.V. OS BETA1, the mouse-driven desktop of 640x480 in 16 colours, in a window.\n"
          "\n"
-         "  --home        run in your own folder, $XDG_DATA_HOME/rovos\n"
-         "                (~/.local/share/rovos), made on first use; Ctrl+F5 pictures\n"
-         "                then go to $XDG_PICTURES_DIR (~/Pictures)\n"
+         "  --home        run in your own folder, " + std::string(kHomeFoldersHelp) +
          "  --fullscreen  start on the whole screen (Alt+Enter switches back and forth)\n"
          "  --scale N     start with the window N times the picture, 1 to " +
          std::to_string(kLargestScale) +
