@@ -120,12 +120,15 @@ web-deps: deps
 
 # The performance benchmark: every figure of the performance goals beside
 # its goal, as medians of BENCH_REPS runs of the real program under Xvfb
-# (about a minute a run).
+# (about a minute a run); then the idle CPU of rovos.exe under Wine, when
+# make windows has made it.
 BENCH_REPS ?= 3
 .PHONY: bench
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target rovos_bench
 	$(BUILD)/bench/rovos_bench --reps $(BENCH_REPS)
+	@if [ -x $(WINDOWS_BUILD)/rovos.exe ]; then bash bench/windows_idle.sh $(WINDOWS_BUILD) 20; \
+	  else echo "windows idle: no Windows build (make windows makes it)"; fi
 
 # clang-tidy with the checks of .clang-tidy over every source file the build
 # compiles (its compile_commands.json); any finding fails.
