@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Windows build under Wine, as a Windows user meets it: every example
+# The Windows build under Wine, as a Windows user meets it: the file
+# layer's rules in their Windows form (windows_files_test.cpp); every example
 # script gives the Linux pictures (windows_examples_test.sh); the command
 # line answers as the Linux program's does, a bad option with 64; the real
 # rovos.exe window on the journey of journey_test.sh, with real X input;
@@ -23,7 +24,7 @@ build=$(readlink -f "$ROVOS_WINDOWS_BUILD")
 for tool in Xvfb xdotool xev import od strings; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing" >&2; exit 77; }
 done
-for file in rovos.exe rovos-replay.exe LITT.CHR wine-run "rovos-$version-setup.exe" "rovos-$version-win64.zip"; do
+for file in rovos.exe rovos-replay.exe rovos_windows_files_test.exe LITT.CHR wine-run "rovos-$version-setup.exe" "rovos-$version-win64.zip"; do
   [ -e "$build/$file" ] || { echo "FAIL: no $build/$file (make windows)" >&2; exit 1; }
 done
 
@@ -43,6 +44,10 @@ run_part() {
   "$@" || status=1
 }
 
+files_test() {
+  (cd "$work" && "$build/wine-run" "$build/rovos_windows_files_test.exe" --gtest_brief=1) </dev/null
+}
+run_part "the file layer's rules in their Windows form" files_test
 run_part "every example under Wine" bash "$here/windows_examples_test.sh" "$3" "$4" "$5" "$6"
 
 # --- The command line, as the Linux program answers it.

@@ -73,7 +73,8 @@ std::string UsageText() {
   return "Usage: rovos [--home] [--fullscreen] [--scale N] [--record FILE]\n"
          "R.O.V. OS BETA1, the mouse-driven desktop of 640x480 in 16 colours, in a window.\n"
          "\n"
-         "  --home        run in your own folder, " + std::string(kHomeFoldersHelp) +
+         "  --home        run in your own folder, " +
+         std::string(kHomeFoldersHelp) +
          "  --fullscreen  start on the whole screen (Alt+Enter switches back and forth)\n"
          "  --scale N     start with the window N times the picture, 1 to " +
          std::to_string(kLargestScale) +
