@@ -19,26 +19,20 @@
 #include <vector>
 
 #include "hosts/window/button_tracking.h"
-#include "hosts/window/gif_recorder.h"
 #include "hosts/window/logo_icon.h"
-#include "hosts/window/numbered_files.h"
 #include "hosts/window/scaled_picture.h"
+#include "hosts/window/window_captures.h"
 #include "platform/graphics/display.h"
 #include "platform/graphics/pixels.h"
 #include "platform/mouse_driver/mouse_driver.h"
-#include "platform/picture_files/png_writer.h"
 #include "platform/seam/host_clock.h"
 #include "script/recorder.h"
 
 namespace {
 
-constexpr char kTitle[] = "R.O.V. OS BETA1";
 // The desktop entry's StartupWMClass, so the desktop groups the window under it.
 constexpr char kWindowClass[] = "rovos";
 constexpr int kIconSize = 64;
-// A saved picture's name stays in the title this long: started from the
-// desktop menu, the program has no terminal to tell it on.
-constexpr uint64_t kTitleNoteMicros = 4'000'000;
 // The mouse driver pumps on every call; the window is looked at this often,
 // its clock read on one call in so many, and on the first after a sleep.
 constexpr uint64_t kPumpIntervalMicros = 1000;
@@ -79,37 +73,6 @@ bool InvisibleDisplayNotAskedFor() {
          (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
-// The file's name alone, for the title.
-const char* NameIn(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash != nullptr ? slash + 1 : path;
-}
-
-// Ctrl+F5: the picture as shown goes to rovos-0001.png in the pictures
-// folder, or the first number not taken yet; an earlier one is never
-// overwritten. A failure is told on stderr: stdout is the shell's console.
-// What happened is left in note for the title. While recording, the script
-// gets a shot line naming the picture's twin.
-void SaveNumberedPicture(const uint8_t* picture, char* note, size_t note_size) {
-  char path[kNumberedPathSize];
-  const int n = ClaimNumberedFile(settings.pictures_folder, "png", path);
-  if (n == 0 && errno == EEXIST) {
-    std::fprintf(stderr, "rovos: no free name for a picture, rovos-0001.png to rovos-9999.png\n");
-    std::snprintf(note, note_size, "%s - no free name for a picture", kTitle);
-    return;
-  }
-  if (n == 0 || !WriteIndexedPng(path, picture, kScreenWidth, kScreenHeight)) {
-    std::fprintf(stderr, "rovos: cannot save %s: %s\n", path, std::strerror(errno));
-    std::snprintf(note, note_size, "%s - cannot save %s", kTitle, NameIn(path));
-    if (n != 0) unlink(path);
-    return;
-  }
-  std::snprintf(note, note_size, "%s - saved %s", kTitle, NameIn(path));
-  char twin[40];
-  std::snprintf(twin, sizeof twin, "rovos-%04d-replay.png", n);
-  RecordShot(twin);
-}
-
 class SdlHost final : public Host {
  public:
   SdlHost() {
@@ -142,8 +105,8 @@ class SdlHost final : public Host {
       Close();
       return false;
     }
-    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
-                               kScreenHeight,
+    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kScreenWidth, kScreenHeight,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
       Close();
@@ -181,8 +144,8 @@ class SdlHost final : public Host {
     if (now - last_pump_ < kPumpIntervalMicros) return;
     last_pump_ = now;
     DrainEvents();
-    EndTitleNoteWhenDue(now);
-    if (movie_.failed()) StopMovie();
+    SetTitle(captures_.EndNoteWhenDue(now));
+    if (captures_.movie().failed()) SetTitle(captures_.StopMovie(now));
   }
 
   void WarpPointer(int x, int y) override {
@@ -200,7 +163,7 @@ class SdlHost final : public Host {
   void Present(const uint8_t* picture, std::span<const ChangedRect> changed) override {
     if (window_ == nullptr) return;
     Show(picture, changed);
-    if (movie_.recording()) movie_.Show(picture, MonotonicMicros());
+    if (captures_.movie().recording()) captures_.movie().Show(picture, MonotonicMicros());
   }
 
   uint64_t FrameIntervalMicros() override { return frame_interval_; }
@@ -243,7 +206,7 @@ class SdlHost final : public Host {
     for (;;) {
       QuitOnSignal();
       uint64_t now = MonotonicMicros();
-      EndTitleNoteWhenDue(now);
+      SetTitle(captures_.EndNoteWhenDue(now));
       if (now >= micros) return;
       uint64_t slice =
           std::min(micros - now, buttons_.in_doubt() ? kButtonDoubtMicros : kLongestBlockMicros);
@@ -278,7 +241,7 @@ class SdlHost final : public Host {
 
   [[noreturn]] void Exit(int code) override {
     FinishRecording(code);
-    StopMovie();
+    captures_.StopMovie(MonotonicMicros());
     Close();
     if (!window_was_open_ && settings.before_exit_without_window != nullptr)
       settings.before_exit_without_window(code);
@@ -331,15 +294,8 @@ class SdlHost final : public Host {
     SDL_FreeSurface(surface);
   }
 
-  void ShowTitleNote() {
-    SDL_SetWindowTitle(window_, title_note_);
-    title_note_until_ = MonotonicMicros() + kTitleNoteMicros;
-  }
-
-  void EndTitleNoteWhenDue(uint64_t now) {
-    if (title_note_until_ == 0 || now < title_note_until_) return;
-    title_note_until_ = 0;
-    SDL_SetWindowTitle(window_, movie_.recording() ? movie_title_ : kTitle);
+  void SetTitle(const char* title) {
+    if (title != nullptr && window_ != nullptr) SDL_SetWindowTitle(window_, title);
   }
 
   // Sizes the window to the factor asked for, or to the largest whole factor
@@ -483,12 +439,10 @@ class SdlHost final : public Host {
           Redraw();
         }
         if (e.key.keysym.sym == SDLK_F5 && (e.key.keysym.mod & KMOD_CTRL) && !e.key.repeat) {
-          if (e.key.keysym.mod & KMOD_SHIFT) {
-            ToggleMovie();
-          } else {
-            SaveNumberedPicture(picture_.data(), title_note_, sizeof title_note_);
-            ShowTitleNote();
-          }
+          const uint64_t now = MonotonicMicros();
+          SetTitle((e.key.keysym.mod & KMOD_SHIFT)
+                       ? captures_.ToggleMovie(settings.pictures_folder, picture_.data(), now)
+                       : captures_.SavePicture(settings.pictures_folder, picture_.data(), now));
         }
         break;
       case SDL_WINDOWEVENT:
@@ -520,44 +474,6 @@ class SdlHost final : public Host {
     }
   }
 
-  // Ctrl+Shift+F5: the movie takes the screenshots' next number, and its name
-  // stays in the title while it records.
-  void ToggleMovie() {
-    if (movie_.recording()) return StopMovie();
-    const int n = ClaimNumberedFile(settings.pictures_folder, "gif", movie_path_);
-    if (n == 0 && errno == EEXIST) {
-      std::fprintf(stderr, "rovos: no free name for a movie, rovos-0001.gif to rovos-9999.gif\n");
-      std::snprintf(title_note_, sizeof title_note_, "%s - no free name for a movie", kTitle);
-      return ShowTitleNote();
-    }
-    if (n == 0 || !movie_.Start(movie_path_, picture_.data(), MonotonicMicros())) {
-      std::fprintf(stderr, "rovos: cannot record %s: %s\n", movie_path_,
-                   n == 0 ? std::strerror(errno) : movie_.error().c_str());
-      std::snprintf(title_note_, sizeof title_note_, "%s - cannot save %.32s", kTitle,
-                    NameIn(movie_path_));
-      if (n != 0) unlink(movie_path_);
-      return ShowTitleNote();
-    }
-    std::snprintf(movie_title_, sizeof movie_title_, "%s - recording %.32s", kTitle,
-                  NameIn(movie_path_));
-    title_note_until_ = 0;
-    SDL_SetWindowTitle(window_, movie_title_);
-  }
-
-  // A movie that can no longer be written stops here too: one line says
-  // so, and the shell goes on.
-  void StopMovie() {
-    if (!movie_.recording()) return;
-    const bool saved = movie_.Stop(MonotonicMicros());
-    if (!saved)
-      std::fprintf(stderr, "rovos: the recording of %s stopped: %s\n", movie_path_,
-                   movie_.error().c_str());
-    if (window_ == nullptr) return;
-    std::snprintf(title_note_, sizeof title_note_, "%s - %s %.32s", kTitle,
-                  saved ? "saved" : "cannot save", NameIn(movie_path_));
-    ShowTitleNote();
-  }
-
   void Close() {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     display_open.store(false);
@@ -579,7 +495,7 @@ class SdlHost final : public Host {
   // off the start message.
   [[noreturn]] void Quit(int code) {
     FinishRecording(std::nullopt);
-    StopMovie();
+    captures_.StopMovie(MonotonicMicros());
     Close();
     ConsoleLineEnd();
     std::exit(code);
@@ -605,12 +521,8 @@ class SdlHost final : public Host {
   time_t calendar_second_ = -1;
   HostClock calendar_{};
   bool window_was_open_ = false;
-  char title_note_[128] = "";
-  uint64_t title_note_until_ = 0;  // 0: the title is the plain one
   uint64_t frame_interval_ = 1'000'000 / 60;
-  GifRecorder movie_;
-  char movie_path_[kNumberedPathSize] = "";
-  char movie_title_[128] = "";
+  WindowCaptures captures_;
 };
 
 }  // namespace

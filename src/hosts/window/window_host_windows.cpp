@@ -17,28 +17,22 @@
 #include <vector>
 
 #include "hosts/window/button_tracking.h"
-#include "hosts/window/gif_recorder.h"
 #include "hosts/window/logo_icon.h"
-#include "hosts/window/numbered_files.h"
 #include "hosts/window/scaled_picture.h"
+#include "hosts/window/window_captures.h"
 #include "hosts/window/window_host.h"
 #include "platform/files/wide_paths_windows.h"
 #include "platform/graphics/display.h"
 #include "platform/graphics/pixels.h"
 #include "platform/mouse_driver/mouse_driver.h"
-#include "platform/picture_files/png_writer.h"
 #include "script/recorder.h"
 
 namespace {
 
-constexpr char kTitle[] = "R.O.V. OS BETA1";
 constexpr wchar_t kWindowClass[] = L"rovos";
 constexpr int kIconSize = 64;
 // The resource number of the program's icon (rovos.rc).
 constexpr int kIconResource = 1;
-// A saved picture's name stays in the title this long: started from the
-// Start menu, the program has no console to tell it on.
-constexpr uint64_t kTitleNoteMicros = 4'000'000;
 // The mouse driver pumps on every call; the queue is looked at this often.
 constexpr uint64_t kPumpIntervalMicros = 1000;
 // While the buttons are in doubt the device is asked at least this often.
@@ -50,37 +44,6 @@ constexpr int kInterruptedCode = 130;
 constexpr DWORD kHighResolutionTimer = 0x00000002;
 
 WindowSettings settings;
-
-// The file's name alone, for the title.
-const char* NameIn(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  if (const char* back = std::strrchr(path, '\\'); back > slash) slash = back;
-  return slash != nullptr ? slash + 1 : path;
-}
-
-// Ctrl+F5: the picture as shown goes to rovos-0001.png in the pictures
-// folder, or the first number not taken yet; an earlier one is never
-// overwritten. What happened is left in note for the title. While
-// recording, the script gets a shot line naming the picture's twin.
-void SaveNumberedPicture(const uint8_t* picture, char* note, size_t note_size) {
-  char path[kNumberedPathSize];
-  const int n = ClaimNumberedFile(settings.pictures_folder, "png", path);
-  if (n == 0 && errno == EEXIST) {
-    std::fprintf(stderr, "rovos: no free name for a picture, rovos-0001.png to rovos-9999.png\n");
-    std::snprintf(note, note_size, "%s - no free name for a picture", kTitle);
-    return;
-  }
-  if (n == 0 || !WriteIndexedPng(path, picture, kScreenWidth, kScreenHeight)) {
-    std::fprintf(stderr, "rovos: cannot save %s: %s\n", path, std::strerror(errno));
-    std::snprintf(note, note_size, "%s - cannot save %s", kTitle, NameIn(path));
-    if (n != 0) DeleteFileW(WidePath(path).c_str());
-    return;
-  }
-  std::snprintf(note, note_size, "%s - saved %s", kTitle, NameIn(path));
-  char twin[40];
-  std::snprintf(twin, sizeof twin, "rovos-%04d-replay.png", n);
-  RecordShot(twin);
-}
 
 uint64_t MonotonicMicros() {
   static const uint64_t frequency = [] {
@@ -135,7 +98,7 @@ class Win32Host final : public Host {
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     wc.lpszClassName = kWindowClass;
     RegisterClassExW(&wc);
-    const std::wstring title = WideOf(kTitle);
+    const std::wstring title = WideOf(kWindowTitle);
     window_ = CreateWindowExW(0, kWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                               CW_USEDEFAULT, kScreenWidth, kScreenHeight, nullptr, nullptr,
                               instance, nullptr);
@@ -160,8 +123,8 @@ class Win32Host final : public Host {
     if (now - last_pump_ < kPumpIntervalMicros) return;
     last_pump_ = now;
     DrainMessages();
-    EndTitleNoteWhenDue(now);
-    if (movie_.failed()) StopMovie();
+    SetTitle(captures_.EndNoteWhenDue(now));
+    if (captures_.movie().failed()) SetTitle(captures_.StopMovie(now));
   }
 
   void WarpPointer(int x, int y) override {
@@ -176,7 +139,7 @@ class Win32Host final : public Host {
   void Present(const uint8_t* picture, std::span<const ChangedRect> changed) override {
     if (window_ == nullptr) return;
     Show(picture, changed);
-    if (movie_.recording()) movie_.Show(picture, MonotonicMicros());
+    if (captures_.movie().recording()) captures_.movie().Show(picture, MonotonicMicros());
   }
 
   uint64_t FrameIntervalMicros() override { return frame_interval_; }
@@ -205,12 +168,13 @@ class Win32Host final : public Host {
     if (Report(buttons_.LookBegins())) return;
     for (;;) {
       const uint64_t now = MonotonicMicros();
-      EndTitleNoteWhenDue(now);
+      SetTitle(captures_.EndNoteWhenDue(now));
       if (now >= micros) return;
       const uint64_t slice =
           buttons_.in_doubt() ? std::min(micros - now, kButtonDoubtMicros) : micros - now;
       // Title notes end on time even while the shell waits for ever.
-      const uint64_t until_note = title_note_until_ > now ? title_note_until_ - now : slice;
+      const uint64_t until_note =
+          captures_.note_until() > now ? captures_.note_until() - now : slice;
       if (WaitOnQueue(std::min(slice, until_note), QS_ALLINPUT)) {
         DrainMessages();
         last_pump_ = MonotonicMicros();
@@ -244,7 +208,7 @@ class Win32Host final : public Host {
 
   [[noreturn]] void Exit(int code) override {
     FinishRecording(code);
-    StopMovie();
+    captures_.StopMovie(MonotonicMicros());
     Close();
     if (!window_was_open_ && settings.before_exit_without_window != nullptr)
       settings.before_exit_without_window(code);
@@ -356,12 +320,10 @@ class Win32Host final : public Host {
         return wparam == VK_RETURN;
       case WM_KEYDOWN:
         if (wparam == VK_F5 && (lparam & (1 << 30)) == 0 && GetKeyState(VK_CONTROL) < 0) {
-          if (GetKeyState(VK_SHIFT) < 0) {
-            ToggleMovie();
-          } else {
-            SaveNumberedPicture(picture_.data(), title_note_, sizeof title_note_);
-            ShowTitleNote();
-          }
+          const uint64_t now = MonotonicMicros();
+          SetTitle(GetKeyState(VK_SHIFT) < 0
+                       ? captures_.ToggleMovie(settings.pictures_folder, picture_.data(), now)
+                       : captures_.SavePicture(settings.pictures_folder, picture_.data(), now));
           return true;
         }
         return false;
@@ -528,17 +490,8 @@ class Win32Host final : public Host {
     frame_interval_ = 1'000'000 / uint64_t(hz > 1 ? hz : 60);
   }
 
-  void SetTitle(const char* title) { SetWindowTextW(window_, WideOf(title).c_str()); }
-
-  void ShowTitleNote() {
-    SetTitle(title_note_);
-    title_note_until_ = MonotonicMicros() + kTitleNoteMicros;
-  }
-
-  void EndTitleNoteWhenDue(uint64_t now) {
-    if (title_note_until_ == 0 || now < title_note_until_) return;
-    title_note_until_ = 0;
-    SetTitle(movie_.recording() ? movie_title_ : kTitle);
+  void SetTitle(const char* title) {
+    if (title != nullptr && window_ != nullptr) SetWindowTextW(window_, WideOf(title).c_str());
   }
 
   // While the buttons are in doubt (button_tracking.h), the device itself is
@@ -570,44 +523,6 @@ class Win32Host final : public Host {
     return buttons_changed;
   }
 
-  // Ctrl+Shift+F5: the movie takes the screenshots' next number, and its name
-  // stays in the title while it records.
-  void ToggleMovie() {
-    if (movie_.recording()) return StopMovie();
-    const int n = ClaimNumberedFile(settings.pictures_folder, "gif", movie_path_);
-    if (n == 0 && errno == EEXIST) {
-      std::fprintf(stderr, "rovos: no free name for a movie, rovos-0001.gif to rovos-9999.gif\n");
-      std::snprintf(title_note_, sizeof title_note_, "%s - no free name for a movie", kTitle);
-      return ShowTitleNote();
-    }
-    if (n == 0 || !movie_.Start(movie_path_, picture_.data(), MonotonicMicros())) {
-      std::fprintf(stderr, "rovos: cannot record %s: %s\n", movie_path_,
-                   n == 0 ? std::strerror(errno) : movie_.error().c_str());
-      std::snprintf(title_note_, sizeof title_note_, "%s - cannot save %.32s", kTitle,
-                    NameIn(movie_path_));
-      if (n != 0) DeleteFileW(WidePath(movie_path_).c_str());
-      return ShowTitleNote();
-    }
-    std::snprintf(movie_title_, sizeof movie_title_, "%s - recording %.32s", kTitle,
-                  NameIn(movie_path_));
-    title_note_until_ = 0;
-    SetTitle(movie_title_);
-  }
-
-  // A movie that can no longer be written stops here too: one line says
-  // so, and the shell goes on.
-  void StopMovie() {
-    if (!movie_.recording()) return;
-    const bool saved = movie_.Stop(MonotonicMicros());
-    if (!saved)
-      std::fprintf(stderr, "rovos: the recording of %s stopped: %s\n", movie_path_,
-                   movie_.error().c_str());
-    if (window_ == nullptr) return;
-    std::snprintf(title_note_, sizeof title_note_, "%s - %s %.32s", kTitle,
-                  saved ? "saved" : "cannot save", NameIn(movie_path_));
-    ShowTitleNote();
-  }
-
   void Close() {
     if (window_ == nullptr) return;
     console_quit_window = nullptr;
@@ -621,7 +536,7 @@ class Win32Host final : public Host {
   // the console's last text.
   [[noreturn]] void Quit(int code) {
     FinishRecording(std::nullopt);
-    StopMovie();
+    captures_.StopMovie(MonotonicMicros());
     Close();
     ConsoleWrite("\n");
     std::fflush(stdout);
@@ -646,12 +561,8 @@ class Win32Host final : public Host {
   uint8_t believed_ = 0;  // the buttons as the window's messages last told them
   uint64_t last_pump_ = 0;
   bool window_was_open_ = false;
-  char title_note_[128] = "";
-  uint64_t title_note_until_ = 0;  // 0: the title is the plain one
   uint64_t frame_interval_ = 1'000'000 / 60;
-  GifRecorder movie_;
-  char movie_path_[kNumberedPathSize] = "";
-  char movie_title_[128] = "";
+  WindowCaptures captures_;
 };
 
 Win32Host& Win32Host::Self() {

@@ -1,6 +1,7 @@
 #include "platform/files/host_file.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,4 +31,8 @@ std::FILE* OpenHostFile(const char* path, const char* mode) {
 
 int OpenHostDescriptor(const char* path, HostOpen how) {
   return open(path, FlagsFor(how) | O_CLOEXEC, kNewFileMode);
+}
+
+void RemoveHostFile(const char* path) {
+  unlink(path);
 }

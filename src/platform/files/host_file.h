@@ -17,3 +17,5 @@ enum class HostOpen {
 };
 // A descriptor, or -1 with errno set.
 int OpenHostDescriptor(const char* path, HostOpen how);
+// Removes the file; what cannot be removed stays, with nothing reported.
+void RemoveHostFile(const char* path);

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <windows.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -45,4 +46,8 @@ int OpenHostDescriptor(const char* path, HostOpen how) {
     return -1;
   }
   return _wopen(wide.c_str(), FlagsFor(how) | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
+}
+
+void RemoveHostFile(const char* path) {
+  DeleteFileW(WidePath(path).c_str());
 }
