@@ -72,6 +72,14 @@ class Win32Host final : public Host {
     // goes there. Started from the Start menu there is none.
     if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_UNKNOWN &&
         AttachConsole(ATTACH_PARENT_PROCESS)) {
+      const HANDLE out =
+          CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                      nullptr, OPEN_EXISTING, 0, nullptr);
+      if (out != INVALID_HANDLE_VALUE) {
+        SetStdHandle(STD_OUTPUT_HANDLE, out);
+        SetStdHandle(STD_ERROR_HANDLE, out);
+      }
+      // The run-time's streams too, for the lines on stderr.
       std::freopen("CONOUT$", "w", stdout);
       std::freopen("CONOUT$", "w", stderr);
     }
