@@ -1,19 +1,22 @@
 # The commands a user needs: `make run`, `make deb` and `make test`. Each
 # installs what is missing with apt-get (through sudo when not root), builds,
 # and does its job; `make run` and `make deb` install only what building and
-# running need.
+# running need. `make check`, the quick loop while changing the code, installs
+# nothing.
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
 # What building and running need on Debian.
-RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libpng-dev libgif-dev
+RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev
 # The package: dpkg-shlibdeps computes its dependencies, file tells CPack
 # which files are programs.
 DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
-# What the tests need besides.
-PACKAGES := $(DEB_PACKAGES) libgtest-dev xvfb xdotool imagemagick x11-utils \
+# What the tests need besides; giflib reads back the GIFs we write; openbox
+# and weston: the window tests on X11 under a real window manager and on
+# Wayland.
+PACKAGES := $(DEB_PACKAGES) libgtest-dev libgif-dev xvfb xdotool imagemagick x11-utils openbox weston \
             lintian desktop-file-utils \
-            emscripten node-acorn nodejs chromium
+            emscripten node-acorn esbuild nodejs chromium
 # npm comes inside some builds of nodejs, which then refuse Debian's npm.
 PACKAGES += $(if $(shell command -v npm 2>/dev/null),,npm)
 
@@ -51,11 +54,12 @@ build: deps
 	cmake --build $(BUILD) -j $(JOBS)
 
 # A build folder made by `make run` leaves the tests out, so that running
-# needs no test library; `make test` turns them on in the same folder.
+# needs no test library; `make test` turns them on in the same folder. It
+# builds rovos-replay beside rovos, for the README's scripts.
 build-run: deps-run
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DROVOS_TESTS=OFF)
-	cmake --build $(BUILD) -j $(JOBS) --target rovos small_font
+	cmake --build $(BUILD) -j $(JOBS) --target rovos rovos-replay small_font
 
 # The program runs in run/, beside the build folders rather than in one, so
 # that `make clean` keeps its config.cfg: the font is copied in, and a
@@ -83,6 +87,26 @@ test: build web web-deps deb tidy windows
 	  ROVOS_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) \
 	  ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-sanitized
+	$(MAKE) --no-print-directory test-clang
+
+# The quick loop while changing the code: builds what changed in $(BUILD) and
+# runs the fast tests, all but the real window, the page and the package, in
+# seconds. It installs nothing: a first run needs what make build installs.
+.PHONY: check test-clang
+check:
+	@[ -e $(BUILD)/tests/CTestTestfile.cmake ] || cmake --preset plain -B $(BUILD) -DROVOS_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
+	cd $(BUILD) && ctest -j $(JOBS) --progress --output-on-failure -LE 'window|page|package'
+
+# A packager's build beside our own, so that other compilers and build types
+# cannot rot unseen: plain cmake, Release, with clang, its tests run. Warnings
+# are errors here too, as in our own builds.
+CLANG_BUILD ?= build-clang
+test-clang: deps
+	cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DROVOS_TESTS=ON
+	cmake --build $(CLANG_BUILD) -j $(JOBS)
+	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The Windows programs, cross-built with MinGW-w64 in build-windows/, with
 # rovos-VERSION-win64.zip and the installer rovos-VERSION-setup.exe; libpng
@@ -131,22 +155,25 @@ bench: build
 	  else echo "windows idle: no Windows build (make windows makes it)"; fi
 
 # clang-tidy with the checks of .clang-tidy over every source file the build
-# compiles (its compile_commands.json); any finding fails.
-tidy: build
+# compiles (its compile_commands.json), and ESLint over the page's
+# JavaScript (web/eslint.config.js); any finding fails.
+tidy: build web-deps
+	cd web && npx --no-install eslint .
 	run-clang-tidy -p $(BUILD) -quiet -j $(JOBS) '$(abspath .)/(src|tests|tools|bench|fuzz)/' >$(BUILD)/tidy.log 2>&1 \
 	  || { grep -E -A4 'error:|warning:' $(BUILD)/tidy.log; echo "clang-tidy findings: $(BUILD)/tidy.log"; exit 1; }
 
-# The README's pictures: docs/*.png and docs/tour.gif, made by the scripts
-# in examples/, and docs/web.png, the page in chromium; then the pictures of
-# tests/reference/ that differ from what the tests see now.
+# The documents' pictures: docs/pictures/*.png and tour.gif, made by the
+# scripts in examples/, and web.png, the page in chromium; then the pictures
+# of tests/reference/ that differ from what the tests see now.
 pictures: build web web-deps
-	bash tools/make_pictures.sh $(BUILD) docs
-	node web/test/page_picture.mjs $(WEB_BUILD) docs/web.png
+	bash tools/make_pictures.sh $(BUILD) docs/pictures
+	node web/test/page_picture.mjs $(WEB_BUILD) docs/pictures/web.png
 	bash tools/renew_references.sh $(BUILD) tests/reference
 
 # Every build folder, and nothing a user saved: run/ stays.
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(WINDOWS_BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(CLANG_BUILD) \
+	  $(WINDOWS_BUILD)
 
 # The whole suite once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in a folder of its own. Any report stops the

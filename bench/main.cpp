@@ -18,6 +18,7 @@
 
 #include "drawing.h"
 #include "real_window.h"
+#include "replay_memory.h"
 
 namespace fs = std::filesystem;
 
@@ -189,7 +190,15 @@ int main(int argc, char** argv) {
                setup.repetitions, 2 * setup.idle_seconds + 15);
   if (!RunWindowBench(setup, samples, error))
     std::fprintf(stderr, "real window: %s\n", error.c_str());
+  std::fprintf(stderr, "The real window on Wayland, under weston in Xvfb: %d runs...\n",
+               setup.repetitions);
+  if (!RunWaylandBench(setup, samples, error))
+    std::fprintf(stderr, "Wayland window: %s\n", error.c_str());
   const long allocations = CountedAllocations(ROVOS_ALLOCATION_TEST);
+  std::fprintf(stderr, "rovos-replay over a script of 1 GiB...\n");
+  const long replay_kib = ReplayPeakKiB(ROVOS_REPLAY, setup.font, error);
+  if (replay_kib < 0) std::fprintf(stderr, "replay memory: %s\n", error.c_str());
+  const double replay_mib = replay_kib < 0 ? NAN : double(replay_kib) / 1024;
 
   auto m = [&](const char* name) { return Median(samples[name]); };
   const double startup = m("startup"), idle_desktop = m("idle_desktop"), idle_menu = m("idle_menu");
@@ -271,6 +280,8 @@ int main(int argc, char** argv) {
       {"4 memory", "peak resident memory of the program", m("peak_rss"), "MiB", "at most 25 MiB",
        m("peak_rss") <= 25},
       {"4 memory", "threads of the program", m("threads"), "", "reported", true, false},
+      {"4 memory", "peak resident memory of rovos-replay, a script of 1 GiB of moves and clicks",
+       replay_mib, "MiB", "at most 300 MiB", replay_mib <= 300},
       {"5 drawing", "ComposePicture, full frame with pointer", m("compose"), "us",
        "at most 1000 us", m("compose") <= 1000},
       {"5 drawing", "ComposePicture and the whole picture in 32-bit pixels", m("compose_pixels"),
@@ -286,6 +297,17 @@ int main(int argc, char** argv) {
        false},
       {"6 start-up", "exec to first presented frame", startup, "ms", "at most 80 ms",
        startup <= 80},
+      // On Wayland, beside: SDL's renderer under a compositor, reported.
+      {"7 Wayland", "Wayland: CPU, 100 moves/s across the desktop, full screen",
+       m("wayland_motion_cpu"), "%", "reported", true, false},
+      {"7 Wayland", "Wayland: CPU with the compositor's, across the desktop",
+       m("wayland_motion_cpu_x"), "%", "reported", true, false},
+      {"7 Wayland", "Wayland: 100 moves/s across the desktop, to frame, worst",
+       Max(samples["wayland_motion_latency"]), "ms", "reported", true, false},
+      {"7 Wayland", "Wayland: peak resident memory of the program", m("wayland_peak_rss"), "MiB",
+       "reported", true, false},
+      {"7 Wayland", "Wayland: exec to first presented frame", m("wayland_startup"), "ms",
+       "reported", true, false},
   };
   Print(rows, setup.repetitions);
   bool all = true;

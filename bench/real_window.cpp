@@ -48,25 +48,41 @@ struct Program {
   uint64_t started = 0;
 };
 
+// Where the program is shown: an X display, or a Wayland compositor's socket
+// in its runtime folder.
+struct Shown {
+  std::string x;
+  std::string wayland, runtime;
+};
+
 // heap_count: the file the preloaded heap counter keeps its count in; empty: none.
-Program Launch(const WindowBenchSetup& setup, const std::string& display, const fs::path& folder,
+Program Launch(const WindowBenchSetup& setup, const Shown& display, const fs::path& folder,
                const std::string& heap_count = "") {
   Program p;
   p.started = MonotonicMicros();
   p.pid = fork();
   if (p.pid == 0) {
     if (chdir(folder.c_str()) != 0) _exit(127);
-    // The program finds its display as a user's does: by DISPLAY alone.
-    setenv("DISPLAY", display.c_str(), 1);
+    // The program finds its display as a user's does: by DISPLAY alone, or
+    // on Wayland by WAYLAND_DISPLAY with no X at all.
     unsetenv("SDL_VIDEODRIVER");
-    unsetenv("WAYLAND_DISPLAY");
+    if (display.wayland.empty()) {
+      setenv("DISPLAY", display.x.c_str(), 1);
+      unsetenv("WAYLAND_DISPLAY");
+    } else {
+      unsetenv("DISPLAY");
+      setenv("WAYLAND_DISPLAY", display.wayland.c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", display.runtime.c_str(), 1);
+    }
     setenv("ROVOS_TRACE", (folder / "trace").c_str(), 1);
     if (!heap_count.empty()) {
       setenv("LD_PRELOAD", ROVOS_HEAP_COUNTER, 1);
       setenv("ROVOS_HEAP_COUNT", heap_count.c_str(), 1);
     }
     std::freopen("/dev/null", "w", stdout);
-    execl(setup.rovos.c_str(), setup.rovos.c_str(), static_cast<char*>(nullptr));
+    // Full screen on Wayland, where the compositor places a window where it likes.
+    const char* full = display.wayland.empty() ? nullptr : "--fullscreen";
+    execl(setup.rovos.c_str(), setup.rovos.c_str(), full, static_cast<char*>(nullptr));
     _exit(127);
   }
   return p;
@@ -130,17 +146,33 @@ struct CpuReading {
 class Session {
  public:
   Session(const WindowBenchSetup& setup, XSession& x, Samples& samples)
-      : setup_(setup), x_(x), samples_(samples) {}
+      : setup_(setup),
+        x_(x),
+        samples_(samples),
+        display_{x.display(), "", ""},
+        server_(x.server()) {}
+  // On Wayland: the compositor's socket and folder, and its process, whose
+  // CPU the window's drawing costs too; samples are named "wayland_...".
+  Session(const WindowBenchSetup& setup, XSession& x, Samples& samples, const Shown& display,
+          pid_t compositor)
+      : setup_(setup),
+        x_(x),
+        samples_(samples),
+        display_(display),
+        server_(compositor),
+        prefix_("wayland_") {}
 
   bool RunOnce(std::string& error);
   // A run of its own with the heap counter preloaded: heap calls per move.
   bool CountHeapCalls(std::string& error);
+  // What a Wayland run measures: start-up, the pointer in motion, memory.
+  bool RunOnWayland(std::string& error);
 
  private:
   // A fresh folder with the font, the config and the trace, and the program in it.
   bool Start(const fs::path& folder, const std::string& heap_count, std::string& error);
   void Finish(const fs::path& folder);
-  CpuReading Cpu() { return {MonotonicMicros(), CpuMicros(program_.pid), CpuMicros(x_.server())}; }
+  CpuReading Cpu() { return {MonotonicMicros(), CpuMicros(program_.pid), CpuMicros(server_)}; }
   // The program's CPU and the same with the X server's added, in % of a core.
   void AddCpu(const std::string& name, const CpuReading& a, const CpuReading& b) {
     const double span = double(b.at - a.at);
@@ -163,8 +195,9 @@ class Session {
   void HoldRightOnClock();
 
   void Add(const std::string& name, double value) {
-    if (value >= 0) samples_[name].push_back(value);
-    if (setup_.verbose) std::fprintf(stderr, "  %s: %.3f\n", name.c_str(), value);
+    if (value >= 0) samples_[prefix_ + name].push_back(value);
+    if (setup_.verbose)
+      std::fprintf(stderr, "  %s%s: %.3f\n", prefix_.c_str(), name.c_str(), value);
   }
   // Waits for the program to settle: nothing drawn or delayed for a while.
   void Quiet() {
@@ -196,6 +229,9 @@ class Session {
   Samples& samples_;
   TraceLog* trace_ = nullptr;
   Program program_;
+  Shown display_;
+  pid_t server_;
+  std::string prefix_;
 };
 
 double Session::IdleCpuPercent(int& frames, int& minutes) {
@@ -225,9 +261,9 @@ bool Session::Start(const fs::path& folder, const std::string& heap_count, std::
   std::fputs("1\r\n", config);
   std::fclose(config);
   x_.Park();
-  program_ = Launch(setup_, x_.display(), folder, heap_count);
+  program_ = Launch(setup_, display_, folder, heap_count);
   auto first = trace_->FrameAfter(0, kLimitMs);
-  if (!first || !x_.FindWindow("R.O.V. OS", kLimitMs)) {
+  if (!first || (display_.wayland.empty() && !x_.FindWindow("R.O.V. OS", kLimitMs))) {
     Stop(program_);
     error = "the program showed no window";
     return false;
@@ -461,7 +497,88 @@ bool Session::RunOnce(std::string& error) {
   return true;
 }
 
+bool Session::RunOnWayland(std::string& error) {
+  const fs::path folder = RunFolder();
+  TraceLog trace((folder / "trace").string());
+  trace_ = &trace;
+  if (!Start(folder, "", error)) return false;
+  PointerInMotion();
+  Add("peak_rss", double(PeakResidentKiB(program_.pid)) / 1024.0);
+  Finish(folder);
+  return true;
+}
+
+// weston with its X11 back-end on the X server, its output the server's
+// whole screen; its socket in a runtime folder of its own.
+class Compositor {
+ public:
+  ~Compositor() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+    if (!display_.runtime.empty()) fs::remove_all(display_.runtime);
+  }
+
+  bool Start(const XSession& x, std::string& error) {
+    display_.runtime =
+        (fs::temp_directory_path() / ("rovos-bench-wl-" + std::to_string(getpid()))).string();
+    display_.wayland = "rovos-bench";
+    fs::create_directories(display_.runtime);
+    fs::permissions(display_.runtime, fs::perms::owner_all);
+    pid_ = fork();
+    if (pid_ == 0) {
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, STDERR_FILENO);
+      dup2(quiet, STDOUT_FILENO);
+      setenv("DISPLAY", x.display().c_str(), 1);
+      setenv("XDG_RUNTIME_DIR", display_.runtime.c_str(), 1);
+      const std::string width = "--width=" + std::to_string(kScreenWidth),
+                        height = "--height=" + std::to_string(kScreenHeight);
+      execlp("weston", "weston", "--backend=x11-backend.so", width.c_str(), height.c_str(),
+             "--socket=rovos-bench", "--idle-time=0", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    const fs::path socket = fs::path(display_.runtime) / display_.wayland;
+    const uint64_t until = MonotonicMicros() + uint64_t(kLimitMs) * 1000;
+    while (!fs::exists(socket)) {
+      if (MonotonicMicros() > until || waitpid(pid_, nullptr, WNOHANG) == pid_) {
+        pid_ = -1;
+        error = "weston did not start (is it installed?)";
+        return false;
+      }
+      SleepMicros(20'000);
+    }
+    return true;
+  }
+
+  const Shown& display() const { return display_; }
+  pid_t pid() const { return pid_; }
+
+  // The X server's screen and the compositor's output.
+  static constexpr int kScreenWidth = 1024, kScreenHeight = 768;
+
+ private:
+  pid_t pid_ = -1;
+  Shown display_;
+};
+
 }  // namespace
+
+bool RunWaylandBench(const WindowBenchSetup& setup, Samples& samples, std::string& error) {
+  XSession x;
+  if (!x.Start(error)) return false;
+  Compositor weston;
+  if (!weston.Start(x, error)) return false;
+  // In full screen the picture lies whole and centred on the output.
+  x.PlacePicture((Compositor::kScreenWidth - 640) / 2, (Compositor::kScreenHeight - 480) / 2);
+  for (int rep = 0; rep < setup.repetitions; ++rep) {
+    if (setup.verbose) std::fprintf(stderr, "Wayland run %d\n", rep + 1);
+    Session session(setup, x, samples, weston.display(), weston.pid());
+    if (!session.RunOnWayland(error)) return false;
+  }
+  return true;
+}
 
 bool RunWindowBench(const WindowBenchSetup& setup, Samples& samples, std::string& error) {
   XSession x;

@@ -20,3 +20,9 @@ struct WindowBenchSetup {
 
 // False with a reason when no window could be had at all.
 bool RunWindowBench(const WindowBenchSetup& setup, Samples& samples, std::string& error);
+
+// The same program on Wayland, in full screen under weston's X11 back-end
+// in Xvfb: its start-up, its CPU under 100 moves a second with and without
+// the compositor's, and its memory, as samples named "wayland_" and the X11
+// run's name.
+bool RunWaylandBench(const WindowBenchSetup& setup, Samples& samples, std::string& error);

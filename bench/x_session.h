@@ -26,6 +26,12 @@ class XSession {
 
   // Finds the program's window by its title within timeout_ms.
   bool FindWindow(const char* title, int timeout_ms);
+  // Where the picture's top left corner lies on the screen, when it is not
+  // a window of this server's own (a compositor's output shows it).
+  void PlacePicture(int x, int y) {
+    origin_x_ = x;
+    origin_y_ = y;
+  }
   // Moves the pointer to (x, y) of the 640x480 picture at 1x; returns the
   // monotonic time just before the request was sent.
   uint64_t MoveTo(int x, int y);

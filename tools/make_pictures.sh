@@ -4,7 +4,7 @@
 # font) and copies the PNG files its shot lines wrote into the output folder;
 # examples/tour.txt is also recorded as tour.gif.
 #
-#   make_pictures.sh BUILD-DIR OUTPUT-DIR      (make pictures: build docs)
+#   make_pictures.sh BUILD-DIR OUTPUT-DIR      (make pictures: build docs/pictures)
 set -eu
 
 [ $# -eq 2 ] || { echo "usage: $0 BUILD-DIR OUTPUT-DIR" >&2; exit 2; }

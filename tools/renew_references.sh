@@ -3,7 +3,8 @@
 # what a reference of tests/reference/ would have to be as
 # BUILD-DIR/tests/actual/tests/reference/NAME-actual.png wherever it differs
 # or is missing, and copies each such picture over NAME.png in the output
-# folder. Run after make_pictures.sh: some tests compare with docs/ as well.
+# folder. Run after make_pictures.sh: some tests compare with docs/pictures/
+# as well.
 #
 #   renew_references.sh BUILD-DIR OUTPUT-DIR   (make pictures: build tests/reference)
 set -eu

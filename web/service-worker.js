@@ -10,13 +10,28 @@ const kFiles = [
   @ROVOS_CACHED_FILES@,
 ];
 
-self.addEventListener('install', (event) => {
-  // From the server itself: a copy in the browser's HTTP cache may be older.
+// From the server itself: a copy in the browser's HTTP cache may be older.
+function fillCache() {
   const requests = kFiles.map((file) => new Request(file, {cache: 'reload'}));
-  event.waitUntil(caches.open(kCache)
-      .then((cache) => cache.addAll(requests))
-      .then(() => self.skipWaiting()));
+  return caches.open(kCache).then((cache) => cache.addAll(requests));
+}
+
+self.addEventListener('install', (event) => {
+  event.waitUntil(fillCache().then(() => self.skipWaiting()));
 });
+
+// The browser or the user may delete the cache while the page runs: it is
+// made again, so that the next start without network still finds it.
+let refilling = null;
+function keepCache() {
+  refilling ??= caches.has(kCache)
+      .then((kept) => (kept ? null : fillCache()))
+      .catch((e) => console.warn('rovos: the cache could not be made again:', e))
+      .finally(() => {
+        refilling = null;
+      });
+  return refilling;
+}
 
 self.addEventListener('activate', (event) => {
   event.waitUntil(caches.keys()
@@ -29,6 +44,7 @@ self.addEventListener('activate', (event) => {
 self.addEventListener('fetch', (event) => {
   const request = event.request;
   if (request.method !== 'GET') return;
+  event.waitUntil(keepCache());
   if (request.mode === 'navigate') {
     // The page itself from the server while there is one, so a new build is
     // there on the next visit; index.html names the build of every file it

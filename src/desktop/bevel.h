@@ -13,6 +13,11 @@ inline constexpr int16_t kShadow = 0;
 inline constexpr int16_t kFace = 7;
 inline constexpr int16_t kDarkGrey = 8;
 
+// The states the start button and the push buttons are drawn in; any other
+// draws nothing.
+inline constexpr int16_t kButtonRaised = 1;
+inline constexpr int16_t kButtonPressed = 2;
+
 // edge1 runs along the top and left (both outer corners included), edge2
 // along the bottom and right, face fills the inside. Leaves the fill colour
 // at face.

@@ -1,14 +1,11 @@
-// Inclusive screen rectangles and points, for the tables of panels, entries
-// and hit areas.
+// Points, and the inclusive screen rectangles (platform/rect.h) placed from an
+// origin, for the tables of panels, entries and hit areas.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/mouse.h"
-
-struct Rect {
-  int16_t x1, y1, x2, y2;
-};
+#include "platform/rect.h"
 
 struct Point {
   int16_t x, y;

@@ -18,8 +18,8 @@ constexpr ButtonLabel kOkLabel = {"OK", 17, 3};
 constexpr ButtonLabel kCancelLabel = {"Zrusit", 5, 3};
 
 void DrawPushButton(int16_t x, int16_t y, int16_t state, const ButtonLabel& label) {
-  if (state != 1 && state != 2) return;
-  const bool pressed = state == 2;
+  if (state != kButtonRaised && state != kButtonPressed) return;
+  const bool pressed = state == kButtonPressed;
   // Pressing swaps the white and black edges and moves the label.
   Bevel(x, y, x + kButtonRight, y + kButtonBottom, pressed ? kShadow : kHighlight,
         pressed ? kHighlight : kShadow, kFace);

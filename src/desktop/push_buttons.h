@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-// Both buttons cover (x, y)-(x+45, y+17). State 1 raised, 2 pressed; any
-// other state draws nothing and changes no setting.
+// Both buttons cover (x, y)-(x+45, y+17). State kButtonRaised or kButtonPressed (bevel.h);
+// any other state draws nothing and changes no setting.
 void DrawOkButton(int16_t x, int16_t y, int16_t state);
 void DrawCancelButton(int16_t x, int16_t y, int16_t state);
 // A right-pointing triangle 3 wide and 5 high; changes no setting.

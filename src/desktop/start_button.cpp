@@ -26,8 +26,8 @@ void DrawLogo() {
 }
 
 void DrawStartButton(int16_t state) {
-  if (state != 1 && state != 2) return;
-  const bool pressed = state == 2;
+  if (state != kButtonRaised && state != kButtonPressed) return;
+  const bool pressed = state == kButtonPressed;
   const Rect button = StartButtonRect();
   // Pressing swaps the edges and moves only the label; the logo stays.
   Bevel(button.x1, button.y1, button.x2, button.y2, pressed ? kShadow : kHighlight,

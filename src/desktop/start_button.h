@@ -3,9 +3,10 @@
 
 #include <cstdint>
 
+#include "desktop/bevel.h"
 #include "desktop/geometry.h"
 
-// 1 raised, 2 pressed; any other state draws nothing.
+// kButtonRaised or kButtonPressed (bevel.h); any other state draws nothing.
 void DrawStartButton(int16_t state);
 void DrawLogo();
 // (4, MaxY-16)-(46, MaxY-2): the button, its tip's area and the menu's opening click.

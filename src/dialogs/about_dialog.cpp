@@ -71,7 +71,7 @@ void DrawAboutDialog() {
   // A sunken groove across the box above the button.
   DrawRule(AtCentre(kGrooveBlack), 0);
   DrawRule(AtCentre(kGrooveWhite), 15);
-  DrawButtonAt(kOkAt, DrawOkButton, 1);
+  DrawButtonAt(kOkAt, DrawOkButton, kButtonRaised);
 }
 
 }  // namespace
@@ -92,7 +92,7 @@ void AboutDialog() {
     // Chosen on the press: releasing anywhere closes the dialog.
     WaitForRelease();
     MouseHide();
-    DrawButtonAt(kOkAt, DrawOkButton, 1);
+    DrawButtonAt(kOkAt, DrawOkButton, kButtonRaised);
     MouseShow();
     OkPressed = true;
   }

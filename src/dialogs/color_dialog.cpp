@@ -67,8 +67,8 @@ void DrawDialog() {
   MouseHide();
   ShowTaskButton(kTitle);
   DrawDialogFrame(kFrame, kTitleStrip, kTitleAt, kTitle);
-  DrawButtonAt(kOkAt, DrawOkButton, 1);
-  DrawButtonAt(kCancelAt, DrawCancelButton, 1);
+  DrawButtonAt(kOkAt, DrawOkButton, kButtonRaised);
+  DrawButtonAt(kCancelAt, DrawCancelButton, kButtonRaised);
   for (int16_t c = 0; c < 16; ++c) FillRect(AtCentre(kSwatches[c].bar), c);
   SetColor(0);
   for (const Swatch& swatch : kSwatches) {

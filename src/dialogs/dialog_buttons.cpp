@@ -14,7 +14,7 @@ void DrawButtonAt(Point at, DrawButton draw, int16_t state) {
 bool PressButtonIfHit(const Rect& hit, Point at, DrawButton draw) {
   if (!MouseIn(AtCentre(hit))) return false;
   MouseHide();
-  DrawButtonAt(at, draw, 2);
+  DrawButtonAt(at, draw, kButtonPressed);
   MouseShow();
   return true;
 }

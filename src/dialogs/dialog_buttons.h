@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "desktop/bevel.h"
 #include "desktop/geometry.h"
 
 extern bool OkPressed;
@@ -11,8 +12,8 @@ extern bool CancelPressed;
 
 using DrawButton = void (*)(int16_t x, int16_t y, int16_t state);
 
-// Draws the button with draw at `at`, given from the centre, in state 1
-// (raised) or 2 (pressed).
+// Draws the button with draw at `at`, given from the centre, in state
+// kButtonRaised or kButtonPressed (bevel.h).
 void DrawButtonAt(Point at, DrawButton draw, int16_t state);
 // When the pointer as last read lies in hit, draws the button at `at` (both
 // given from the centre) pressed and answers true; the caller waits for the

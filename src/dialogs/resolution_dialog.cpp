@@ -60,8 +60,8 @@ void DrawDialog() {
   SetColor(0);
   for (const Mode& mode : kModes) OutTextAt(mode.text_at, mode.text);
   DrawResolutionMark();
-  DrawButtonAt(kOkAt, DrawOkButton, 1);
-  DrawButtonAt(kCancelAt, DrawCancelButton, 1);
+  DrawButtonAt(kOkAt, DrawOkButton, kButtonRaised);
+  DrawButtonAt(kCancelAt, DrawCancelButton, kButtonRaised);
   MouseShow();
 }
 

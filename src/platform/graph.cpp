@@ -8,6 +8,8 @@
 #include "platform/graphics/framebuffer.h"
 #include "platform/graphics/line_walk.h"
 #include "platform/graphics/small_font.h"
+#include "platform/program.h"
+#include "platform/rect.h"
 #include "platform/seam/host.h"
 #include "platform/seam/service.h"
 
@@ -36,23 +38,19 @@ uint8_t ColorIndex(int16_t color) {
 // Every operation that draws or sets a colour or style needs graphics first.
 void RequireGraphics() {
   if (graph.initialised) return;
-  Host& host = CurrentHost();
-  host.ConsoleWrite("BGI Error: Graphics not initialized (use InitGraph)\n");
-  host.Exit(1);
+  // A console that cannot be written changes nothing: the program ends.
+  (void)CurrentHost().ConsoleWrite("BGI Error: Graphics not initialized (use InitGraph)\n");
+  Halt(1);
 }
 
-struct ClippedRect {
-  int x1, y1, x2, y2;
-  bool empty() const { return x1 > x2 || y1 > y2; }
-};
-
-// Rectangles include both corners; what lies off the screen is dropped.
-ClippedRect Clip(int x1, int y1, int x2, int y2) {
-  return {std::max(x1, 0), std::max(y1, 0), std::min(x2, kMaxX), std::min(y2, kMaxY)};
+// Rectangles include both corners; what lies off the screen is dropped. The
+// corners come from the shell's 16-bit ones, so they fit.
+Rect Clip(int x1, int y1, int x2, int y2) {
+  return RectOf(std::max(x1, 0), std::max(y1, 0), std::min(x2, kMaxX), std::min(y2, kMaxY));
 }
 
 // The caller clips.
-void FillRows(const ClippedRect& r, uint8_t color) {
+void FillRows(const Rect& r, uint8_t color) {
   for (int y = r.y1; y <= r.y2; ++y) std::memset(&screen[y][r.x1], color, r.x2 - r.x1 + 1);
   NotePictureChanged();
 }
@@ -72,8 +70,8 @@ void PlotInColor(int x, int y) {
 
 void DrawLine(int x1, int y1, int x2, int y2, uint8_t color) {
   if (y1 == y2 || x1 == x2) {
-    ClippedRect r = Clip(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
-    if (!r.empty()) FillRows(r, color);
+    Rect r = Clip(std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2));
+    if (!r.Empty()) FillRows(r, color);
     return;
   }
   // Other slopes are never drawn by the shell; a plain Bresenham walk serves them.
@@ -159,8 +157,8 @@ void SetTextStyle(int16_t font, int16_t /*direction*/, int16_t size) {
 
 void Bar(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
   RequireGraphics();
-  ClippedRect r = Clip(x1, y1, x2, y2);
-  if (!r.empty()) FillRows(r, graph.fill_color);
+  Rect r = Clip(x1, y1, x2, y2);
+  if (!r.Empty()) FillRows(r, graph.fill_color);
 }
 
 void Line(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

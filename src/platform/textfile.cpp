@@ -9,6 +9,7 @@
 
 #include "platform/files/io_error.h"
 #include "platform/files/text_file_io.h"
+#include "platform/program.h"
 #include "platform/seam/host.h"
 
 namespace {
@@ -172,7 +173,7 @@ bool ParseIntegerToken(std::string_view token, int32_t& value) {
 }
 
 void ReadInteger(TextFile& file, int32_t& value) {
-  constexpr IoOperation operation = IoOperation::kReadInteger;
+  const IoOperation operation = IoOperation::kReadInteger;
   value = 0;
   if (!ReadyToRead(file, operation)) return;
   int byte;
@@ -194,7 +195,7 @@ void ReadInteger(TextFile& file, int32_t& value) {
 }
 
 void SkipToNextLine(TextFile& file) {
-  constexpr IoOperation operation = IoOperation::kSkipToNextLine;
+  const IoOperation operation = IoOperation::kSkipToNextLine;
   if (!ReadyToRead(file, operation)) return;
   int byte;
   while ((byte = PeekByte(file, operation)) >= 0 && byte != kEndOfFileMark) {
@@ -218,7 +219,7 @@ void WriteLineEnd(TextFile& file) {
 }
 
 void CloseFile(TextFile& file) {
-  constexpr IoOperation operation = IoOperation::kCloseFile;
+  const IoOperation operation = IoOperation::kCloseFile;
   if (Failed()) {
     DropRewriteOnPendingError(file);
     return;
@@ -248,7 +249,7 @@ void IOCheck() {
   char message[48];
   std::snprintf(message, sizeof message, "Runtime error %03d at %04X:%04X.\n", error.code,
                 static_cast<unsigned>(error.operation), static_cast<unsigned>(error.detail));
-  Host& host = CurrentHost();
-  host.ConsoleWrite(message);
-  host.Exit(error.code);
+  // A console that cannot be written changes nothing: the program ends.
+  (void)CurrentHost().ConsoleWrite(message);
+  Halt(error.code);
 }

@@ -1,20 +1,27 @@
 #include "script/recorder.h"
 
 #include <errno.h>
+#include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
+#include "platform/files/checked_open.h"
 #include "platform/files/dos_names.h"
-#include "platform/files/host_file.h"
+#include "platform/files/file_paths.h"
+#include "platform/files/write_all.h"
 #include "platform/graphics/display.h"
 #include "platform/mouse_driver/mouse_driver.h"
 #include "platform/seam/host.h"
+#include "platform/seam/program_end.h"
 #include "script/quoted_text.h"
+#include "script/shown_name.h"
 
 namespace {
 
@@ -24,14 +31,13 @@ constexpr std::size_t kConfigKept = 1024;
 struct RecorderState {
   int fd = -1;
   const char* path = "";
+  // As a message shows it; made before the recording runs.
+  std::string shown_path;
   uint64_t started_micros = 0;
   // The start's fraction of a second: the replay's clock begins at the whole
   // second, so its waits begin that much later.
   uint64_t clock_offset_micros = 0;
   uint64_t written_ms = 0;
-  // The moment of the last input written.
-  uint64_t input_ms = 0;
-  bool input_written = false;
   int x = kScreenWidth / 2 - 1;
   int y = kScreenHeight / 2 - 1;
   uint8_t held = 0;
@@ -48,20 +54,13 @@ void Stop() {
 // One write a call, so that a crash keeps every line before it. A failed
 // write ends the recording with one line on stderr; the shell goes on.
 void Write(std::string_view text) {
-  while (recorder.fd >= 0 && !text.empty()) {
-    const ssize_t n = write(recorder.fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int error = n < 0 ? errno : ENOSPC;
-      const int length = std::snprintf(line, sizeof line, "rovos: recording in %s stopped: %s\n",
-                                       recorder.path, std::strerror(error));
-      if (write(STDERR_FILENO, line, static_cast<std::size_t>(length)) < 0) {
-      }
-      Stop();
-      return;
-    }
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
+  if (recorder.fd < 0 || WriteAll(recorder.fd, text) == text.size()) return;
+  const int error = errno != 0 ? errno : ENOSPC;
+  Stop();
+  const std::string_view parts[] = {"rovos: recording in ", recorder.shown_path,
+                                    " stopped: ", std::strerror(error), "\n"};
+  // Nothing more can be done about a stderr that fails too.
+  for (const std::string_view part : parts) (void)WriteAll(STDERR_FILENO, part);
 }
 
 // The compiler checks each call's arguments against its format.
@@ -70,25 +69,19 @@ __attribute__((format(printf, 1, 2))) void WriteLine(const char* format, ...) {
   va_start(args, format);
   const int n = std::vsnprintf(line, sizeof line, format, args);
   va_end(args);
-  Write(std::string_view(line, static_cast<std::size_t>(n)));
+  // No line of ours comes near the buffer's end; a longer one is cut, never read beyond.
+  if (n > 0) Write(std::string_view(line, std::min(static_cast<std::size_t>(n), sizeof line - 1)));
 }
 
 // The wait from the last line written to now, in whole milliseconds of the
 // session's clock; the rounding never adds up, as every line stands at its
-// own moment rounded down. Input that polls saw apart never shares a
-// millisecond: a replay would hand it to the shell at once, and a press and
-// release seen by two polls would be a click no poll saw.
-void WriteWait(bool own_moment) {
+// own moment rounded down. Two changes of the buttons never share a
+// millisecond, as the driver keeps each that long before the next
+// (mouse_driver.h), in the session as in its replay.
+void WriteWait() {
   const uint64_t now =
       CurrentHost().NowMicros() - recorder.started_micros + recorder.clock_offset_micros;
-  uint64_t ms = now / 1000;
-  if (own_moment) {
-    if (recorder.input_written) ms = std::max(ms, recorder.input_ms + 1);
-    recorder.input_ms = ms;
-    recorder.input_written = true;
-  }
-  // A moment moved on stays: the line after it never goes back.
-  ms = std::max(ms, recorder.written_ms);
+  const uint64_t ms = std::max(now / 1000, recorder.written_ms);
   if (ms > recorder.written_ms)
     WriteLine("wait %llu\n", static_cast<unsigned long long>(ms - recorder.written_ms));
   recorder.written_ms = ms;
@@ -96,16 +89,18 @@ void WriteWait(bool own_moment) {
 
 void WriteConfig() {
   char name[kDosNameMax];
-  const int fd = FindDosName("config.cfg", name) ? OpenHostDescriptor(name, HostOpen::kRead) : -1;
-  if (fd < 0) return WriteLine("config none\n");
-  char bytes[kConfigKept + 1];
-  std::size_t size = 0;
-  for (ssize_t n; size < sizeof bytes && (n = read(fd, bytes + size, sizeof bytes - size)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    size += static_cast<std::size_t>(n);
+  if (!FindDosName("config.cfg", name)) return WriteLine("config none\n");
+  // Never waiting on a pipe: what the shell would refuse is told, and left out.
+  const int fd = OpenInputFile(name);
+  if (fd < 0) {
+    WriteLine("# config.cfg cannot be read: %s\n", OpenProblem(errno).c_str());
+    return WriteLine("config none\n");
   }
+  std::string kept;
+  ReadAtMost(fd, kConfigKept + 1, kept);
   close(fd);
+  char bytes[kConfigKept + 1];
+  std::size_t size = kept.copy(bytes, sizeof bytes);
   if (size > kConfigKept) {
     size = kConfigKept;
     WriteLine("# config.cfg is longer; its first %zu bytes are kept\n", kConfigKept);
@@ -117,24 +112,42 @@ void WriteConfig() {
 
 }  // namespace
 
-bool StartRecording(const char* path) {
-  const int fd = OpenHostDescriptor(path, HostOpen::kReplace);
+std::string RecordingPathProblem(const char* path) {
+  if (HasControlCharacter(path))
+    return "a name with a control character (a line end, a tab, an escape) is not taken";
+  const std::string_view name = std::string_view(path).substr(DirectoryOf(path).size());
+  char config[kDosNameMax];
+  struct stat target, setting;
+  if (strcasecmp(std::string(name).c_str(), "config.cfg") == 0 ||
+      (FindDosName("config.cfg", config) && stat(path, &target) == 0 &&
+       stat(config, &setting) == 0 && target.st_dev == setting.st_dev &&
+       target.st_ino == setting.st_ino))
+    return "config.cfg holds the shell's settings; a recording never replaces it";
+  return {};
+}
+
+bool StartRecording(const char* path, bool replace) {
+  const int fd = OpenOutputFile(path, replace);
   if (fd < 0) return false;
   Host& host = CurrentHost();
   recorder = RecorderState{};
   recorder.fd = fd;
   recorder.path = path;
+  recorder.shown_path = ShownName(path);
   recorder.started_micros = host.NowMicros();
   const HostClock clock = host.LocalClock();
   recorder.clock_offset_micros = uint64_t{clock.hundredths} * 10'000;
-  WriteLine(
-      "# R.O.V. OS session recorded %04d-%02d-%02d %02d:%02d:%02d; replay it with\n"
-      "#   rovos-replay --scratch %s\n",
-      clock.year, clock.month, clock.day, clock.hour, clock.minute, clock.second, path);
+  WriteLine("# R.O.V. OS session recorded %04d-%02d-%02d %02d:%02d:%02d; replay it with\n",
+            clock.year, clock.month, clock.day, clock.hour, clock.minute, clock.second);
+  // The path apart from the buffer: it may be as long as the system allows.
+  Write("#   rovos-replay --scratch ");
+  Write(path);
+  Write("\n");
   WriteLine("time %02d:%02d:%02d\ndate %04d-%02d-%02d\n", clock.hour, clock.minute, clock.second,
             clock.year, clock.month, clock.day);
   WriteConfig();
   ObserveDriverPolls(RecordPoll);
+  AtProgramEnd(FinishRecording);
   return true;
 }
 
@@ -145,7 +158,7 @@ bool Recording() {
 void RecordPoll(int x, int y, uint8_t held) {
   if (recorder.fd < 0) return;
   if (x == recorder.x && y == recorder.y && held == recorder.held) return;
-  WriteWait(true);
+  WriteWait();
   // The position first: a button changes where the pointer is.
   if (x != recorder.x || y != recorder.y) WriteLine("move %d %d\n", x, y);
   constexpr struct {
@@ -162,13 +175,13 @@ void RecordPoll(int x, int y, uint8_t held) {
 
 void RecordShot(const char* name) {
   if (recorder.fd < 0) return;
-  WriteWait(false);
+  WriteWait();
   WriteLine("shot %s\n", name);
 }
 
 void FinishRecording(std::optional<int> exit_code) {
   if (recorder.fd < 0) return;
-  WriteWait(false);
+  WriteWait();
   if (exit_code) WriteLine("expect exit %d\n", *exit_code);
   if (recorder.fd >= 0) Stop();
 }

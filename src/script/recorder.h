@@ -6,13 +6,21 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
+// What is wrong with path as a recording, or nothing: a recording never
+// destroys a setting, so config.cfg (in any case, or a name for the same
+// file) is refused, and so is a name with a control character, which would
+// break the script's head.
+std::string RecordingPathProblem(const char* path);
 // Creates the script at path and writes its head: when it was made, the
 // time and date now, and the config.cfg of the current directory. Needs the
-// host chosen; false with errno set when the file cannot be made. A file
-// made but not written, as on a full disk, stops the recording like any
-// failed write: one line on stderr, and the session goes on.
-bool StartRecording(const char* path);
+// host chosen; false with errno set when the file cannot be made, as
+// OpenOutputFile says: never through a link, never a pipe or a folder, and
+// an existing regular file only when replace is set. A file made but not
+// written, as on a full disk, stops the recording like any failed write:
+// one line on stderr, and the session goes on.
+bool StartRecording(const char* path, bool replace = true);
 bool Recording();
 
 // What one poll of the driver returned; recorded when it differs from the
@@ -21,5 +29,6 @@ void RecordPoll(int x, int y, uint8_t held);
 // A picture was saved now; the replay saves its twin under this name.
 void RecordShot(const char* name);
 // The session ends: with the shell's exit code, or none when it was stopped
-// from outside (the window closed, a signal). Writes the last wait.
+// from outside (the window closed, a signal). Writes the last wait. Every end
+// of the program calls it (program_end.h).
 void FinishRecording(std::optional<int> exit_code);

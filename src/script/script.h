@@ -1,24 +1,13 @@
-// Input scripts for the scripted host: plain text, one command a line.
+// Input scripts for the scripted host, one command a line. The language a
+// user writes is told in docs/replay-scripts.md; besides it, the tests have
 //
-//   # a comment                 blank lines and comments are skipped
-//   time HH:MM[:SS]             set the time of day
-//   date YYYY-MM-DD             set the date
-//   config "TEXT"|none          the config.cfg to start with, or none at all
-//   move X Y                    move the pointer to (X, Y) of the 640x480 picture
-//   down left|right             press a button and hold it
-//   up left|right               release it
-//   click X Y [left|right]      move, press, and release 50 ms later
-//   wait MS                     let MS milliseconds of virtual time pass
-//   shot NAME                   save the picture as it is shown, pointer included
-//   expect pixel X Y COLOUR     the shown pixel must have that colour index
-//   expect exit CODE            the shell must end, with that exit code
 //   probe NAME                  call the tool's or test's probe of that name
 //
 // Input takes effect at its moment. shot, expect pixel and probe look once
 // the shell has settled into polling, or at their moment within a Delay.
 // expect exit is no event: it holds for the whole run, wherever it stands;
 // config neither: the tool that runs the script puts the file in place
-// before the shell starts. TEXT is quoted as quoted_text.h describes.
+// before the shell starts. Its text is quoted as quoted_text.h describes.
 #pragma once
 
 #include <cstddef>
@@ -62,24 +51,38 @@ struct ScriptError {
   std::string expected;  // what the line should have been, e.g. "move X Y"
 };
 
-// What reading a script file takes at most: no real line comes near the
-// first, and recordings of hours are tens of MiB.
-struct ScriptLimits {
-  std::size_t line_bytes = 64 * 1024;
-  std::size_t script_bytes = std::size_t{1} << 30;
-};
+// The longest a script's waits may add up to: ten years of virtual time,
+// far beyond any session, and far within what the clock can count.
+inline constexpr uint64_t kLongestScriptMicros = uint64_t{3653} * 86400 * 1'000'000;
 
-struct ScriptReadError {
-  int line = 0;         // 0: the file itself
-  std::string problem;  // empty: it cannot be read at all
-};
+// Reads a script a line at a time: the events of each line as it comes, and
+// what holds for the whole script as far as it has been read.
+class ScriptParser {
+ public:
+  // One line, without its line end; its events are appended to events.
+  bool Line(std::string_view line, std::vector<ScriptEvent>& events, ScriptError& error);
+  // The lines so far: their end, the exit expectation and the config (no events).
+  const Script& whole() const { return whole_; }
 
-// Reads a script from a file, a pipe or a device, never past the limits.
-bool ReadScriptFile(const char* path, std::string& text, ScriptReadError& error,
-                    const ScriptLimits& limits = {});
+ private:
+  bool Command(std::string_view line, std::vector<ScriptEvent>& events, ScriptError& error);
+
+  Script whole_;
+  uint64_t at_ = 0;
+  int line_ = 0;
+};
 
 // On a bad line: false, and error names the line and what was expected.
 bool ParseScript(std::string_view text, Script& script, ScriptError& error);
 // The same, with the error as "line N: expected ..." and without the end and
 // the exit expectation.
 bool ParseScript(std::string_view text, std::vector<ScriptEvent>& events, std::string& error);
+
+// Where the scripted host takes its events from, one after the other.
+class ScriptEvents {
+ public:
+  virtual ~ScriptEvents() = default;
+  // The next event, or null after the last; it stays until Pop.
+  virtual const ScriptEvent* Peek() = 0;
+  virtual void Pop() = 0;
+};

@@ -47,7 +47,7 @@ void ShellMain() {
   SetFillStyle(SolidFill, DesktopColor);
   Bar(0, 0, GetMaxX(), GetMaxY() - 19);
   DrawTaskbar();
-  DrawStartButton(1);
+  DrawStartButton(kButtonRaised);
 
   // The pointer is not on the screen before this, so the drawing above needs no hiding.
   MouseReset();

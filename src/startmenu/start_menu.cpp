@@ -133,7 +133,7 @@ void OpenStartMenu() {
   if (!MouseIn(StartButtonRect())) return;
   // The button shows pressed at once and stays so while the menu is open.
   MouseHide();
-  DrawStartButton(2);
+  DrawStartButton(kButtonPressed);
   MouseShow();
   MenuOpen = true;
   // The panel comes only with the release; holding the button holds the shell.
@@ -147,7 +147,7 @@ void CloseStartMenu() {
   // Nothing changes on the screen before the button is up.
   WaitForRelease();
   MouseHide();
-  DrawStartButton(1);
+  DrawStartButton(kButtonRaised);
   SetFillStyle(SolidFill, DesktopColor);
   const Rect panel = StartMenuPanelRect();
   Bar(panel.x1, panel.y1, panel.x2, panel.y2);

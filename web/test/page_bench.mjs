@@ -1,11 +1,14 @@
 // The page's figures against its goals: the size of the module and its
 // script, the time from loading to a desktop that takes input, what an idle
-// desktop costs the page, and how long the start menu's 119 one-millisecond
-// steps take. Not a test: timings depend on the machine.
+// desktop costs the page, how long the start menu's 119 one-millisecond
+// steps take, and what the pointer moving costs the browser's processes.
+// Not a test: timings depend on the machine.
 //
 // Usage: node page_bench.mjs [BUILD_WEB_DIR]
 import fs from 'node:fs';
 import path from 'node:path';
+
+import {browserProcesses, cpuTicks, kTicksPerSecond} from './process_cpu.mjs';
 
 import {launchBrowser, servePage, webBuildDir} from './page_harness.mjs';
 
@@ -25,8 +28,9 @@ const {page, context} = browser;
 const starts = [];
 for (let i = 0; i < 5; ++i) {
   await page.goto(`${server.url}?${i}`);
-  await page.waitForFunction(() => rovosPage.interactiveAt !== null);
-  starts.push(await page.evaluate(() => rovosPage.interactiveAt));
+  const interactive = await page.waitForFunction(
+      () => performance.getEntriesByName('rovos-interactive')[0]?.startTime);
+  starts.push(await interactive.jsonValue());
 }
 starts.sort((a, b) => a - b);
 console.log(`loading to a desktop that takes input: median ${starts[2].toFixed(0)} ms, ` +
@@ -43,15 +47,12 @@ const idle = ((await busy()) - before) / ((Date.now() - t0) / 1000);
 console.log(`idle desktop: the page's main thread busy ${(idle * 100).toFixed(2)} % of the time`);
 
 // The start menu grows one row a millisecond: 119 rows.
-await page.evaluate(() => {
-  const wait = rovosPage.wait;
+await page.evaluate(async () => {
+  const {observeWaits} = await import(document.querySelector('script[type=module]').src);
   window.benchDelays = [];
-  rovosPage.wait = (until, forInput) => {
-    const start = performance.now();
-    return wait(until, forInput).then(() => {
-      if (!forInput) window.benchDelays.push([start, until, performance.now()]);
-    });
-  };
+  observeWaits((start, until, forInput, end) => {
+    if (!forInput) window.benchDelays.push([start, until, end]);
+  });
 });
 const box = await page.locator('#picture').boundingBox();
 await page.mouse.move(box.x + (25.5 * box.width) / 640, box.y + (470.5 * box.height) / 480);
@@ -69,6 +70,47 @@ const late = delays.map(([, until, end]) => end - until);
 console.log(`start menu: ${delays.length} waits in ${(delays.at(-1)[2] - delays[0][0]).toFixed(1)} ms ` +
             `(119 ms of delays), each ${(late.reduce((a, b) => a + b, 0) / late.length).toFixed(3)} ms ` +
             `late on average`);
+
+// The pointer in circles at 100 moves a second for 10 s, each move sent
+// without waiting for the page to answer it, as a hand's mouse sends them.
+// The CPU is each process's own from /proc: the page's renderer (the
+// renderer that worked most), and every process of the browser summed.
+const kMovesPerSecond = 100;
+const kMotionSeconds = 10;
+// On the desktop: a click above the start menu closes it.
+await page.mouse.move(box.x + (300.5 * box.width) / 640, box.y + (100.5 * box.height) / 480);
+await page.mouse.down();
+await page.waitForTimeout(100);
+await page.mouse.up();
+await page.waitForFunction(() => {
+  const data = document.getElementById('picture').getContext('2d').getImageData(110, 347, 1, 1).data;
+  return data[0] === 0x00 && data[1] === 0xaa && data[2] === 0xaa;
+});
+await page.waitForTimeout(500);
+const motionBefore = cpuTicks(browserProcesses());
+const started = performance.now();
+for (let i = 0; i < kMovesPerSecond * kMotionSeconds; ++i) {
+  const angle = (2 * Math.PI * i) / kMovesPerSecond;
+  cdp.send('Input.dispatchMouseEvent', {
+    type: 'mouseMoved',
+    x: box.x + box.width / 2 + (box.width / 4) * Math.cos(angle),
+    y: box.y + box.height / 2 + (box.height / 4) * Math.sin(angle),
+  }).catch(() => {});
+  const next = started + ((i + 1) * 1000) / kMovesPerSecond;
+  await new Promise((resolve) => setTimeout(resolve, Math.max(0, next - performance.now())));
+}
+const seconds = (performance.now() - started) / 1000;
+const motionAfter = cpuTicks(browserProcesses());
+const used = [...motionAfter].map(([pid, {ticks, type}]) => [type, (ticks - (motionBefore.get(pid)?.ticks ?? 0)) /
+  kTicksPerSecond / seconds]);
+const renderer = Math.max(0, ...used.filter(([type]) => type === 'renderer').map(([, share]) => share));
+const all = used.reduce((sum, [, share]) => sum + share, 0);
+const byType = {};
+for (const [type, share] of used) byType[type] = (byType[type] || 0) + share;
+console.log(`pointer in circles, ${kMovesPerSecond} moves a second for ${kMotionSeconds} s: ` +
+            `the page's renderer ${(renderer * 100).toFixed(1)} % of a core (goal: at most 15 %), ` +
+            `the whole browser ${(all * 100).toFixed(1)} % (goal: at most 33 %); ` +
+            Object.entries(byType).map(([type, share]) => `${type} ${(share * 100).toFixed(1)} %`).join(', '));
 
 await browser.close();
 server.close();

@@ -25,9 +25,9 @@ const url = server.url;
 const kSiteFiles = [
   'LITT.CHR',
   'index.html',
+  'main.js',
   'manifest.webmanifest',
   'page.css',
-  'page.js',
   'rovos-192.png',
   'rovos-32.png',
   'rovos-512.png',
@@ -68,6 +68,18 @@ const browser = await launchBrowser({hasTouch: true});
 let page = browser.page;
 let cdp = await browser.context.newCDPSession(page);
 const pageErrors = [];
+// Every page of the browser reports what its Content-Security-Policy refused.
+async function watchPolicy(context) {
+  await context.addInitScript(() => {
+    document.addEventListener('securitypolicyviolation', (e) => {
+      console.error(`CSP violation: ${e.violatedDirective} ${e.blockedURI}`);
+    });
+  });
+  context.on('console', (message) => {
+    if (/CSP violation|Content Security Policy/.test(message.text())) pageErrors.push(message.text());
+  });
+}
+await watchPolicy(browser.context);
 page.on('pageerror', (e) => pageErrors.push(e.message));
 // What each browser's net log showed, once it has closed.
 const browserLogs = [];
@@ -128,23 +140,14 @@ async function onPage({x, y}) {
 async function click(point, pressed, button = 'left') {
   const at = await onPage(point);
   await page.mouse.move(at.x, at.y);
-  await page.evaluate(() => {
-    if (!('takenButtons' in rovosPage)) {
-      const next = rovosPage.nextInput;
-      rovosPage.nextInput = () => {
-        const e = next();
-        if (e) rovosPage.takenButtons = e[2];
-        return e;
-      };
-    }
-    rovosPage.takenButtons = 0;
-  });
   await page.mouse.down({button});
   if (pressed) {
     await expectPicture(`pressed at (${point.x},${point.y})`, pressed);
   } else {
-    await page.waitForFunction((held) => rovosPage.takenButtons === held, button === 'right' ? 2 : 1,
-        {timeout: kTimeout, polling: 5});
+    await page.waitForFunction(async (held) => {
+      const {lastTakenButtons} = await import(document.querySelector('script[type=module]').src);
+      return lastTakenButtons() === held;
+    }, button === 'right' ? 2 : 1, {timeout: kTimeout, polling: 5});
   }
   await page.mouse.up({button});
 }
@@ -330,7 +333,7 @@ await step('"Nahrat" records the start menu opened: a script that replays to the
   check(/^rovos-\d{4}\.txt$/.test(script.name), `the script is called ${script.name}`);
   check(movie.name === script.name.replace(/txt$/, 'gif'), `the GIF is called ${movie.name}`);
   const lines = script.bytes.toString('latin1').trimEnd().split('\n');
-  const head = [/^# R\.O\.V\. OS session recorded /, /^#   rovos-replay --scratch rovos-\d{4}\.txt$/,
+  const head = [/^# R\.O\.V\. OS session recorded /, /^# {3}rovos-replay --scratch rovos-\d{4}\.txt$/,
     /^time \d\d:\d\d:\d\d$/, /^date \d{4}-\d\d-\d\d$/, /^config "3\\r\\n"$/];
   head.forEach((pattern, i) => check(pattern.test(lines[i]), `line ${i + 1}: ${lines[i]}`));
   const body = lines.slice(head.length);
@@ -340,7 +343,10 @@ await step('"Nahrat" records the start menu opened: a script that replays to the
   check(count('down left') === 3 && count('up left') === 3,
       `${count('down left')} presses and ${count('up left')} releases of the left button`);
   check(/^wait \d+$/.test(body[body.length - 1]), `the script ends with ${body[body.length - 1]}`);
-  check(!(await page.evaluate((name) => Module.FS.analyzePath(`/disk/${name}`).exists, script.name)),
+  check(!(await page.evaluate(async (name) => {
+    const {rovos} = await import(document.querySelector('script[type=module]').src);
+    return (await rovos).FS.analyzePath(`/disk/${name}`).exists;
+  }, script.name)),
       'the script stays in the working directory');
 
   // The replay, with a picture taken at its end, beside the canvas.
@@ -365,8 +371,10 @@ await step('"Nahrat" records the start menu opened: a script that replays to the
   const seen = await decodedInChromium(movie.bytes, replayed);
   check(seen.frames > 1, `${seen.frames} frames`);
   check(seen.gifDiffers === null, `the GIF's last frame differs from the canvas at ${seen.gifDiffers}`);
+  // A replay without the font beside it writes every text in the 8x8 font.
+  const font = tool && fs.existsSync(path.join(path.dirname(tool), 'LITT.CHR')) ? '' : ' (no LITT.CHR beside it)';
   check(!tool || seen.replayDiffers === null,
-      `the replay's picture differs from the canvas at ${seen.replayDiffers}`);
+      `the replay's picture differs from the canvas at ${seen.replayDiffers}${font}`);
   // Real timing: as long as the recording ran, to a few hundredths.
   const total = seen.hundredths.reduce((a, b) => a + b, 0) * 10;
   check(total >= stopping - started - 30 && total <= stopped - clicked + 30,
@@ -375,6 +383,70 @@ await step('"Nahrat" records the start menu opened: a script that replays to the
       `${body.length} lines of input and waits${tool ? ', replayed to the canvas\'s picture' : ''}`);
   await click({x: 300, y: 200}, null);
   await expectPicture('the start menu closed', [[kMenuProbe, kColors.cyan]]);
+});
+
+await step('a recording that reaches the longest movie stops, says so under the picture and keeps what it has',
+    async () => {
+  // The page's longest movie made small for the test, as the host asks it
+  // when a recording starts; circles of the pointer fill it in moments.
+  const kLongest = 20000;
+  const setLongest = (bytes) => page.evaluate(async (bytes) => {
+    const {rovos} = await import(document.querySelector('script[type=module]').src);
+    const module = await rovos;
+    const before = module.page.longestMovieBytes;
+    module.page.longestMovieBytes = bytes;
+    return before;
+  }, bytes);
+  const longest = await setLongest(kLongest);
+  try {
+    const record = page.locator('#record');
+    await record.click();
+    await page.waitForFunction(() => document.getElementById('record').textContent === 'Zastavit',
+        null, {timeout: kTimeout});
+    const stoppedItself = () => page.evaluate(() => document.getElementById('record').textContent === 'Nahrat');
+    const deadline = Date.now() + kTimeout;
+    for (let i = 0; !(await stoppedItself()); ++i) {
+      check(Date.now() < deadline, 'the recording did not stop at its longest');
+      const angle = (2 * Math.PI * i) / 25;
+      const at = await onPage({x: 320 + 150 * Math.cos(angle), y: 240 + 110 * Math.sin(angle)});
+      await page.mouse.move(at.x, at.y);
+      await page.waitForTimeout(10);
+    }
+    const note = await page.textContent('#note');
+    check(await page.isVisible('#note') && /^Nahravanie zastavene/m.test(note), `the note reads "${note}"`);
+    check(await page.isVisible('#recorded'), 'no downloads offered');
+    const script = await download('#recorded-script');
+    const movie = await download('#recorded-movie');
+    const size = movie.bytes.length;
+    check(movie.bytes.subarray(0, 6).toString('latin1') === 'GIF89a' && movie.bytes[size - 1] === 0x3b,
+        'the GIF is not whole');
+    check(size >= kLongest && size < 2 * kLongest, `a GIF of ${size} bytes, the longest ${kLongest}`);
+    const frames = await page.evaluate(async (base64) => {
+      const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+      const decoder = new ImageDecoder({data: bytes, type: 'image/gif'});
+      await decoder.tracks.ready;
+      await decoder.completed;
+      const count = decoder.tracks.selectedTrack.frameCount;
+      (await decoder.decode({frameIndex: count - 1})).image.close();
+      return count;
+    }, movie.bytes.toString('base64'));
+    const lines = script.bytes.toString('latin1').trimEnd().split('\n');
+    const moves = lines.filter((l) => /^move \d+ \d+$/.test(l)).length;
+    check(frames > 10 && moves > 10, `${frames} frames, ${moves} moves recorded`);
+    const odd = lines.filter((l) => !/^(#.*|time .*|date .*|config .*|wait \d+|move \d+ \d+|(down|up) (left|right))$/.test(l));
+    check(odd.length === 0, `lines the script language does not have: ${odd.join(' | ')}`);
+    console.log(`     stopped at ${size} bytes: ${frames} frames, ${moves} moves`);
+  } finally {
+    await setLongest(longest);
+  }
+  // The session goes on.
+  await click(kStartButton, kStartButtonPressed);
+  await expectPicture('the start menu', [[kMenuProbe, kColors.grey]]);
+  await click({x: 300, y: 200}, null);
+  await expectPicture('the start menu closed', [[kMenuProbe, kColors.cyan]]);
+  // Without the note, as the steps after this one expect the page.
+  await page.reload();
+  await loadDesktop(kColors.cyan);
 });
 
 await step('a colour chosen with OK paints the desktop and is there after a reload', async () => {
@@ -412,15 +484,93 @@ await step('"Vypnut R.O.V. OS" ends with the closing message and a way to start 
   await loadDesktop(kColors.blue);
 });
 
-await step('a config.cfg that does not begin with a number: the run-time error', async () => {
-  await page.evaluate(() => localStorage.setItem('rovos.disk', JSON.stringify({'config.cfg': 'x\r\n'})));
-  await page.reload();
-  await expectConsole('run-time error', kStartMessage + 'Runtime error 106 at 0012:0000.');
-  await page.locator('#restart').waitFor({state: 'visible', timeout: kTimeout});
-  check((await page.getAttribute('body', 'data-exit-code')) === '106', 'exit code not 106');
-  await page.evaluate(() => localStorage.removeItem('rovos.disk'));
+const kUnreadableNote = 'Ulozene nastavenia sa nedali precitat: system zacina ako pri prvej navsteve.';
+const kNoStorageNote = 'Prehliadac nedovoli ukladat: farba plochy sa neulozi.';
+
+await step('a stored config.cfg that ends the start in a run-time error: a start with the settings reset', async () => {
+  // [stored disk, the error]: a config.cfg that does not begin with a number; none at all.
+  const cases = [[{'config.cfg': 'x\r\n'}, 106, 'Runtime error 106 at 0012:0000.'],
+    [{}, 2, 'Runtime error 002 at 0010:002C.']];
+  for (const [disk, code, error] of cases) {
+    await page.evaluate((disk) => localStorage.setItem('rovos.disk', JSON.stringify(disk)), disk);
+    await page.reload();
+    await expectConsole('run-time error', kStartMessage + error);
+    await page.locator('#reset').waitFor({state: 'visible', timeout: kTimeout});
+    check((await page.getAttribute('body', 'data-exit-code')) === String(code), `exit code not ${code}`);
+    check(await page.isVisible('#restart'), '"Spustit znova" is not offered');
+    // Started again as it is, it ends the same way.
+    await page.click('#restart');
+    await expectConsole('run-time error again', kStartMessage + error);
+    await page.click('#reset');
+    await loadDesktop(kColors.cyan);
+    const kept = await page.evaluate(() => localStorage.getItem('rovos.disk'));
+    check(kept === JSON.stringify({'config.cfg': '3\r\n'}), `after the reset the browser keeps ${kept}`);
+  }
+  // An error with settings that are not stored offers no reset: the shut-down's exit 0 here.
+  check(!(await page.isVisible('#reset')), 'the reset is offered while the program runs');
+});
+
+await step('a stored disk that cannot be read is set aside: the page starts as on a first visit, and says so', async () => {
+  const bad = ['{"config.cfg":null}', '{"..":"1\\r\\n"}', '{"":"1\\r\\n"}', '{"a/config.cfg":"1\\r\\n"}',
+    '{"config.cfg":"\u0101"}', '[]', 'null', '"3"', '{"config.cfg":', 'garbage'];
+  for (const text of bad) {
+    await page.evaluate((text) => localStorage.setItem('rovos.disk', text), text);
+    await page.reload();
+    await loadDesktop(kColors.cyan);
+    await page.waitForFunction((note) => document.getElementById('note').textContent === note,
+        kUnreadableNote, {timeout: kTimeout}).catch(async () => {
+      throw new Error(`${text}: the note reads ${JSON.stringify(await page.textContent('#note'))}`);
+    });
+    const stored = await page.evaluate(() =>
+      [localStorage.getItem('rovos.disk'), localStorage.getItem('rovos.disk.unreadable')]);
+    check(stored[0] === JSON.stringify({'config.cfg': '3\r\n'}) && stored[1] === text,
+        `${text}: the browser keeps ${JSON.stringify(stored)}`);
+  }
+  await page.evaluate(() => localStorage.removeItem('rovos.disk.unreadable'));
   await page.reload();
   await loadDesktop(kColors.cyan);
+  check((await page.textContent('#note')) === '' && !(await page.isVisible('#note')), 'a note on a good start');
+});
+
+await step('storage that refuses or is full: the page works, and says once that the colour will not be kept', async () => {
+  // A first visit, whose disk is kept at once.
+  await page.evaluate(() => localStorage.clear());
+  // [what the browser's storage does]: refuses every write; is not there at all.
+  for (const fault of ['full', 'missing']) {
+    const other = await browser.context.newPage();
+    try {
+      await other.addInitScript((fault) => {
+        if (fault === 'full') {
+          Storage.prototype.setItem = () => {
+            throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+          };
+        } else {
+          Object.defineProperty(window, 'localStorage', {get: () => {
+            throw new DOMException('Access is denied for this document.', 'SecurityError');
+          }});
+        }
+      }, fault);
+      other.on('pageerror', (e) => pageErrors.push(e.message));
+      const mine = page;
+      page = other;
+      try {
+        await page.goto(url);
+        await loadDesktop(kColors.cyan);
+        await click(kStartButton, kStartButtonPressed);
+        await expectPicture('the start menu', [[kMenuProbe, kColors.grey]]);
+        await click({x: 300, y: 200}, null);
+        await expectPicture('the start menu closed', [[kMenuProbe, kColors.cyan]]);
+        await page.waitForFunction((note) => document.getElementById('note').textContent === note,
+            kNoStorageNote, {timeout: kTimeout}).catch(async () => {
+          throw new Error(`${fault}: the note reads ${JSON.stringify(await page.textContent('#note'))}`);
+        });
+      } finally {
+        page = mine;
+      }
+    } finally {
+      await other.close();
+    }
+  }
 });
 
 await step('build-web/site/ holds the page\'s files and nothing else', async () => {
@@ -487,13 +637,14 @@ await step('the page can be installed: chromium finds no fault, and the manifest
 // The service worker, this page's build, and the caches there are.
 function offlineState() {
   return page.evaluate(async () => {
+    const {build} = await import(document.querySelector('script[type=module]').src);
     const registration = await navigator.serviceWorker.ready;
     const names = await caches.keys();
     const kept = names.length === 1 ? await (await caches.open(names[0])).keys() : [];
     return {
       worker: registration.active.state,
       controlled: navigator.serviceWorker.controller !== null,
-      build: rovosPage.build,
+      build,
       caches: names,
       kept: kept.map((r) => new URL(r.url).pathname.slice(1)).sort(),
     };
@@ -540,6 +691,23 @@ await step('with no network a reload starts the desktop from the cache, and it t
   check(server.requests === asked, `the server was asked ${server.requests - asked} times`);
 });
 
+await step('every cache deleted while the page runs: the worker makes it again, and the next start offline works', async () => {
+  const before = await expectCached('the cache');
+  await page.evaluate(async () => Promise.all((await caches.keys()).map((name) => caches.delete(name))));
+  check((await page.evaluate(() => caches.keys())).length === 0, 'the caches are still there');
+  // The page asks for a file, as it does when it is used.
+  await page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.text()));
+  // The cache is there at once, and its files as each comes.
+  const deadline = Date.now() + kTimeout;
+  let after = await expectCached('the cache made again');
+  while (after.kept.join() !== before.kept.join() && Date.now() < deadline) {
+    await page.waitForTimeout(50);
+    after = await offlineState();
+  }
+  check(after.kept.join() === before.kept.join(), `the cache holds ${after.kept.join(' ')}`);
+  await reloadOffline(kColors.cyan);
+});
+
 // A WebAssembly custom section: the module changed, and it runs as before.
 function customSection(name, text) {
   const body = Buffer.concat([Buffer.from([name.length]), Buffer.from(name), Buffer.from(text)]);
@@ -565,16 +733,18 @@ await step('a new build replaces the cached page on the next visit', async () =>
     check(build !== old.build, 'the changed module made no new build');
     await page.goto(second.url);
     await loadDesktop(kColors.cyan);
-    const visited = await page.evaluate(() => rovosPage.build);
+    const visited = await page.evaluate(async () =>
+      (await import(document.querySelector('script[type=module]').src)).build);
     check(visited === build, `the next visit is build ${visited}, not ${build}`);
     await expectCached('the new build cached, the old one gone');
     // Offline, the page and its module are the new build's.
     await reloadOffline(kColors.cyan);
     const wasm = await page.evaluate(async () => {
-      const module = rovosPage.ofThisBuild('rovos.wasm');
+      const {build, ofThisBuild} = await import(document.querySelector('script[type=module]').src);
+      const module = ofThisBuild('rovos.wasm');
       const response = await caches.match(module);
       const loaded = performance.getEntriesByType('resource').some((e) => e.name.endsWith(module));
-      return [rovosPage.build, loaded, response ? (await response.arrayBuffer()).byteLength : 0];
+      return [build, loaded, response ? (await response.arrayBuffer()).byteLength : 0];
     });
     const size = fs.statSync(path.join(copy, 'rovos.wasm')).size;
     check(JSON.stringify(wasm) === JSON.stringify([build, true, size]),
@@ -647,6 +817,7 @@ const phone = await launchBrowser({
   isMobile: true,
   hasTouch: true,
 });
+await watchPolicy(phone.context);
 page = phone.page;
 cdp = await phone.context.newCDPSession(page);
 page.on('pageerror', (e) => pageErrors.push(e.message));
@@ -713,7 +884,10 @@ await step('until then a finger presses nothing, unless it moves: then it is the
   }
 });
 
-await step('no script errors on the page', async () => {
+await step('no script errors on the page, nor anything its Content-Security-Policy refused', async () => {
+  const policy = await page.evaluate(() =>
+    document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content);
+  check(policy === "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'", `the policy is ${policy}`);
   check(pageErrors.length === 0, pageErrors.join('; '));
 });
 

@@ -30,10 +30,21 @@ int64_t DaysFromCivil(int year, int month, int day) {
 }  // namespace
 
 ScriptedHost::ScriptedHost(std::vector<ScriptEvent> events, ScriptedHostHooks hooks)
-    : events_(std::move(events)), hooks_(std::move(hooks)), picture_(kScreenWidth * kScreenHeight) {
+    : own_events_(std::in_place, std::move(events)),
+      events_(&*own_events_),
+      hooks_(std::move(hooks)),
+      picture_(kScreenWidth * kScreenHeight),
+      clock_base_seconds_(StartOfClock()) {}
+
+ScriptedHost::ScriptedHost(ScriptEvents& source, ScriptedHostHooks hooks)
+    : events_(&source),
+      hooks_(std::move(hooks)),
+      picture_(kScreenWidth * kScreenHeight),
+      clock_base_seconds_(StartOfClock()) {}
+
+int64_t ScriptedHost::StartOfClock() {
   const ScriptedClockStart start;
-  clock_base_seconds_ =
-      DaysFromCivil(start.year, start.month, start.day) * kSecondsPerDay + start.seconds_of_day;
+  return DaysFromCivil(start.year, start.month, start.day) * kSecondsPerDay + start.seconds_of_day;
 }
 
 bool ScriptedHost::OpenDisplay() {
@@ -54,12 +65,28 @@ HostClock ScriptedHost::LocalClock() {
   return ClockFromCalendar(t, static_cast<int>(micros % 1'000'000 / 10'000));
 }
 
-bool ScriptedHost::Due(uint64_t micros) const {
-  return next_ < events_.size() && events_[next_].at_micros <= micros;
+bool ScriptedHost::Due(uint64_t micros) {
+  const ScriptEvent* next = events_->Peek();
+  return next != nullptr && next->at_micros <= micros;
+}
+
+bool ScriptedHost::DueObserving(uint64_t micros) {
+  return Due(micros) && events_->Peek()->Observes();
+}
+
+bool ScriptedHost::DueInput(uint64_t micros) {
+  return Due(micros) && !events_->Peek()->Observes();
+}
+
+void ScriptedHost::ApplyNext() {
+  const ScriptEvent event = *events_->Peek();
+  events_->Pop();
+  Apply(event);
 }
 
 void ScriptedHost::Apply(const ScriptEvent& event) {
   using Kind = ScriptEvent::Kind;
+  line_ = event.line;
   const int64_t now_seconds = clock_base_seconds_ + static_cast<int64_t>(now_micros_ / 1'000'000);
   switch (event.kind) {
     case Kind::kTime:
@@ -104,9 +131,9 @@ void ScriptedHost::Apply(const ScriptEvent& event) {
   }
 }
 
-std::optional<uint64_t> ScriptedHost::WaitingSince() const {
-  if (next_ == events_.size()) return events_done_micros_;
-  if (Due(now_micros_) && events_[next_].Observes()) return events_[next_].at_micros;
+std::optional<uint64_t> ScriptedHost::WaitingSince() {
+  if (Finished()) return events_done_micros_;
+  if (DueObserving(now_micros_)) return events_->Peek()->at_micros;
   return std::nullopt;
 }
 
@@ -120,16 +147,15 @@ void ScriptedHost::PumpInput() {
   const std::optional<uint64_t> since = WaitingSince();
   now_micros_ +=
       since && now_micros_ >= *since + kLongWaitMicros ? kLongWaitPollMicros : kPollMicros;
-  while (Due(now_micros_) && !events_[next_].Observes() &&
-         (started_ || events_[next_].kind == Kind::kTime || events_[next_].kind == Kind::kDate))
-    Apply(events_[next_++]);
+  while (DueInput(now_micros_) &&
+         (started_ || events_->Peek()->kind == Kind::kTime || events_->Peek()->kind == Kind::kDate))
+    ApplyNext();
   // A look, and the script's end, wait for the shell to settle, but not for ever.
-  while (Due(now_micros_) && events_[next_].Observes() &&
-         now_micros_ >= events_[next_].at_micros + kSettleMicros) {
-    if (hooks_.unsettled) hooks_.unsettled(events_[next_].line);
-    Apply(events_[next_++]);
+  while (DueObserving(now_micros_) && now_micros_ >= events_->Peek()->at_micros + kSettleMicros) {
+    if (hooks_.unsettled) hooks_.unsettled(events_->Peek()->line);
+    ApplyNext();
   }
-  if (next_ < events_.size()) return;
+  if (!Finished()) return;
   if (!events_done_micros_) events_done_micros_ = now_micros_;
   if (now_micros_ >= *events_done_micros_ + kSettleMicros) {
     if (hooks_.unsettled) hooks_.unsettled(0);
@@ -140,9 +166,9 @@ void ScriptedHost::PumpInput() {
 
 void ScriptedHost::SleepUntil(uint64_t micros) {
   while (Due(micros)) {
-    const ScriptEvent& event = events_[next_++];
-    if (event.at_micros > now_micros_) now_micros_ = event.at_micros;
-    Apply(event);
+    const uint64_t at = events_->Peek()->at_micros;
+    if (at > now_micros_) now_micros_ = at;
+    ApplyNext();
   }
   if (micros > now_micros_) now_micros_ = micros;
 }
@@ -152,15 +178,15 @@ void ScriptedHost::WaitForInput(uint64_t) {
   // The shell has settled: what was due to be looked at is looked at now;
   // due input is taken by the next PumpInput.
   if (Due(now_micros_)) {
-    while (Due(now_micros_) && events_[next_].Observes()) Apply(events_[next_++]);
+    while (DueObserving(now_micros_)) ApplyNext();
     return;
   }
-  if (next_ == events_.size()) {
+  if (Finished()) {
     if (hooks_.script_ended) hooks_.script_ended();
     std::abort();
   }
   // Nothing happens until the next scripted moment.
-  now_micros_ = events_[next_].at_micros;
+  now_micros_ = events_->Peek()->at_micros;
 }
 
 bool ScriptedHost::ConsoleWrite(std::string_view text) {

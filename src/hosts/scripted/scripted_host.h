@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/seam/host.h"
@@ -43,9 +44,23 @@ struct ScriptedClockStart {
   int seconds_of_day = 10 * 3600 + 30 * 60;
 };
 
+// A script's events held in memory, as a test gives them.
+class ScriptEventList final : public ScriptEvents {
+ public:
+  explicit ScriptEventList(std::vector<ScriptEvent> events) : events_(std::move(events)) {}
+  const ScriptEvent* Peek() override { return next_ < events_.size() ? &events_[next_] : nullptr; }
+  void Pop() override { ++next_; }
+
+ private:
+  std::vector<ScriptEvent> events_;
+  std::size_t next_ = 0;
+};
+
 class ScriptedHost final : public Host {
  public:
   ScriptedHost(std::vector<ScriptEvent> events, ScriptedHostHooks hooks);
+  // Takes the events from source, which outlives the host.
+  ScriptedHost(ScriptEvents& source, ScriptedHostHooks hooks);
 
   // With no display, InitGraph fails as on a machine without a VGA.
   bool display_available = true;
@@ -63,15 +78,27 @@ class ScriptedHost final : public Host {
   bool ConsoleWrite(std::string_view text) override;
   [[noreturn]] void Exit(int code) override;
 
+  // The script line of the event being applied, for a hook that reports it.
+  int line() const { return line_; }
+
  private:
-  bool Due(uint64_t micros) const;
+  static int64_t StartOfClock();
+  bool Due(uint64_t micros);
+  // The next event, which is due; observing or not.
+  bool DueObserving(uint64_t micros);
+  bool DueInput(uint64_t micros);
+  bool Finished() { return events_->Peek() == nullptr; }
   // The moment a look due, or the script's end, began to wait for the shell.
-  std::optional<uint64_t> WaitingSince() const;
+  std::optional<uint64_t> WaitingSince();
+  // Applies the next event, taken off the script first.
+  void ApplyNext();
   void Apply(const ScriptEvent& event);
 
-  std::vector<ScriptEvent> events_;
-  std::size_t next_ = 0;
+  std::optional<ScriptEventList> own_events_;
+  ScriptEvents* events_;
+  int line_ = 0;
   ScriptedHostHooks hooks_;
+  std::vector<uint8_t> picture_;
   uint64_t now_micros_ = 0;
   // Local time is this many seconds (since 1970, the local calendar) at virtual time 0.
   int64_t clock_base_seconds_;
@@ -79,5 +106,4 @@ class ScriptedHost final : public Host {
   bool started_ = false;
   // When the last event was taken; the script's end waits from then.
   std::optional<uint64_t> events_done_micros_;
-  std::vector<uint8_t> picture_;
 };

@@ -3,6 +3,7 @@
 bool ButtonTracking::Set(uint8_t held) {
   if (held == held_) return false;
   held_ = held;
+  report_(held);
   return true;
 }
 
@@ -12,9 +13,10 @@ bool ButtonTracking::Pressed(uint8_t button) {
 }
 
 bool ButtonTracking::Released(uint8_t button) {
+  // The release of a press SDL dropped: the press is reported before it.
   if (in_doubt_ && button != 0 && !(held_ & button) && !(stale_ & button)) {
-    held_back_ |= button;
-    return Set(held_ | button);
+    Set(held_ | button);
+    return Set(held_ & ~button);
   }
   stale_ &= uint8_t(~button);
   return Set(held_ & ~button);
@@ -24,14 +26,6 @@ bool ButtonTracking::FocusLost() {
   stale_ |= held_;
   in_doubt_ = true;
   return Set(0);
-}
-
-bool ButtonTracking::LookBegins() {
-  if (held_back_ == 0) return false;
-  const uint8_t released = held_back_;
-  held_back_ = 0;
-  stale_ &= uint8_t(~released);
-  return Set(held_ & ~released);
 }
 
 bool ButtonTracking::DeviceAsked(uint8_t device, bool over_window, uint8_t believed) {

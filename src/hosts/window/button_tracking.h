@@ -8,19 +8,23 @@
 // counts anywhere, a new press only over the window, and a button that was
 // held when the focus went counts again only once it has been let go.
 //
-// Buttons are the driver's bits (kLeftButton, kRightButton). Every call that
-// returns true changed held(), which the host then reports.
+// Buttons are the driver's bits (kLeftButton, kRightButton). Every change of
+// held() is reported as it happens (to MouseDeviceButtons, in the window);
+// the calls that return true reported one.
 #pragma once
 
 #include <cstdint>
 
 class ButtonTracking {
  public:
+  using Report = void (*)(uint8_t held);
+  explicit ButtonTracking(Report report) : report_(report) {}
+
   uint8_t held() const { return held_; }
   bool in_doubt() const { return in_doubt_; }
 
   // A fresh window: nothing held, nothing in doubt.
-  void Reset() { *this = ButtonTracking{}; }
+  void Reset() { *this = ButtonTracking(report_); }
 
   bool Pressed(uint8_t button);
   bool Released(uint8_t button);
@@ -28,9 +32,6 @@ class ButtonTracking {
   bool FocusLost();
   // The window was hidden, shown, entered or given the focus.
   void Doubt() { in_doubt_ = true; }
-  // A look at the window's events begins: a release held back from the last
-  // look is taken first.
-  bool LookBegins();
   // While in doubt: what the device holds, whether the pointer is over the
   // window as it is shown, and what SDL believes is held.
   bool DeviceAsked(uint8_t device, bool over_window, uint8_t believed);
@@ -38,11 +39,9 @@ class ButtonTracking {
  private:
   bool Set(uint8_t held);
 
+  Report report_;
   uint8_t held_ = 0;
   // Reported up when the focus went, still held on the device.
   uint8_t stale_ = 0;
-  // The release of a press SDL dropped: the press is seen first, the release
-  // in the next look.
-  uint8_t held_back_ = 0;
   bool in_doubt_ = false;
 };

@@ -15,16 +15,17 @@ constexpr std::size_t kPictureSize = std::size_t(kScreenWidth) * kScreenHeight;
 
 bool GifRecorder::Start(const std::string& path, const uint8_t* picture, uint64_t micros) {
   if (movie_) Stop(micros);
-  movie_.emplace([this](const FrameTimeline::Picture& frame, int hundredths) {
-    if (!movie_->writer.AddFrame(frame.data(), hundredths)) movie_->failed = true;
-  });
-  if (!movie_->writer.Open(path, kScreenWidth, kScreenHeight)) {
-    error_ = movie_->writer.error();
+  frames_ = 0;
+  movie_.emplace();
+  // The file's start is written here, so that a file that cannot take it
+  // is told at once.
+  if (!movie_->file.Open(path) || !movie_->movie.Begin(movie_->file)) {
+    error_ = movie_->file.error();
     movie_.reset();
     return false;
   }
   for (Presented& presented : movie_->waiting) presented.picture.resize(kPictureSize);
-  movie_->timeline.Show(picture, kPictureSize, micros);
+  movie_->movie.Show(picture, micros);
 #ifdef _WIN32
   // Windows sends no signals to a thread.
   movie_->thread = std::thread([this] { Write(); });
@@ -55,6 +56,10 @@ void GifRecorder::Show(const uint8_t* picture, uint64_t micros) {
 // The writing thread: the pictures in the order they came, then the end.
 void GifRecorder::Write() {
   Movie& m = *movie_;
+  const auto written = [&m] {
+    m.frames.store(m.movie.frames(), std::memory_order_relaxed);
+    if (m.movie.failed()) m.failed = true;
+  };
   std::unique_lock<std::mutex> hold(m.lock);
   for (;;) {
     m.woken.wait(hold, [&m] { return m.count > 0 || m.end_micros; });
@@ -62,12 +67,14 @@ void GifRecorder::Write() {
     // While this one is written, Show fills only the places after it.
     const Presented& oldest = m.waiting[m.first];
     hold.unlock();
-    if (!m.failed) m.timeline.Show(oldest.picture.data(), kPictureSize, oldest.micros);
+    m.movie.Show(oldest.picture.data(), oldest.micros);
+    written();
     hold.lock();
     m.first = (m.first + 1) % kWaiting;
     --m.count;
   }
-  if (!m.failed) m.timeline.End(*m.end_micros);
+  m.movie.End(*m.end_micros);
+  written();
 }
 
 bool GifRecorder::Stop(uint64_t micros) {
@@ -78,9 +85,11 @@ bool GifRecorder::Stop(uint64_t micros) {
   }
   movie_->woken.notify_one();
   movie_->thread.join();
-  // What is written stays: a viewer shows a movie cut short up to where it ends.
-  const bool written = movie_->writer.Close() && !movie_->failed;
-  if (!written) error_ = movie_->writer.error();
+  // What is written stays: the file is a movie of every frame finished.
+  const bool closed = movie_->file.Close();
+  const bool written = !movie_->failed && closed;
+  if (!written) error_ = movie_->file.error();
+  frames_ = movie_->movie.frames();
   movie_.reset();
   return written;
 }

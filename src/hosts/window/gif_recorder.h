@@ -1,7 +1,8 @@
 // The window's movie (Ctrl+Shift+F5): the pictures as the window presented
 // them, pointer included, at the moments it presented them, written into a
-// 16-colour GIF by the writer and timeline of rovos-replay --gif. The writing
-// is done on a thread of its own, so that the window's frames never wait for it.
+// 16-colour GIF by the movie of rovos-replay --gif. The writing is done on a
+// thread of its own, so that the window's frames never wait for it; the file
+// is a movie of the frames written so far at every moment.
 #pragma once
 
 #include <array>
@@ -14,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/picture_files/frame_timeline.h"
-#include "platform/picture_files/gif_writer.h"
+#include "platform/picture_files/file_sink.h"
+#include "platform/picture_files/picture_movie.h"
 
 class GifRecorder {
  public:
@@ -25,7 +26,8 @@ class GifRecorder {
   ~GifRecorder() { Stop(0); }
 
   // Starts a movie at path; picture is what the window shows at that moment.
-  // False when the file cannot be made, with error() saying why.
+  // False when the file cannot be made or its start written, with error()
+  // saying why.
   bool Start(const std::string& path, const uint8_t* picture, uint64_t micros);
   // A picture presented at that moment: copied, never waited on.
   void Show(const uint8_t* picture, uint64_t micros);
@@ -37,6 +39,8 @@ class GifRecorder {
   // The movie can no longer be written: Stop ends it and tells why.
   bool failed() const { return movie_ && movie_->failed.load(std::memory_order_relaxed); }
   const std::string& error() const { return error_; }
+  // The frames in the file of the movie recording, or of the last one.
+  int frames() const { return movie_ ? movie_->frames.load(std::memory_order_relaxed) : frames_; }
 
  private:
   // Pictures handed over and not yet written. Should the writer fall this far
@@ -47,10 +51,13 @@ class GifRecorder {
     uint64_t micros = 0;
   };
   struct Movie {
-    explicit Movie(FrameTimeline::Sink sink) : timeline(std::move(sink)) {}
-    GifWriter writer;
-    FrameTimeline timeline;
+    // Declared, so that optional<Movie> knows it can be made before this
+    // class is complete.
+    Movie() {}
+    FileSink file;
+    PictureMovie movie;  // only the writing thread's once it runs
     std::atomic<bool> failed{false};
+    std::atomic<int> frames{0};
     std::mutex lock;
     std::condition_variable woken;
     std::array<Presented, kWaiting> waiting;
@@ -60,8 +67,8 @@ class GifRecorder {
   };
   void Write();
 
-  // Made anew for each movie: the writer and the timeline keep their state
-  // for one file.
+  // Made anew for each movie: the movie keeps its state for one file.
   std::optional<Movie> movie_;
   std::string error_;
+  int frames_ = 0;
 };

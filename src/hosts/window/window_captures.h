@@ -4,13 +4,16 @@
 // program started from a menu has no terminal to tell it on.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "hosts/window/gif_recorder.h"
 #include "hosts/window/numbered_files.h"
 
 inline constexpr char kWindowTitle[] = "R.O.V. OS BETA1";
+inline constexpr char kTitleSeparator[] = " - ";
 
 class WindowCaptures {
  public:
@@ -25,17 +28,26 @@ class WindowCaptures {
   // stays in the title while it records; again, it stops.
   const char* ToggleMovie(const std::string& folder, const uint8_t* picture, uint64_t now);
   // A movie that can no longer be written stops here too: one line says
-  // so, and the shell goes on.
+  // so, and the shell goes on. A movie without a frame is no movie: its
+  // claimed name goes again. Every end of the program stops it too.
   const char* StopMovie(uint64_t now);
   // The plain title again once a note has been shown long enough.
   const char* EndNoteWhenDue(uint64_t now);
 
   GifRecorder& movie() { return movie_; }
+  // The note as the title shows it, while note_until() is not 0.
+  const char* note() const { return note_; }
+  // The note without the program's name, for a box in full screen.
+  const char* NoteText() const;
   // When the note in the title ends; 0 when there is none.
   uint64_t note_until() const { return note_until_; }
 
  private:
   const char* Note(uint64_t now);
+  // "R.O.V. OS BETA1 - what path" into out, the path with its folder,
+  // shortened to fit.
+  static void NoteFile(char* out, std::size_t size, const char* what, const char* path);
+  static void StopMovieAtEnd(std::optional<int> exit_code);
 
   char note_[128] = "";
   uint64_t note_until_ = 0;

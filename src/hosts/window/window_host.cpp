@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -19,13 +20,17 @@
 #include <vector>
 
 #include "hosts/window/button_tracking.h"
+#include "hosts/window/host_note.h"
 #include "hosts/window/logo_icon.h"
 #include "hosts/window/scaled_picture.h"
 #include "hosts/window/window_captures.h"
+#include "hosts/window/x_errors.h"
+#include "platform/files/write_all.h"
 #include "platform/graphics/display.h"
 #include "platform/graphics/pixels.h"
 #include "platform/mouse_driver/mouse_driver.h"
 #include "platform/seam/host_clock.h"
+#include "platform/seam/program_end.h"
 #include "script/recorder.h"
 
 namespace {
@@ -39,6 +44,11 @@ constexpr uint64_t kPumpIntervalMicros = 1000;
 constexpr int kCallsPerClockLook = 8;
 // No blocking call lasts longer than this, so a signal is acted on promptly.
 constexpr uint64_t kLongestBlockMicros = 100'000;
+// Reports of the pointer after a change of mode are the change's until the
+// warp, for so many reports at most.
+constexpr int kMostReportsBeforeWarp = 4;
+// The share of the screen's height left for a frame and panels nobody tells.
+constexpr int kUnknownFrameShare = 10;
 // While the buttons are in doubt the device is asked at least this often.
 constexpr uint64_t kButtonDoubtMicros = 20'000;
 
@@ -51,8 +61,8 @@ void OnSignal(int sig) {
   // Without a window nobody may be polling the host: end right here, with only
   // async-signal-safe calls.
   if (!display_open.load()) {
-    ssize_t ignored = write(STDOUT_FILENO, "\n", 1);
-    (void)ignored;
+    // Nothing more can be done about a console that fails now.
+    (void)WriteAll(STDOUT_FILENO, "\n");
     _exit(128 + sig);
   }
 }
@@ -73,6 +83,27 @@ bool InvisibleDisplayNotAskedFor() {
          (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
+// SDL's own account of what failed, or a word for none.
+const char* SdlError() {
+  const char* error = SDL_GetError();
+  return error != nullptr && error[0] != '\0' ? error : "no reason given";
+}
+
+// Without XDG_RUNTIME_DIR no Wayland compositor can be reached, and trying
+// prints libwayland's own complaint ahead of ours: SDL is kept from trying,
+// unless the user chose the drivers.
+void SkipUnreachableWayland() {
+  if (std::getenv("SDL_VIDEODRIVER") != nullptr) return;
+  const char* socket = std::getenv("WAYLAND_DISPLAY");
+  if (socket != nullptr && socket[0] == '/') return;
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  struct stat folder;
+  if (runtime != nullptr && runtime[0] == '/' && stat(runtime, &folder) == 0 &&
+      S_ISDIR(folder.st_mode))
+    return;
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
+}
+
 class SdlHost final : public Host {
  public:
   SdlHost() {
@@ -88,19 +119,38 @@ class SdlHost final : public Host {
   }
 
   bool OpenDisplay() override {
+    if (OpenWindow()) return true;
+    // Without a window the shell's end is no part of the session: a replay,
+    // which always has its picture, could never end the same way.
+    if (!window_was_open_) FinishRecording(std::nullopt);
+    return false;
+  }
+
+  bool OpenWindow() {
     if (window_ != nullptr) return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SkipUnreachableWayland();
     // The window's own surface, written by us and copied to the screen by the
     // window system: a changed rectangle costs its own pixels, and no GPU
     // driver is loaded (no OpenGL probe). SDL_FRAMEBUFFER_ACCELERATION=1 in
     // the environment puts SDL's accelerated renderer beneath it instead.
+    // Where the window system has no such surface (Wayland), SDL's renderer
+    // takes the changed rectangles in a streaming texture.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // SDL takes the window's class only from these; a user's own wins.
     setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    // Before SDL's video: SDL keeps the handler it finds and puts it back
+    // before it closes its connections, where the error shows.
+    PassOverWakeupsOfAGoneWindow();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      // No display at all is told by the graphics error alone.
+      if (std::getenv("SDL_VIDEODRIVER") != nullptr)
+        std::fprintf(stderr, "rovos: no display: %s\n", SdlError());
+      return false;
+    }
     if (InvisibleDisplayNotAskedFor()) {
       Close();
       return false;
@@ -109,13 +159,26 @@ class SdlHost final : public Host {
                                kScreenWidth, kScreenHeight,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
+      std::fprintf(stderr, "rovos: the window system gives no window: %s\n", SdlError());
+      Close();
+      return false;
+    }
+    if (!TakeWindowOutput()) {
+      std::fprintf(stderr, "rovos: the window system gives no picture: %s\n", SdlError());
       Close();
       return false;
     }
     SetIcon();
-    FitWindowToScreen();
-    if (settings.fullscreen) SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    FitWindowToScreen(false);
+    if (settings.fullscreen) {
+      HoldPointerThroughChange();
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
     SDL_ShowWindow(window_);
+    // The window manager has told its frame by now; SDL reads it from the events.
+    SDL_PumpEvents();
+    if (!settings.fullscreen) FitWindowToScreen(true);
+    SDL_GetWindowPosition(window_, &reported_window_x_, &reported_window_y_);
     SDL_ShowCursor(SDL_DISABLE);
     SDL_StopTextInput();
     UpdateFrameInterval();
@@ -149,15 +212,10 @@ class SdlHost final : public Host {
   }
 
   void WarpPointer(int x, int y) override {
+    pointer_x_ = x;
+    pointer_y_ = y;
     if (window_ == nullptr || SDL_GetMouseFocus() != window_) return;
-    int ww, wh;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    if (drawn_w_ <= 0 || drawn_h_ <= 0) return;
-    const PicturePlacement& r = placement_;
-    // The middle of the picture pixel, back in window coordinates.
-    double px = r.x + (x + 0.5) * r.width / kScreenWidth;
-    double py = r.y + (y + 0.5) * r.height / kScreenHeight;
-    SDL_WarpMouseInWindow(window_, int(px * ww / drawn_w_), int(py * wh / drawn_h_));
+    WarpSystemPointer();
   }
 
   void Present(const uint8_t* picture, std::span<const ChangedRect> changed) override {
@@ -202,7 +260,6 @@ class SdlHost final : public Host {
   void WaitForInput(uint64_t micros) override {
     if (window_ == nullptr) return SleepUntil(micros);
     calls_since_clock_ = kCallsPerClockLook;
-    if (Report(buttons_.LookBegins())) return;
     for (;;) {
       QuitOnSignal();
       uint64_t now = MonotonicMicros();
@@ -212,9 +269,8 @@ class SdlHost final : public Host {
           std::min(micros - now, buttons_.in_doubt() ? kButtonDoubtMicros : kLongestBlockMicros);
       SDL_Event event;
       if (SDL_WaitEventTimeout(&event, int((slice + 999) / 1000)) == 1) {
-        const uint8_t held = buttons_.held();
         HandleEvent(event);
-        if (buttons_.held() == held) DrainEvents();
+        DrainEvents();
         last_pump_ = MonotonicMicros();
         return;
       }
@@ -223,25 +279,15 @@ class SdlHost final : public Host {
   }
 
   bool ConsoleWrite(std::string_view text) override {
-    while (!text.empty()) {
-      ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        return false;
-      }
-      if (n == 0) {
-        errno = ENOSPC;
-        return false;
-      }
-      text.remove_prefix(size_t(n));
+    if (WriteAll(STDOUT_FILENO, text) < text.size()) {
+      if (errno == 0) errno = ENOSPC;
+      return false;
     }
     QuitOnSignal();
     return true;
   }
 
   [[noreturn]] void Exit(int code) override {
-    FinishRecording(code);
-    captures_.StopMovie(MonotonicMicros());
     Close();
     if (!window_was_open_ && settings.before_exit_without_window != nullptr)
       settings.before_exit_without_window(code);
@@ -256,12 +302,9 @@ class SdlHost final : public Host {
       for (int y = r.y; y < r.y + r.height; ++y)
         std::memcpy(&picture_[y * kScreenWidth + r.x], picture + y * kScreenWidth + r.x,
                     std::size_t(r.width));
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
     // A surface made afresh (the window was resized) holds nothing yet.
-    if (surface == nullptr || surface != surface_ || surface->w != drawn_w_ ||
-        surface->h != drawn_h_)
-      return Redraw();
-    SDL_Rect sent[kMaxChangedRects];
+    if (!OutputUnchanged()) return Redraw();
+    SDL_Rect sent[kMaxChangedRects + 1];
     int count = 0;
     for (const ChangedRect& r : changed) {
       const ChangedRect out = ScaleIntoTarget(picture_.data(), r, colours_, placement_, Target());
@@ -269,8 +312,11 @@ class SdlHost final : public Host {
       // Shrunk, the whole picture was written at once.
       if (placement_.factor < 1) break;
     }
+    if (count > 0 && DrawNoteBox()) sent[count++] = ToSdl(note_box_);
     SendToScreen(sent, count);
   }
+
+  static SDL_Rect ToSdl(const ChangedRect& r) { return {r.x, r.y, r.width, r.height}; }
 
   // A target of our own pixels: the surface itself when it has 32 bits a
   // pixel, otherwise a copy in 32 bits that is converted as it is sent.
@@ -280,9 +326,49 @@ class SdlHost final : public Host {
   }
 
   void SendToScreen(SDL_Rect* rects, int count) {
+    if (texture_ != nullptr) {
+      for (int i = 0; i < count; ++i) {
+        const SDL_Rect& r = rects[i];
+        SDL_UpdateTexture(texture_, &r,
+                          static_cast<uint8_t*>(staging_->pixels) + r.y * staging_->pitch + r.x * 4,
+                          staging_->pitch);
+      }
+      SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+      SDL_RenderPresent(renderer_);
+      return;
+    }
     if (staging_ != nullptr)
       for (int i = 0; i < count; ++i) SDL_BlitSurface(staging_, &rects[i], surface_, &rects[i]);
     SDL_UpdateWindowSurfaceRects(window_, rects, count);
+  }
+
+  // The window's own surface where the window system gives one, else SDL's
+  // renderer; false, with SDL's error, when neither can be had.
+  bool TakeWindowOutput() {
+    if (SDL_GetWindowSurface(window_) != nullptr) return true;
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    return renderer_ != nullptr;
+  }
+
+  // The size of the window's pixels as the output has them now.
+  bool OutputSize(int& w, int& h) {
+    if (renderer_ != nullptr) return SDL_GetRendererOutputSize(renderer_, &w, &h) == 0;
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return false;
+    w = surface->w;
+    h = surface->h;
+    return true;
+  }
+
+  // Whether what was last drawn on is still the window's output.
+  bool OutputUnchanged() {
+    if (renderer_ != nullptr) {
+      int w = 0, h = 0;
+      return texture_ != nullptr && OutputSize(w, h) && w == drawn_w_ && h == drawn_h_;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    return surface != nullptr && surface == surface_ && surface->w == drawn_w_ &&
+           surface->h == drawn_h_;
   }
 
   void SetIcon() {
@@ -294,28 +380,75 @@ class SdlHost final : public Host {
     SDL_FreeSurface(surface);
   }
 
+  // The title the captures give: a note goes to the title and, in full
+  // screen, where no title shows, into a box the host draws beside the
+  // picture or over it; the plain title or the movie's takes the box away.
   void SetTitle(const char* title) {
-    if (title != nullptr && window_ != nullptr) SDL_SetWindowTitle(window_, title);
+    if (title == nullptr || window_ == nullptr) return;
+    SDL_SetWindowTitle(window_, title);
+    const bool had_box = note_box_.width > 0;
+    PlaceNoteBox();
+    if (!OutputUnchanged() || (had_box && note_box_.width <= 0)) return Redraw();
+    if (!DrawNoteBox()) return;
+    SDL_Rect box = ToSdl(note_box_);
+    SendToScreen(&box, 1);
+  }
+
+  void PlaceNoteBox() {
+    note_box_ = {};
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (!full || captures_.note_until() == 0 || drawn_w_ <= 0) return;
+    note_box_ = ::PlaceNoteBox(drawn_w_, drawn_h_, placement_, std::strlen(captures_.NoteText()));
+  }
+
+  // Draws the box over what was drawn; false when there is none.
+  bool DrawNoteBox() {
+    if (note_box_.width <= 0 || captures_.note_until() == 0) return false;
+    ::DrawNoteBox(Target(), note_box_, captures_.NoteText(), colours_.colour[15],
+                  colours_.colour[0]);
+    return true;
   }
 
   // Sizes the window to the factor asked for, or to the largest whole factor
-  // of the picture that fits the usable screen area, counted in the screen's
-  // own pixels.
-  void FitWindowToScreen() {
+  // of the picture that fits the usable screen area with the window's frame,
+  // counted in the screen's own pixels; a factor asked for that does not fit
+  // gives the largest that does. Called again once the window shows, when
+  // the frame is known; told is whether to say so then. The window manager
+  // is told the smallest size, one whole picture.
+  void FitWindowToScreen(bool told) {
     int ww, wh, dw, dh;
     SDL_GetWindowSize(window_, &ww, &wh);
     SDL_GetWindowSizeInPixels(window_, &dw, &dh);
     double density = (ww > 0 && dw > 0) ? double(dw) / ww : 1.0;
+    const auto in_window_units = [density](int pixels) { return int(std::ceil(pixels / density)); };
+    SDL_SetWindowMinimumSize(window_, in_window_units(kScreenWidth),
+                             in_window_units(kScreenHeight));
     SDL_Rect usable;
     int display = std::max(SDL_GetWindowDisplayIndex(window_), 0);
     if (SDL_GetDisplayUsableBounds(display, &usable) != 0) return;
-    int factor =
-        std::min(int(usable.w * density) / kScreenWidth, int(usable.h * density) / kScreenHeight);
-    factor = settings.scale > 0 ? settings.scale : std::max(factor, 1);
-    SDL_SetWindowSize(window_, int(std::ceil(kScreenWidth * factor / density)),
-                      int(std::ceil(kScreenHeight * factor / density)));
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
-                          SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    int top = 0, left = 0, bottom = 0, right = 0;
+    // Where the frame is not told (Wayland, which tells no panels either),
+    // a tenth of the screen is left for them.
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0 && told)
+      top = usable.h / kUnknownFrameShare;
+    const int room_w = usable.w - left - right, room_h = usable.h - top - bottom;
+    const int fits = std::max(
+        std::min(int(room_w * density) / kScreenWidth, int(room_h * density) / kScreenHeight), 1);
+    int factor = settings.scale > 0 ? settings.scale : fits;
+    if (factor > fits) {
+      if (told)
+        std::fprintf(stderr,
+                     "rovos: --scale %d does not fit the screen; the window is the "
+                     "largest that does, --scale %d\n",
+                     factor, fits);
+      factor = fits;
+    }
+    const int w = in_window_units(kScreenWidth * factor),
+              h = in_window_units(kScreenHeight * factor);
+    if (told && w == ww && h == wh) return;
+    SDL_SetWindowSize(window_, w, h);
+    SDL_SetWindowPosition(window_, usable.x + left + (room_w - w) / 2,
+                          usable.y + top + (room_h - h) / 2);
   }
 
   void UpdateFrameInterval() {
@@ -330,46 +463,55 @@ class SdlHost final : public Host {
   // Shows the last picture again, letterboxed in black, on a surface that
   // may be new.
   void Redraw() {
-    SDL_Surface* surface = SDL_GetWindowSurface(window_);
-    if (surface == nullptr || surface->w <= 0 || surface->h <= 0) return;
-    if (surface != surface_ || surface->w != drawn_w_ || surface->h != drawn_h_)
-      UseSurface(surface);
+    int w = 0, h = 0;
+    if (!OutputSize(w, h) || w <= 0 || h <= 0) return;
+    if (!OutputUnchanged() && !UseOutput(w, h)) return;
     SDL_FillRect(staging_ != nullptr ? staging_ : surface_, nullptr, 0);
     const ChangedRect whole{0, 0, kScreenWidth, kScreenHeight};
     ScaleIntoTarget(picture_.data(), whole, colours_, placement_, Target());
+    DrawNoteBox();
     SDL_Rect all{0, 0, drawn_w_, drawn_h_};
     SendToScreen(&all, 1);
   }
 
-  void UseSurface(SDL_Surface* surface) {
-    surface_ = surface;
-    drawn_w_ = surface->w;
-    drawn_h_ = surface->h;
-    placement_ = PlacePicture(drawn_w_, drawn_h_);
+  // Takes the window's output of w x h pixels as the one drawn on; the
+  // pointer stays on its picture pixel when the picture moved.
+  bool UseOutput(int w, int h) {
     if (staging_ != nullptr) SDL_FreeSurface(staging_);
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     staging_ = nullptr;
-    if (surface->format->BytesPerPixel != 4)
-      staging_ =
-          SDL_CreateRGBSurfaceWithFormat(0, drawn_w_, drawn_h_, 32, SDL_PIXELFORMAT_XRGB8888);
-    const SDL_PixelFormat* format = staging_ != nullptr ? staging_->format : surface->format;
+    texture_ = nullptr;
+    surface_ = renderer_ != nullptr ? nullptr : SDL_GetWindowSurface(window_);
+    if (renderer_ == nullptr && surface_ == nullptr) return false;
+    if (renderer_ != nullptr) {
+      texture_ =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+      if (texture_ == nullptr) return false;
+    }
+    if (renderer_ != nullptr || surface_->format->BytesPerPixel != 4) {
+      staging_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_XRGB8888);
+      if (staging_ == nullptr) return false;
+    }
+    drawn_w_ = w;
+    drawn_h_ = h;
+    placement_ = PlacePicture(w, h);
+    const SDL_PixelFormat* format = staging_ != nullptr ? staging_->format : surface_->format;
     // The surface's own layout of a pixel, whatever the window system chose.
     for (int i = 0; i < 16; ++i)
       colours_.colour[i] = SDL_MapRGB(format, uint8_t(Palette[i] >> 16), uint8_t(Palette[i] >> 8),
                                       uint8_t(Palette[i]));
+    KeepPointerOnItsPixel();
+    PlaceNoteBox();
+    return true;
   }
 
-  // One button change a look: a click that came whole between two looks (a
-  // tap, or a wait that woke for the press) is still seen held by the
-  // shell's next poll; the rest waits for the next look.
+  // Everything that arrived goes to the driver, which spaces the button
+  // changes for the shell's polls.
   void DrainEvents() {
-    if (Report(buttons_.LookBegins())) return;
     SDL_PumpEvents();
     SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-      const uint8_t held = buttons_.held();
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
       HandleEvent(event);
-      if (buttons_.held() != held) return;
-    }
     AskDeviceForButtons();
   }
 
@@ -388,12 +530,13 @@ class SdlHost final : public Host {
     SDL_GetWindowSize(window_, &ww, &wh);
     const bool over_window = gx >= wx && gy >= wy && gx < wx + ww && gy < wy + wh &&
                              (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN);
-    return Report(
-        buttons_.DeviceAsked(device, over_window, HeldIn(SDL_GetMouseState(nullptr, nullptr))));
+    return buttons_.DeviceAsked(device, over_window, HeldIn(SDL_GetMouseState(nullptr, nullptr)));
   }
 
-  // Window coordinates to a picture pixel, clamped to the picture.
+  // Window coordinates to a picture pixel, clamped to the picture; nothing
+  // while the window's change is still being reported.
   void ReportPointer(int x, int y) {
+    if (!UsersMove(x, y)) return;
     int ww, wh;
     SDL_GetWindowSize(window_, &ww, &wh);
     const int dw = drawn_w_, dh = drawn_h_;
@@ -402,12 +545,77 @@ class SdlHost final : public Host {
     double px = double(x) * dw / ww, py = double(y) * dh / wh;
     int sx = int(std::floor((px - r.x) * kScreenWidth / r.width));
     int sy = int(std::floor((py - r.y) * kScreenHeight / r.height));
-    MouseDeviceMoved(std::clamp(sx, 0, kScreenWidth - 1), std::clamp(sy, 0, kScreenHeight - 1));
+    pointer_x_ = std::clamp(sx, 0, kScreenWidth - 1);
+    pointer_y_ = std::clamp(sy, 0, kScreenHeight - 1);
+    MouseDeviceMoved(pointer_x_, pointer_y_);
   }
 
-  bool Report(bool buttons_changed) {
-    if (buttons_changed) MouseDeviceButtons(buttons_.held());
-    return buttons_changed;
+  // The system pointer to the middle of the shell's pointer's picture pixel.
+  void WarpSystemPointer() {
+    int ww, wh;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (drawn_w_ <= 0 || drawn_h_ <= 0) return;
+    const PicturePlacement& r = placement_;
+    double px = r.x + (pointer_x_ + 0.5) * r.width / kScreenWidth;
+    double py = r.y + (pointer_y_ + 0.5) * r.height / kScreenHeight;
+    const int x = int(px * ww / drawn_w_), y = int(py * wh / drawn_h_);
+    int wx, wy;
+    SDL_GetWindowPosition(window_, &wx, &wy);
+    held_.warped_screen_x = wx + x;
+    held_.warped_screen_y = wy + y;
+    SDL_WarpMouseInWindow(window_, x, y);
+  }
+
+  // A change of mode (Alt+Enter, --fullscreen, maximised and back) is to
+  // keep the pointer on its picture pixel wherever the system pointer is.
+  void HoldPointerThroughChange() { held_.through_change = true; }
+
+  // The change has placed the picture anew. On X11 the system pointer goes
+  // to the shell's pointer in the new placement, and the window system's
+  // reports of it before the warp's own are the change's, no move of the
+  // user's. A resize warps only a pointer over the window, which it is not
+  // while the user drags the window's border. A Wayland client cannot move
+  // the pointer, and the compositor reports none for a still one: there the
+  // shell's pointer stays until the user moves, then goes to where the
+  // pointer is.
+  void KeepPointerOnItsPixel() {
+    const bool through_change = held_.through_change;
+    held_ = {};
+    if (!CanWarp() || (!through_change && SDL_GetMouseFocus() != window_)) return;
+    WarpSystemPointer();
+    held_.warp_pending = true;
+  }
+
+  static bool CanWarp() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "x11") == 0;
+  }
+
+  // Whether a report of the pointer at window (x, y) is the user's own move.
+  // Between a change of mode and its new placement the reports are the
+  // change's; after the warp, so is every report of the pointer where the
+  // warp put it on the screen, in the window wherever it has moved. The
+  // first elsewhere is the user's. A change refused may bring no placement:
+  // a few reports on, the pointer is the user's again.
+  bool UsersMove(int x, int y) {
+    HeldPointer& h = held_;
+    if (h.warp_pending) {
+      const int sx = reported_window_x_ + x, sy = reported_window_y_ + y;
+      if (std::abs(sx - h.warped_screen_x) <= 1 && std::abs(sy - h.warped_screen_y) <= 1)
+        return false;
+      held_ = {};
+      return true;
+    }
+    if (!h.through_change || !CanWarp()) return true;
+    if (++h.reports_ignored > kMostReportsBeforeWarp) held_ = {};
+    return false;
+  }
+
+  // The window manager may still move the window after the warp, as it
+  // puts a restored window back in its place: the warp follows it.
+  void FollowMovedWindow() {
+    // A new size to come warps once it is drawn.
+    if (held_.warp_pending && OutputUnchanged()) WarpSystemPointer();
   }
 
   static uint8_t ButtonBit(uint8_t sdl_button) {
@@ -425,18 +633,19 @@ class SdlHost final : public Host {
         break;
       case SDL_MOUSEBUTTONDOWN:
         ReportPointer(e.button.x, e.button.y);
-        Report(buttons_.Pressed(ButtonBit(e.button.button)));
+        buttons_.Pressed(ButtonBit(e.button.button));
         break;
       case SDL_MOUSEBUTTONUP:
         ReportPointer(e.button.x, e.button.y);
-        Report(buttons_.Released(ButtonBit(e.button.button)));
+        buttons_.Released(ButtonBit(e.button.button));
         break;
       case SDL_KEYDOWN:
         if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
             (e.key.keysym.mod & KMOD_ALT) && !e.key.repeat) {
           bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+          // Drawn anew, and the pointer warped, once the window has its new size.
+          HoldPointerThroughChange();
           SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-          Redraw();
         }
         if (e.key.keysym.sym == SDLK_F5 && (e.key.keysym.mod & KMOD_CTRL) && !e.key.repeat) {
           const uint64_t now = MonotonicMicros();
@@ -451,12 +660,21 @@ class SdlHost final : public Host {
             Quit(0);
           case SDL_WINDOWEVENT_FOCUS_LOST:
             // No wait-for-release loop may hang on a button let go elsewhere.
-            Report(buttons_.FocusLost());
+            buttons_.FocusLost();
+            break;
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            maximized_ = true;
+            HoldPointerThroughChange();
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+            // Restored from a maximised window, or from the taskbar.
+            if (maximized_) HoldPointerThroughChange();
+            maximized_ = false;
+            buttons_.Doubt();
             break;
           case SDL_WINDOWEVENT_HIDDEN:
           case SDL_WINDOWEVENT_MINIMIZED:
           case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_ENTER:
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             buttons_.Doubt();
@@ -464,6 +682,11 @@ class SdlHost final : public Host {
           case SDL_WINDOWEVENT_DISPLAY_CHANGED:
             UpdateFrameInterval();
             Redraw();
+            break;
+          case SDL_WINDOWEVENT_MOVED:
+            reported_window_x_ = e.window.data1;
+            reported_window_y_ = e.window.data2;
+            FollowMovedWindow();
             break;
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
@@ -478,6 +701,10 @@ class SdlHost final : public Host {
     if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
     display_open.store(false);
     if (staging_ != nullptr) SDL_FreeSurface(staging_);
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    texture_ = nullptr;
+    renderer_ = nullptr;
     if (window_ != nullptr) SDL_DestroyWindow(window_);
     staging_ = nullptr;
     surface_ = nullptr;
@@ -494,33 +721,46 @@ class SdlHost final : public Host {
   // The window was closed or a signal came: the line end keeps a shell prompt
   // off the start message.
   [[noreturn]] void Quit(int code) {
-    FinishRecording(std::nullopt);
-    captures_.StopMovie(MonotonicMicros());
+    FinishProgram(std::nullopt);
     Close();
-    ConsoleLineEnd();
+    // Nothing more can be done about a console that fails now.
+    (void)WriteAll(STDOUT_FILENO, "\n");
     std::exit(code);
-  }
-
-  static void ConsoleLineEnd() {
-    while (write(STDOUT_FILENO, "\n", 1) < 0 && errno == EINTR) {
-    }
   }
 
   SDL_Window* window_ = nullptr;
   // The window's surface as last drawn on, its size, and where the picture lies on it.
   SDL_Surface* surface_ = nullptr;
   SDL_Surface* staging_ = nullptr;
+  // Where the window system has no surface: the renderer, and its texture
+  // the staging copy's changed parts go to.
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
   int drawn_w_ = 0, drawn_h_ = 0;
   PicturePlacement placement_{};
   PixelPalette colours_{};
   // The picture as shown, for Ctrl+F5 and for drawing it again.
   std::vector<uint8_t> picture_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
-  ButtonTracking buttons_;
+  // The shell's pointer as last told or reported, and how it is held
+  // through a change of the window.
+  int pointer_x_ = kScreenWidth / 2, pointer_y_ = kScreenHeight / 2;
+  struct HeldPointer {
+    bool through_change = false;  // a change of mode is under way
+    bool warp_pending = false;    // the pointer was warped after it
+    int reports_ignored = 0;
+    int warped_screen_x = 0, warped_screen_y = 0;  // where the warp put it
+  } held_;
+  // Where the window was as the events come: a report of the pointer is
+  // relative to the window as it was then, not as it is now.
+  int reported_window_x_ = 0, reported_window_y_ = 0;
+  ButtonTracking buttons_{MouseDeviceButtons};
   uint64_t last_pump_ = 0;
   int calls_since_clock_ = 0;
   time_t calendar_second_ = -1;
   HostClock calendar_{};
   bool window_was_open_ = false;
+  bool maximized_ = false;
+  ChangedRect note_box_{};  // in full screen while a note shows; else empty
   uint64_t frame_interval_ = 1'000'000 / 60;
   WindowCaptures captures_;
 };

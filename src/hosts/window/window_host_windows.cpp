@@ -25,6 +25,7 @@
 #include "platform/graphics/display.h"
 #include "platform/graphics/pixels.h"
 #include "platform/mouse_driver/mouse_driver.h"
+#include "platform/seam/program_end.h"
 #include "script/recorder.h"
 
 namespace {
@@ -173,7 +174,6 @@ class Win32Host final : public Host {
 
   void WaitForInput(uint64_t micros) override {
     if (window_ == nullptr) return SleepUntil(micros);
-    if (Report(buttons_.LookBegins())) return;
     for (;;) {
       const uint64_t now = MonotonicMicros();
       SetTitle(captures_.EndNoteWhenDue(now));
@@ -215,8 +215,6 @@ class Win32Host final : public Host {
   }
 
   [[noreturn]] void Exit(int code) override {
-    FinishRecording(code);
-    captures_.StopMovie(MonotonicMicros());
     Close();
     if (!window_was_open_ && settings.before_exit_without_window != nullptr)
       settings.before_exit_without_window(code);
@@ -240,17 +238,14 @@ class Win32Host final : public Host {
     return MsgWaitForMultipleObjectsEx(0, nullptr, ms, kinds, 0) == WAIT_OBJECT_0;
   }
 
-  // One button change a look: a click that came whole between two looks is
-  // still seen held by the shell's next poll; the rest waits in the queue.
+  // Every message that came is taken: the driver spaces the button changes
+  // for the shell's polls.
   void DrainMessages() {
-    if (Report(buttons_.LookBegins())) return;
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message == kQuitMessage) Quit(int(msg.wParam));
-      const uint8_t held = buttons_.held();
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
-      if (buttons_.held() != held) return;
     }
     AskDeviceForButtons();
   }
@@ -526,10 +521,8 @@ class Win32Host final : public Host {
     MouseDeviceMoved(std::clamp(sx, 0, kScreenWidth - 1), std::clamp(sy, 0, kScreenHeight - 1));
   }
 
-  bool Report(bool buttons_changed) {
-    if (buttons_changed) MouseDeviceButtons(buttons_.held());
-    return buttons_changed;
-  }
+  // The tracking reports each change to the driver itself; true when there was one.
+  static bool Report(bool buttons_changed) { return buttons_changed; }
 
   void Close() {
     if (window_ == nullptr) return;
@@ -543,8 +536,7 @@ class Win32Host final : public Host {
   // The window was closed or Ctrl+C came: the line end keeps a prompt off
   // the console's last text.
   [[noreturn]] void Quit(int code) {
-    FinishRecording(std::nullopt);
-    captures_.StopMovie(MonotonicMicros());
+    FinishProgram(std::nullopt);
     Close();
     ConsoleWrite("\n");
     std::fflush(stdout);
@@ -565,7 +557,7 @@ class Win32Host final : public Host {
   WINDOWPLACEMENT windowed_ = {sizeof(WINDOWPLACEMENT)};
   // The picture as shown, for Ctrl+F5 and for drawing it again.
   std::vector<uint8_t> picture_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
-  ButtonTracking buttons_;
+  ButtonTracking buttons_{MouseDeviceButtons};
   uint8_t believed_ = 0;  // the buttons as the window's messages last told them
   uint64_t last_pump_ = 0;
   bool window_was_open_ = false;

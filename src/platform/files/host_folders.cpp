@@ -1,6 +1,8 @@
 #include "platform/files/host_folders.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <system_error>
@@ -17,4 +19,16 @@ std::string MakeTemporaryFolder(const std::string& prefix) {
       (std::filesystem::temp_directory_path(error) / (prefix + "XXXXXX")).string();
   if (error || mkdtemp(pattern.data()) == nullptr) return "";
   return pattern;
+}
+
+int OpenUnnamedTemporaryFile() {
+  std::error_code ec;
+  const std::string folder = std::filesystem::temp_directory_path(ec).string();
+  if (ec) return -1;
+  const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+  std::string name = folder + "/rovos-replay-script-XXXXXX";
+  const int named = mkostemp(name.data(), O_CLOEXEC);
+  if (named >= 0) unlink(name.c_str());
+  return named;
 }

@@ -11,6 +11,9 @@ std::string ProgramPath();
 // Makes a new folder of the given name prefix in the host's temporary
 // folder; its path, or empty with errno set.
 std::string MakeTemporaryFolder(const std::string& prefix);
+// A file with no name in the host's temporary folder, open for reading and
+// writing, gone with its descriptor; -1 with errno set.
+int OpenUnnamedTemporaryFile();
 
 // Paths are UTF-8 inside the program; the standard library's paths hold
 // another encoding on Windows, so they are made and read through these.

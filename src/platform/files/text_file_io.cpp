@@ -15,6 +15,7 @@
 #include "platform/files/file_paths.h"
 #include "platform/files/io_error.h"
 #include "platform/files/rewrite_temps.h"
+#include "platform/files/write_all.h"
 
 namespace {
 
@@ -40,26 +41,19 @@ void Discard(TextFile& file) {
 }
 
 bool Flush(TextFile& file, IoOperation operation) {
-  std::size_t done = 0;
-  while (done < file.length) {
-    ssize_t wrote;
-    if (FileFaultAt(FileStep::kWrite))
-      wrote = errno == 0 ? 0 : -1;
-    else
-      wrote = write(file.fd, file.buffer + done, file.length - done);
-    if (wrote < 0) {
-      if (errno == EINTR) continue;
-      FailWithErrno(operation);
-      Discard(file);
-      return false;
-    }
-    if (wrote == 0) {
+  const std::size_t wrote =
+      FileFaultAt(FileStep::kWrite)
+          ? 0
+          : WriteAll(file.fd, {reinterpret_cast<const char*>(file.buffer), file.length});
+  file.file_offset += wrote;
+  if (wrote < file.length) {
+    // A write that took no byte at all is a full disk without an errno.
+    if (errno == 0)
       Fail(operation, kDiskFull, 0);
-      Discard(file);
-      return false;
-    }
-    done += static_cast<std::size_t>(wrote);
-    file.file_offset += static_cast<std::size_t>(wrote);
+    else
+      FailWithErrno(operation);
+    Discard(file);
+    return false;
   }
   file.length = 0;
   return true;
@@ -188,12 +182,7 @@ void OpenForRewrite(TextFile& file, IoOperation operation) {
   }
   RemoveDeadWritersTemps(file.target);
   // Beside the target, so that the rename stays within one file system.
-  if (!TempNameFor(file.target, file.temp)) {
-    file.temp[0] = '\0';
-    FailWithErrno(operation);
-    return;
-  }
-  const int fd = FileFaultAt(FileStep::kOpen) ? -1 : mkostemp(file.temp, O_CLOEXEC);
+  const int fd = FileFaultAt(FileStep::kOpen) ? -1 : MakeLockedTemp(file.target, file.temp);
   if (fd < 0) {
     file.temp[0] = '\0';
     if (exists && FolderRefused(errno)) {
@@ -222,6 +211,21 @@ void OpenForRewrite(TextFile& file, IoOperation operation) {
     FailWithErrno(operation);
     Discard(file);
   }
+}
+
+// The finished temporary file goes in place of the old file.
+void PutInPlace(TextFile& file, IoOperation operation) {
+  if (FileFaultAt(FileStep::kRename) || rename(file.temp, file.target) != 0) {
+    if (FolderRefused(errno)) {
+      ReplaceInPlace(file, operation);
+      return;
+    }
+    FailWithErrno(operation);
+    Discard(file);
+    return;
+  }
+  file.temp[0] = '\0';
+  SyncDirectoryOf(file.target);
 }
 
 }  // namespace
@@ -275,6 +279,10 @@ void HostCloseFile(TextFile& file, IoOperation operation) {
     Discard(file);
     return;
   }
+  // The temporary file's lock is held through the rename on a second
+  // descriptor, so that no other instance takes it for a dead writer's
+  // between the close, which still reports the write's errors, and the rename.
+  const int lock = rewrite ? dup(file.fd) : -1;
   // The descriptor is gone after close even when it reports a failure.
   int close_errno = close(file.fd) == 0 ? 0 : errno;
   file.fd = -1;
@@ -283,20 +291,10 @@ void HostCloseFile(TextFile& file, IoOperation operation) {
     errno = close_errno;
     FailWithErrno(operation);
     Discard(file);
-    return;
+  } else if (rewrite) {
+    PutInPlace(file, operation);
   }
-  if (!rewrite) return;
-  if (FileFaultAt(FileStep::kRename) || rename(file.temp, file.target) != 0) {
-    if (FolderRefused(errno)) {
-      ReplaceInPlace(file, operation);
-      return;
-    }
-    FailWithErrno(operation);
-    Discard(file);
-    return;
-  }
-  file.temp[0] = '\0';
-  SyncDirectoryOf(file.target);
+  if (lock >= 0) close(lock);
 }
 
 int DosErrorCode(int host_errno) {

@@ -6,13 +6,17 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/files/file_faults.h"
 #include "platform/files/io_error.h"
+#include "platform/files/replace_file.h"
+#include "platform/files/temp_names.h"
 #include "platform/files/text_file_io.h"
 #include "platform/files/wide_paths_windows.h"
 
@@ -20,8 +24,7 @@ namespace {
 
 // How many random names a rewrite tries before it gives up.
 constexpr int kTempNameTries = 100;
-// The mark of a rewrite's temporary file: ".config.cfg.rovos-tmp-1a2b3c4d".
-constexpr wchar_t kTempMark[] = L".rovos-tmp-";
+constexpr char kRandomLetters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 HANDLE HandleOf(const TextFile& file) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(file.fd));
@@ -69,17 +72,49 @@ std::wstring FolderOf(const std::wstring& path) {
 }
 
 // Removes the temporary files of writers that are gone. A writer still at
-// work holds its file open without sharing its deletion, so only the
-// leftovers of killed writers can be deleted.
+// work holds its file open without sharing its deletion, which serves as its
+// lock: the open for deletion below fails while it lives, and Windows drops
+// it when the writer dies, however it dies. Only names of exactly our
+// temporary form are looked at, never a folder or a link.
 void RemoveLeftoverTemps(const std::wstring& target) {
   const std::wstring folder = FolderOf(target);
-  const std::wstring pattern = folder + L"." + target.substr(folder.size()) + kTempMark + L"*";
+  const std::wstring base = target.substr(folder.size());
+  const std::string base_utf8 = Utf8Of(base);
+  const std::wstring pattern = folder + L"." + base + WideOf(kTempMark) + L"*";
   WIN32_FIND_DATAW found;
   const HANDLE search = FindFirstFileW(pattern.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
-  do DeleteFileW((folder + found.cFileName).c_str());
-  while (FindNextFileW(search, &found));
+  do {
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0 ||
+        !IsTempNameOf(Utf8Of(found.cFileName), base_utf8))
+      continue;
+    const HANDLE leftover =
+        CreateFileW((folder + found.cFileName).c_str(), DELETE | FILE_READ_ATTRIBUTES, 0, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (leftover == INVALID_HANDLE_VALUE) continue;
+    BY_HANDLE_FILE_INFORMATION info;
+    FILE_DISPOSITION_INFO gone = {TRUE};
+    if (GetFileType(leftover) == FILE_TYPE_DISK && GetFileInformationByHandle(leftover, &info) &&
+        (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) == 0)
+      SetFileInformationByHandle(leftover, FileDispositionInfo, &gone, sizeof gone);
+    CloseHandle(leftover);
+  } while (FindNextFileW(search, &found));
   FindClose(search);
+}
+
+// A new temporary name for base: the one form of every host, with letters
+// made from the clock, the process and the attempt.
+std::wstring TempNameFor(const std::wstring& folder, const std::wstring& base, int attempt) {
+  unsigned long mix = static_cast<unsigned long>(GetTickCount()) * 2654435761u +
+                      static_cast<unsigned long>(attempt) * 40503u;
+  char random[kTempRandomLength + 1] = {};
+  for (std::size_t i = 0; i < kTempRandomLength; ++i) {
+    random[i] = kRandomLetters[mix % (sizeof kRandomLetters - 1)];
+    mix = mix / (sizeof kRandomLetters - 1) + (mix << 7) + i * 977u;
+  }
+  const std::string tail =
+      std::string(kTempMark) + std::to_string(GetCurrentProcessId()) + "." + random;
+  return folder + L"." + base + WideOf(tail);
 }
 
 // The file a rewrite replaces: what a link or junction names, when it exists.
@@ -249,11 +284,7 @@ void HostOpenForRewrite(TextFile& file, IoOperation operation) {
   const std::wstring base = target.substr(folder.size());
   // Beside the target, so that the rename stays within one volume.
   for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
-    wchar_t random[16];
-    std::swprintf(random, 16, L"%08lx",
-                  static_cast<unsigned long>(GetTickCount() * 2654435761u + GetCurrentProcessId() +
-                                             static_cast<unsigned>(attempt) * 40503u));
-    const std::wstring temp = folder + L"." + base + kTempMark + random;
+    const std::wstring temp = TempNameFor(folder, base, attempt);
     // Not shared for deletion: while it is open, nobody's clean-up takes it.
     const HANDLE handle =
         Open(temp, GENERIC_WRITE | DELETE, FILE_SHARE_READ, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
@@ -318,4 +349,44 @@ int DosErrorCode(int host_error) {
       // whatever else refuses the file.
       return kAccessDenied;
   }
+}
+
+bool ReplaceFileThroughTemp(const std::string& path, const std::function<bool(const char*)>& write,
+                            std::string& why) {
+  const std::wstring target = WidePath(path);
+  const DWORD attributes =
+      target.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    why = std::strerror(EISDIR);
+    return false;
+  }
+  RemoveLeftoverTemps(target);
+  const std::wstring folder = FolderOf(target);
+  const std::wstring base = target.substr(folder.size());
+  // Any handle of ours keeps a clean-up's exclusive open out; this one shares
+  // all, so that the writer may open the file by its name and the rename
+  // may take it while it is held.
+  HANDLE lock = INVALID_HANDLE_VALUE;
+  std::wstring temp;
+  for (int attempt = 0; attempt < kTempNameTries && lock == INVALID_HANDLE_VALUE; ++attempt) {
+    temp = TempNameFor(folder, base, attempt);
+    lock = CreateFileW(temp.c_str(), GENERIC_READ,
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (lock == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  if (lock == INVALID_HANDLE_VALUE) {
+    why = "cannot make a temporary file beside it";
+    return false;
+  }
+  bool written = write(Utf8Of(temp).c_str());
+  if (!written) why = std::strerror(errno != 0 ? errno : EIO);
+  if (written && !MoveFileExW(temp.c_str(), target.c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    written = false;
+    why = "cannot put it in place";
+  }
+  if (!written) DeleteFileW(temp.c_str());
+  CloseHandle(lock);
+  return written;
 }

@@ -7,7 +7,8 @@
 
 #include "platform/graphics/display.h"
 
-// A part of the 640x480 picture, in its pixels.
+// A part of the 640x480 picture, in its pixels: a width and a height, not the
+// inclusive corners of Rect (rect.h), since a host copies rows of that width.
 struct ChangedRect {
   int x, y, width, height;
 };

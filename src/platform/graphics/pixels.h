@@ -5,8 +5,9 @@
 
 #include "platform/graphics/picture_changes.h"
 
-// How a surface lays out a pixel: 0xAARRGGBB words (the window's texture),
-// or the bytes R, G, B, A in memory (the page's canvas).
+// How a surface lays out a pixel: 0xAARRGGBB words (a 32-bit surface's, as
+// the drawing benchmark measures), or the bytes R, G, B, A in memory (the
+// page's canvas).
 enum class PixelOrder { kArgbWords, kRgbaBytes };
 
 // The 16 colours as opaque pixels of one order.

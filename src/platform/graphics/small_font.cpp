@@ -25,6 +25,7 @@ constexpr int kMinX = -8;
 constexpr int kMaxX = 31;
 constexpr int kHeaderSize = 12;
 constexpr int kMaxFileSize = kHeaderSize + 2 * kMaxGlyphs + 3 * kMaxPoints + 4;
+static_assert(kMaxFileSize == kSmallFontFileMax);
 // Sizes beyond this would only draw off screen; the cap keeps the arithmetic small.
 constexpr int kMaxSize = 64;
 // Coordinates beyond this are far off screen; staying inside keeps all sums in int.
@@ -50,9 +51,9 @@ struct Font {
   Point points[kMaxPoints];
 };
 
-Font g_font;
+Font small_font;
 // One byte more than the largest valid file, so an oversized file is noticed.
-std::uint8_t g_file[kMaxFileSize + 1];
+std::uint8_t font_file[kMaxFileSize + 1];
 
 // Reads a regular file only, and no more of it than a valid font can be: a
 // pipe would keep the open or the read waiting, a device could be endless.
@@ -68,7 +69,7 @@ int ReadFile(const char* path) {
   const int size = static_cast<int>(info.st_size);
   int total = 0;
   while (total < size) {
-    const ssize_t got = read(fd, g_file + total, static_cast<std::size_t>(size - total));
+    const ssize_t got = read(fd, font_file + total, static_cast<std::size_t>(size - total));
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     total += static_cast<int>(got);
@@ -77,9 +78,9 @@ int ReadFile(const char* path) {
   return total == size ? total : -1;
 }
 
-// Fills g_font from the size bytes in g_file; g_font.loaded stays false.
+// Fills small_font from the size bytes in font_file; small_font.loaded stays false.
 bool Parse(int size) {
-  const std::uint8_t* b = g_file;
+  const std::uint8_t* b = font_file;
   if (size < kHeaderSize + 2 + 4 || size > kMaxFileSize) return false;
   if (b[0] != 'R' || b[1] != 'S' || b[2] != 'F' || b[3] != 0x1A) return false;
   if (b[4] != 1) return false;
@@ -106,8 +107,8 @@ bool Parse(int size) {
     const int advance = b[kHeaderSize + 2 * g];
     const int count = b[kHeaderSize + 2 * g + 1];
     if (advance > kMaxAdvance || count > total_points - next) return false;
-    g_font.glyphs[g] = {static_cast<std::uint8_t>(advance), static_cast<std::uint8_t>(count),
-                        static_cast<std::uint16_t>(next)};
+    small_font.glyphs[g] = {static_cast<std::uint8_t>(advance), static_cast<std::uint8_t>(count),
+                            static_cast<std::uint16_t>(next)};
     for (int p = next; p < next + count; ++p) {
       const std::uint8_t* q = b + points_at + 3 * p;
       const int op = q[0];
@@ -115,20 +116,20 @@ bool Parse(int size) {
       const int y = static_cast<std::int8_t>(q[2]);
       if (op > 1 || (p == next && op != 0)) return false;
       if (x < kMinX || x > kMaxX || y < 0 || y >= height) return false;
-      g_font.points[p] = {static_cast<std::int8_t>(x), static_cast<std::int8_t>(y), op == 1};
+      small_font.points[p] = {static_cast<std::int8_t>(x), static_cast<std::int8_t>(y), op == 1};
     }
     next += count;
   }
   if (next != total_points) return false;
-  g_font.first = first;
-  g_font.last = last;
+  small_font.first = first;
+  small_font.last = last;
   return true;
 }
 
 const Glyph* Find(char c) {
   const int code = static_cast<unsigned char>(c);
-  if (!g_font.loaded || code < g_font.first || code > g_font.last) return nullptr;
-  return &g_font.glyphs[code - g_font.first];
+  if (!small_font.loaded || code < small_font.first || code > small_font.last) return nullptr;
+  return &small_font.glyphs[code - small_font.first];
 }
 
 int ClampSize(int size) {
@@ -165,20 +166,20 @@ void Stroke(int x0, int y0, int x1, int y1, void (*plot)(int, int)) {
 }  // namespace
 
 bool SmallFontLoad(const char* path) {
-  g_font.loaded = false;
+  small_font.loaded = false;
   if (path == nullptr) return false;
   const int size = ReadFile(path);
   if (size < 0 || !Parse(size)) return false;
-  g_font.loaded = true;
+  small_font.loaded = true;
   return true;
 }
 
 bool SmallFontLoaded() {
-  return g_font.loaded;
+  return small_font.loaded;
 }
 
 void SmallFontUnload() {
-  g_font.loaded = false;
+  small_font.loaded = false;
 }
 
 void SmallFontDraw(int x, int y, std::string_view text, int size, void (*plot)(int x, int y)) {
@@ -193,7 +194,7 @@ void SmallFontDraw(int x, int y, std::string_view text, int size, void (*plot)(i
     int px = 0;
     int py = 0;
     for (int i = g->start; i < g->start + g->count; ++i) {
-      const Point& p = g_font.points[i];
+      const Point& p = small_font.points[i];
       const int nx = pen + ScalePoint(p.x, size);
       const int ny = y + ScalePoint(p.y, size);
       if (p.draw) {

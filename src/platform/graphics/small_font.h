@@ -4,6 +4,9 @@
 
 #include <string_view>
 
+// The most bytes a valid LITT.CHR holds: a longer file is damaged.
+inline constexpr int kSmallFontFileMax = 12 + 2 * 95 + 3 * 4096 + 4;
+
 // Reads the font file; false (and no font) when it is missing or damaged.
 bool SmallFontLoad(const char* path);
 bool SmallFontLoaded();

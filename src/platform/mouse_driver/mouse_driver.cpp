@@ -15,7 +15,16 @@ namespace {
 
 constexpr int kButtons = 2;
 constexpr int kShapeRows = 16;
+constexpr int kShapeColumns = 16;
 constexpr std::size_t kShapeBytes = 64;  // screen mask, then cursor mask
+// Reports the shell's polls have not taken yet. A flood of clicks between two
+// polls beyond this is taken at once, the oldest first: nothing is lost but
+// its spacing.
+constexpr int kPendingReports = 32;
+// A change of the buttons stays at least this long, besides being seen by a
+// poll: the poll that sees a press may end one loop (the start button's tip),
+// and the loop the shell comes to next asks for the button again.
+constexpr uint64_t kChangeHeldMicros = 1000;
 
 struct DriverState {
   int x = kScreenWidth / 2 - 1;
@@ -35,7 +44,31 @@ struct DriverState {
 // Kept apart from the driver's state, which a reset clears.
 DriverPollObserver poll_observer = nullptr;
 
+// What the device reported, in order, kept until the shell's polls may see
+// it: each change of the buttons is seen by a poll, and stays a while, before
+// anything that came after it is taken. So a click that came whole between
+// two polls (a tap, a wait that woke for the press, a replay's press and
+// release in one moment) is still seen held, whichever host reported it.
+// Moves in a row are one. Kept apart from the driver's state too: a reset
+// loses nothing the device reported.
+struct DeviceReport {
+  int x, y;
+  uint8_t held;
+  bool moved_only;
+};
+struct PendingReports {
+  DeviceReport reports[kPendingReports];
+  int first = 0;
+  int count = 0;
+  // A change of the buttons was taken that no poll has seen yet, or that
+  // has not stayed its while since it was taken.
+  bool change_unseen = false;
+  bool change_staying = false;
+  uint64_t change_taken_micros = 0;
+} pending;
+
 void NotePoll() {
+  pending.change_unseen = false;
   if (poll_observer) poll_observer(driver.x, driver.y, driver.held);
 }
 
@@ -77,21 +110,8 @@ void Reset(Registers& regs) {
   regs.BX = kButtons;
 }
 
-}  // namespace
-
-void ObserveDriverPolls(DriverPollObserver observer) {
-  poll_observer = observer;
-}
-
-void MouseDeviceMoved(int x, int y) {
-  NoteInput();
-  SetPosition(x, y);
-}
-
-void MouseDeviceButtons(uint8_t held) {
-  held &= kLeftButton | kRightButton;
+void TakeButtons(uint8_t held) {
   if (held == driver.held) return;
-  NoteInput();
   for (int button = 0; button < kButtons; ++button) {
     const uint8_t bit = static_cast<uint8_t>(1 << button);
     if ((held & bit) && !(driver.held & bit)) {
@@ -101,7 +121,84 @@ void MouseDeviceButtons(uint8_t held) {
     }
   }
   driver.held = held;
+  pending.change_unseen = true;
+  pending.change_staying = true;
+  pending.change_taken_micros = CurrentHost().NowMicros();
   NoteActivity();
+}
+
+// Whether the last change of the buttons still keeps what came after it back.
+bool ChangeKeepsReportsBack() {
+  if (pending.change_unseen) return true;
+  if (!pending.change_staying) return false;
+  if (CurrentHost().NowMicros() - pending.change_taken_micros < kChangeHeldMicros) return true;
+  pending.change_staying = false;
+  return false;
+}
+
+void TakeOldestReport() {
+  const DeviceReport report = pending.reports[pending.first];
+  pending.first = (pending.first + 1) % kPendingReports;
+  --pending.count;
+  SetPosition(report.x, report.y);
+  TakeButtons(report.held);
+}
+
+// Takes what the polls may see now: up to and including the next change of
+// the buttons.
+void TakeReports() {
+  while (pending.count > 0) {
+    if (ChangeKeepsReportsBack()) {
+      // A shell that has input waiting for it is not idle: it does not wait.
+      NoteActivity();
+      return;
+    }
+    TakeOldestReport();
+  }
+}
+
+DeviceReport& LastReport() {
+  return pending.reports[(pending.first + pending.count - 1) % kPendingReports];
+}
+
+void Report(const DeviceReport& report) {
+  NoteInput();
+  if (pending.count == 0 && !ChangeKeepsReportsBack()) {
+    SetPosition(report.x, report.y);
+    return TakeButtons(report.held);
+  }
+  if (report.moved_only && pending.count > 0 && LastReport().moved_only) {
+    LastReport() = report;
+    return;
+  }
+  if (pending.count == kPendingReports) {
+    pending.change_unseen = pending.change_staying = false;
+    TakeOldestReport();
+  }
+  pending.reports[(pending.first + pending.count) % kPendingReports] = report;
+  ++pending.count;
+  TakeReports();
+}
+
+// Where the device is once everything it reported is taken.
+DeviceReport Latest() {
+  return pending.count > 0 ? LastReport() : DeviceReport{driver.x, driver.y, driver.held, true};
+}
+
+}  // namespace
+
+void ObserveDriverPolls(DriverPollObserver observer) {
+  poll_observer = observer;
+}
+
+void MouseDeviceMoved(int x, int y) {
+  Report({x, y, Latest().held, true});
+}
+
+void MouseDeviceButtons(uint8_t held) {
+  held &= kLeftButton | kRightButton;
+  const DeviceReport latest = Latest();
+  if (held != latest.held) Report({latest.x, latest.y, held, false});
 }
 
 void Intr(uint8_t interrupt, Registers& regs) {
@@ -109,6 +206,7 @@ void Intr(uint8_t interrupt, Registers& regs) {
   // The device is looked at on every call, as an interrupt-driven driver
   // would have followed it meanwhile.
   ServicePoll();
+  TakeReports();
   switch (regs.AX) {
     case kResetDriver:
       Reset(regs);
@@ -158,7 +256,7 @@ void DrawPointerOver(uint8_t* picture) {
   for (int row = 0; row < kShapeRows; ++row) {
     const int y = top + row;
     if (y < 0 || y >= kScreenHeight) continue;
-    for (int col = 0; col < kShapeRows; ++col) {
+    for (int col = 0; col < kShapeColumns; ++col) {
       const int x = left + col;
       if (x < 0 || x >= kScreenWidth) continue;
       const uint16_t bit = static_cast<uint16_t>(0x8000 >> col);

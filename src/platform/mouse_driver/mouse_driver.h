@@ -1,6 +1,9 @@
 // The software mouse driver behind interrupt 0x33, and its one entry point
-// for the device: the host reports moves and button levels here, nothing else
-// touches the driver's state.
+// for the device: the host reports every move and button level that arrived
+// here, nothing else touches the driver's state. The shell's polls see every
+// change of the buttons, one at a time: a press and release reported together
+// (a quick click between two polls) are seen held for a millisecond of polls
+// at least, then let go.
 #pragma once
 
 #include <cstdint>

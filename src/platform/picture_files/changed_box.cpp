@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-bool FindChangedBox(const uint8_t* a, const uint8_t* b, int width, int height, ChangedBox& box) {
-  box = {width, height, -1, -1};
+bool FindChangedBox(const uint8_t* a, const uint8_t* b, int width, int height, Rect& box) {
+  int left = width, top = height, right = -1, bottom = -1;
   const std::size_t row_bytes = static_cast<std::size_t>(width);
   for (int y = 0; y < height; ++y) {
     const uint8_t* ra = a + y * row_bytes;
@@ -15,10 +15,11 @@ bool FindChangedBox(const uint8_t* a, const uint8_t* b, int width, int height, C
     while (ra[x] == rb[x]) ++x;
     int last = width - 1;
     while (ra[last] == rb[last]) --last;
-    box.left = std::min(box.left, x);
-    box.right = std::max(box.right, last);
-    box.top = std::min(box.top, y);
-    box.bottom = y;
+    left = std::min(left, x);
+    right = std::max(right, last);
+    top = std::min(top, y);
+    bottom = y;
   }
-  return box.right >= 0;
+  box = RectOf(left, top, right, bottom);
+  return right >= 0;
 }

@@ -6,8 +6,9 @@
 // Three hosts implement it, in src/hosts/: the desktop window, the browser
 // page's canvas, and the scripted host of the tests and tools. The shell
 // never includes this header; the entry points that choose a host do
-// (src/programs/rovos/main.cpp, web_main.cpp), and so do the replay tool, the tests'
-// own host, the drawing benchmark and the fuzzer's check.
+// (src/programs/rovos/main.cpp, src/programs/page/main.cpp), and so do the
+// replay tool, the tests' own host, the drawing benchmark and the fuzzer's
+// check.
 #pragma once
 
 #include <cstdint>
@@ -29,8 +30,9 @@ class Host {
   virtual bool OpenDisplay() = 0;
   virtual void CloseDisplay() = 0;
 
-  // Delivers the pointer moves and button changes that have arrived through
-  // MouseDeviceMoved and MouseDeviceButtons (mouse_driver.h).
+  // Delivers all the pointer moves and button changes that have arrived
+  // through MouseDeviceMoved and MouseDeviceButtons (mouse_driver.h); the
+  // driver spaces them for the shell's polls.
   virtual void PumpInput() = 0;
   // Moves the host's own pointer where the driver has put ours.
   virtual void WarpPointer(int x, int y) = 0;
@@ -53,7 +55,9 @@ class Host {
 
   // The text console; false when the write failed, with errno set.
   virtual bool ConsoleWrite(std::string_view text) = 0;
-  // Ends the program.
+  // Ends the program. Only Halt calls it, once what the session had open is
+  // finished (program_end.h); an end the host meets itself (its window
+  // closed, a signal) runs FinishProgram before it ends.
   [[noreturn]] virtual void Exit(int code) = 0;
 };
 

@@ -1,31 +1,32 @@
-// rovos-replay SCRIPT [--gif FILE] [--scale N] [--scratch]
+// rovos-replay [--gif FILE] [--scale N] [--scratch] SCRIPT
 //
 // Runs the shell, unchanged, in the current directory (or a scratch copy of
 // what the shell reads there) on the scripted host
-// under an input script (the format is described in platform/script.h and in
-// the README). The shell's console text goes to stdout and its exit code
+// under an input script (the language is told in docs/replay-scripts.md).
+// The shell's console text goes to stdout and its exit code
 // becomes the tool's. Failed expectations are reported on stderr as
 // "SCRIPT:LINE: ..." and turn the exit code into kExpectationFailed.
 #include <unistd.h>
 
-#include <charconv>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "hosts/scripted/scripted_host.h"
+#include "platform/files/write_all.h"
 #include "platform/graphics/display.h"
-#include "platform/picture_files/frame_timeline.h"
-#include "platform/picture_files/gif_writer.h"
-#include "platform/picture_files/png_writer.h"
+#include "platform/picture_files/file_sink.h"
+#include "platform/picture_files/picture_movie.h"
 #include "platform/seam/host.h"
+#include "programs/rovos-replay/pictures.h"
+#include "programs/rovos-replay/replay_options.h"
 #include "programs/rovos-replay/scratch_folder.h"
-#include "script/script.h"
+#include "script/script_file.h"
+#include "script/shown_name.h"
 #include "shell/startup.h"
 
 namespace {
@@ -36,84 +37,39 @@ constexpr int kCannotStart = 121;
 constexpr int kCannotWrite = 122;
 // As timeout(1) ends: the shell did not settle in time at least once.
 constexpr int kDidNotSettle = 124;
-constexpr int kLargestScale = 16;
+constexpr int kUsageError = 64;  // EX_USAGE, as rovos's
 
-constexpr char kUsage[] =
-    "usage: rovos-replay SCRIPT [--gif FILE] [--scale N] [--scratch]\n"
-    "Runs R.O.V. OS in the current directory under the input script SCRIPT.\n"
-    "  --gif FILE   record the whole run as an animated GIF\n"
-    "  --scale N    enlarge PNG and GIF output N times (1 to 16)\n"
-    "  --scratch    run in a temporary copy of config.cfg and LITT.CHR (the installed\n"
-    "               font and a config.cfg of 3 where this folder has none), with the\n"
-    "               script's config statement applied; pictures still come here\n";
-
-struct Options {
-  std::string script;
-  std::string gif;
-  int scale = 1;
-  bool scratch = false;
-};
-
-[[noreturn]] void Usage(const std::string& problem) {
-  if (!problem.empty()) std::fprintf(stderr, "rovos-replay: %s\n", problem.c_str());
-  std::fputs(kUsage, stderr);
-  std::exit(kCannotStart);
-}
-
-Options ParseOptions(int argc, char** argv) {
-  Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      std::fputs(kUsage, stdout);
-      std::exit(0);
-    } else if (arg == "--scratch") {
-      options.scratch = true;
-    } else if (arg == "--gif" || arg == "--scale") {
-      if (i + 1 >= argc) Usage(std::string(arg) + " needs a value");
-      const std::string_view value = argv[++i];
-      if (arg == "--gif") {
-        options.gif = value;
-      } else {
-        auto [end, error] =
-            std::from_chars(value.data(), value.data() + value.size(), options.scale);
-        if (error != std::errc() || end != value.data() + value.size() || options.scale < 1 ||
-            options.scale > kLargestScale)
-          Usage("--scale takes a whole number from 1 to 16");
-      }
-    } else if (arg.starts_with("-") && arg != "-") {
-      Usage("unknown option " + std::string(arg));
-    } else if (options.script.empty()) {
-      options.script = arg;
-    } else {
-      Usage("one script only");
-    }
+// The command line, or the end with its answer: --help, --version or a
+// usage error.
+ReplayOptions ReadOptions(int argc, char** argv) {
+  const ParsedReplayOptions parsed = ParseReplayOptions(argc, argv);
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "%s\n", parsed.error.c_str());
+    std::exit(kUsageError);
   }
-  if (options.script.empty()) Usage("no script given");
-  return options;
+  if (parsed.options.help || parsed.options.version) {
+    std::fputs((parsed.options.help ? ReplayUsageText() : ReplayVersionText()).c_str(), stdout);
+    std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+  }
+  return parsed.options;
 }
 
 // Everything one run needs; the hooks end the process, so it lives for good.
 struct Replay {
-  Options options;
+  ReplayOptions options;
+  ScriptFile file;
+  // What holds for the whole script; its events come from file as they run.
   Script script;
   ScriptedHost* host = nullptr;
-  GifWriter gif;
-  std::optional<FrameTimeline> timeline;
-  std::size_t shots_taken = 0;
+  FileSink gif_file;
+  std::optional<PictureMovie> movie;
   bool expectation_failed = false;
   bool write_failed = false;
   bool unsettled = false;
 
   void Report(int line, const std::string& message) {
     std::fflush(stdout);
-    std::fprintf(stderr, "%s:%d: %s\n", options.script.c_str(), line, message.c_str());
-  }
-
-  int LineOfShot(std::size_t index) const {
-    for (const ScriptEvent& event : script.events)
-      if (event.kind == ScriptEvent::Kind::kShot && index-- == 0) return event.line;
-    return 0;
+    std::fprintf(stderr, "%s:%d: %s\n", ShownName(options.script).c_str(), line, message.c_str());
   }
 
   void Unsettled(int line) {
@@ -126,14 +82,13 @@ struct Replay {
     }
     std::fflush(stdout);
     std::fprintf(stderr, "%s: the shell did not settle within %s s of the script's end\n",
-                 options.script.c_str(), seconds.c_str());
+                 ShownName(options.script).c_str(), seconds.c_str());
   }
 
   void Shot(std::string_view name, const uint8_t* picture) {
-    const int line = LineOfShot(shots_taken++);
-    if (!WriteIndexedPng(WhereTheUserAsked(std::string(name)), picture, kScreenWidth, kScreenHeight,
-                         options.scale)) {
-      Report(line, "cannot write " + std::string(name));
+    std::string why;
+    if (!WritePicture(WhereTheUserAsked(std::string(name)), picture, options.scale, why)) {
+      Report(host->line(), "cannot write " + ShownName(name) + ": " + why);
       write_failed = true;
     }
   }
@@ -141,20 +96,20 @@ struct Replay {
   // The shell has exited with code, or the script has ended with the shell
   // still running (no code).
   [[noreturn]] void Finish(std::optional<int> code) {
-    if (timeline) {
+    if (movie) {
       // A script's end is its last line's moment, not the polls that came after it.
-      timeline->End(code ? host->NowMicros() : script.end_micros);
       // A shell that never showed a picture still leaves a movie: the dark screen.
-      if (gif.frames() == 0) {
-        const std::vector<uint8_t> dark(kScreenWidth * kScreenHeight, 0);
-        gif.AddFrame(dark.data(), 100);
-      }
-      if (!gif.Close()) {
+      const bool ended = movie->End(code ? host->NowMicros() : script.end_micros);
+      if (!gif_file.Close() || !ended) {
         std::fflush(stdout);
-        std::fprintf(stderr, "rovos-replay: %s: %s\n", options.gif.c_str(), gif.error().c_str());
+        std::fprintf(stderr, "rovos-replay: %s: %s\n", ShownName(options.gif).c_str(),
+                     gif_file.error().c_str());
         write_failed = true;
       }
     }
+    const bool changed = file.changed_line() != 0;
+    if (changed)
+      Report(file.changed_line(), "the script changed while it ran; the run ended there");
     if (script.expected_exit) {
       const int expected = *script.expected_exit;
       if (!code) {
@@ -172,6 +127,7 @@ struct Replay {
     std::fflush(stderr);
     LeaveScratchFolder();
     // Straight out: the shell's frames are still below us.
+    if (changed) std::_Exit(kCannotStart);
     if (expectation_failed) std::_Exit(kExpectationFailed);
     if (unsettled) std::_Exit(kDidNotSettle);
     if (write_failed) std::_Exit(kCannotWrite);
@@ -180,72 +136,74 @@ struct Replay {
 };
 
 void WriteConsole(std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
-    if (n <= 0) return;  // the shell's console does not fail for a closed stdout
-    text.remove_prefix(static_cast<std::size_t>(n));
-  }
+  // The shell's console does not fail for a closed stdout.
+  (void)WriteAll(STDOUT_FILENO, text);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   static Replay replay;
-  replay.options = ParseOptions(argc, argv);
+  replay.options = ReadOptions(argc, argv);
   const std::string& path = replay.options.script;
 
-  std::string text;
+  const std::string shown = ShownName(path);
+  // The tool's own rules, beyond the language: all checked before the shell starts.
+  std::size_t shots = 0;
+  const ScriptFile::Rule rule = [&shots](const ScriptEvent& event) -> std::string {
+    if (event.kind == ScriptEvent::Kind::kProbe)
+      return "probe belongs to the test suite; rovos-replay has none";
+    if (event.kind != ScriptEvent::Kind::kShot) return {};
+    if (++shots > kMostShots)
+      return "more than " + std::to_string(kMostShots) + " shots in one run";
+    return ShotNameProblem(event.name);
+  };
   ScriptReadError read_error;
-  if (!ReadScriptFile(path.c_str(), text, read_error)) {
+  if (!replay.file.Open(path.c_str(), read_error, rule)) {
     if (read_error.problem.empty())
-      std::fprintf(stderr, "rovos-replay: cannot read %s\n", path.c_str());
+      std::fprintf(stderr, "rovos-replay: cannot read %s: %s\n", shown.c_str(),
+                   std::strerror(errno));
     else if (read_error.line == 0)
-      std::fprintf(stderr, "%s: %s\n", path.c_str(), read_error.problem.c_str());
+      std::fprintf(stderr, "%s: %s\n", shown.c_str(), read_error.problem.c_str());
     else
-      std::fprintf(stderr, "%s:%d: %s\n", path.c_str(), read_error.line,
+      std::fprintf(stderr, "%s:%d: %s\n", shown.c_str(), read_error.line,
                    read_error.problem.c_str());
     return kCannotStart;
   }
-  ScriptError error;
-  if (!ParseScript(text, replay.script, error)) {
-    std::fprintf(stderr, "%s:%d: expected %s\n", path.c_str(), error.line, error.expected.c_str());
-    return kCannotStart;
-  }
-  for (const ScriptEvent& event : replay.script.events) {
-    if (event.kind != ScriptEvent::Kind::kProbe) continue;
-    std::fprintf(stderr, "%s:%d: probe belongs to the test suite; rovos-replay has none\n",
-                 path.c_str(), event.line);
-    return kCannotStart;
-  }
+  replay.script = replay.file.whole();
   // A last look at the script's end, so that a trailing wait still passes
   // (it shows as the last frame's length in a GIF).
-  replay.script.events.push_back(
+  replay.file.Append(
       {ScriptEvent::Kind::kProbe, replay.script.end_micros, 0, 0, 0, 0, std::string()});
 
   if (!replay.options.gif.empty()) {
-    if (!replay.gif.Open(replay.options.gif, kScreenWidth, kScreenHeight, replay.options.scale)) {
-      std::fprintf(stderr, "rovos-replay: %s: %s\n", replay.options.gif.c_str(),
-                   replay.gif.error().c_str());
+    replay.movie.emplace();
+    if (!replay.gif_file.Open(replay.options.gif) ||
+        !replay.movie->Begin(replay.gif_file, replay.options.scale)) {
+      std::fprintf(stderr, "rovos-replay: %s: %s\n", ShownName(replay.options.gif).c_str(),
+                   replay.gif_file.error().c_str());
       return kCannotStart;
     }
-    replay.timeline.emplace([](const FrameTimeline::Picture& picture, int hundredths) {
-      replay.gif.AddFrame(picture.data(), hundredths);
-    });
   }
 
   // The GIF's name is opened above, in the user's folder; the pictures'
   // names are resolved there too.
+  EndCleanlyOnSignals();
   if (replay.options.scratch) {
     std::string problem;
     if (!EnterScratchFolder(replay.script.config, problem)) {
       std::fprintf(stderr, "rovos-replay: %s\n", problem.c_str());
       return kCannotStart;
     }
-  } else if (replay.script.config && *replay.script.config != CurrentConfig()) {
-    std::fprintf(stderr,
-                 "%s:%d: config.cfg here is not the one the script starts with; "
-                 "--scratch runs it with that one\n",
-                 path.c_str(), replay.script.config_line);
+  } else if (replay.script.config) {
+    // One the shell refuses to read, it tells of itself.
+    ConfigText here;
+    std::string refused;
+    if (CurrentConfig(here, refused) && *replay.script.config != here)
+      std::fprintf(stderr,
+                   "%s:%d: config.cfg here is not the one the script starts with; "
+                   "--scratch runs it with that one\n",
+                   shown.c_str(), replay.script.config_line);
   }
 
   ScriptedHostHooks hooks;
@@ -253,9 +211,9 @@ int main(int argc, char** argv) {
   hooks.shot = [](std::string_view name, const uint8_t* picture, const uint8_t*) {
     replay.Shot(name, picture);
   };
-  if (replay.timeline)
+  if (replay.movie)
     hooks.present = [](const uint8_t* picture, uint64_t micros) {
-      replay.timeline->Show(picture, kScreenWidth * kScreenHeight, micros);
+      replay.movie->Show(picture, micros);
     };
   hooks.failure = [](int line, const std::string& message) {
     replay.Report(line, message);
@@ -266,7 +224,7 @@ int main(int argc, char** argv) {
   hooks.script_ended = [] { replay.Finish(std::nullopt); };
   hooks.unsettled = [](int line) { replay.Unsettled(line); };
 
-  static ScriptedHost host(replay.script.events, hooks);
+  static ScriptedHost host(replay.file, hooks);
   replay.host = &host;
   UseHost(host);
   ShellMain();

@@ -8,11 +8,13 @@
 #include <string>
 
 #include "hosts/window/window_host.h"
+#include "platform/files/checked_open.h"
 #include "platform/files/host_folders.h"
 #include "platform/seam/host.h"
 #include "programs/rovos/home_folder.h"
 #include "programs/rovos/window_options.h"
 #include "script/recorder.h"
+#include "script/shown_name.h"
 #include "shell/startup.h"
 
 namespace {
@@ -85,10 +87,15 @@ int main(int argc, char** argv) {
   if (options.home && !MoveIntoHomeFolder(settings)) return kCannotMakeFolder;
   ConfigureWindowHost(settings);
   UseHost(WindowHost());
-  if (!record.empty() && !StartRecording(record.c_str())) {
-    std::fprintf(stderr, "rovos: cannot record to %s: %s\n", options.record.c_str(),
-                 std::strerror(errno));
-    return kUsageError;
+  if (!record.empty()) {
+    std::string problem = RecordingPathProblem(record.c_str());
+    if (problem.empty() && !StartRecording(record.c_str(), options.force))
+      problem = errno == EEXIST ? "the file exists; --force writes over it" : OpenProblem(errno);
+    if (!problem.empty()) {
+      std::fprintf(stderr, "rovos: cannot record to %s: %s\n", ShownName(options.record).c_str(),
+                   problem.c_str());
+      return kUsageError;
+    }
   }
   ShellMain();
 }

@@ -6,11 +6,7 @@
 
 namespace {
 
-constexpr std::string_view kHelpHint = "; see rovos --help";
-
-std::string ErrorNaming(std::string_view what) {
-  return "rovos: " + std::string(what) + std::string(kHelpHint);
-}
+constexpr char kProgram[] = "rovos";
 
 // A whole number from 1 to kLargestScale, or 0.
 int ParseScale(std::string_view text) {
@@ -24,53 +20,46 @@ int ParseScale(std::string_view text) {
 
 ParsedOptions ParseWindowOptions(int argc, const char* const* argv) {
   ParsedOptions parsed;
+  const CommandLine line = ReadCommandLine(argc, argv, kWindowOptions);
+  if (!line.error.empty()) {
+    parsed.error = UsageError(kProgram, line.error);
+    return parsed;
+  }
   WindowOptions& o = parsed.options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (arg.empty() || arg[0] != '-') continue;
-    if (arg == "--help") {
+  for (const OptionGiven& given : line.options) {
+    const std::string_view name = given.name;
+    if (name == "help") {
       o.help = true;
-    } else if (arg == "--version") {
+    } else if (name == "version") {
       o.version = true;
-    } else if (arg == "--fullscreen") {
+    } else if (name == "fullscreen") {
       o.fullscreen = true;
-    } else if (arg == "--home") {
+    } else if (name == "home") {
       o.home = true;
-    } else if (arg == "--record" || arg.starts_with("--record=")) {
-      const bool joined = arg != "--record";
-      if (!joined && i + 1 == argc) {
-        parsed.error = ErrorNaming("--record needs a file name");
-        return parsed;
-      }
-      o.record = joined ? arg.substr(9) : std::string_view(argv[++i]);
+    } else if (name == "force") {
+      o.force = true;
+    } else if (name == "record") {
+      o.record = given.value;
       if (o.record.empty()) {
-        parsed.error = ErrorNaming("--record needs a file name");
+        parsed.error = UsageError(kProgram, "--record needs a file name");
         return parsed;
       }
-    } else if (arg == "--scale" || arg.starts_with("--scale=")) {
-      const bool joined = arg != "--scale";
-      if (!joined && i + 1 == argc) {
-        parsed.error = ErrorNaming("--scale needs a number");
-        return parsed;
-      }
-      const std::string_view value = joined ? arg.substr(8) : std::string_view(argv[++i]);
-      o.scale = ParseScale(value);
+    } else if (name == "scale") {
+      o.scale = ParseScale(given.value);
       if (o.scale == 0) {
         parsed.error =
-            ErrorNaming("--scale takes a whole number from 1 to " + std::to_string(kLargestScale) +
-                        ", not '" + std::string(value) + "'");
+            UsageError(kProgram, "--scale takes a whole number from 1 to " +
+                                     std::to_string(kLargestScale) + ", not '" + given.value + "'");
         return parsed;
       }
-    } else {
-      parsed.error = ErrorNaming("unknown option '" + std::string(arg) + "'");
-      return parsed;
     }
   }
   return parsed;
 }
 
 std::string UsageText() {
-  return "Usage: rovos [--home] [--fullscreen] [--scale N] [--record FILE]\n"
+  return "Usage: rovos [--home] [--fullscreen] [--scale N] [--record FILE [--force]] [--]\n"
+         "             [WORD...]\n"
          "R.O.V. OS BETA1, the mouse-driven desktop of 640x480 in 16 colours, in a window.\n"
          "\n"
          "  --home        run in your own folder, " +
@@ -79,9 +68,14 @@ std::string UsageText() {
          "  --scale N     start with the window N times the picture, 1 to " +
          std::to_string(kLargestScale) +
          "\n"
-         "  --record FILE write the session to FILE as a script for rovos-replay\n"
-         "  --help        show this and end\n"
+         "  --record FILE write the session to FILE as a script for rovos-replay; a new\n"
+         "                file, or with --force one that exists (never config.cfg)\n"
+         "  --force       let --record write over a file that exists\n"
+         "  -h, --help    show this and end\n"
          "  --version     show the version and end\n"
+         "\n"
+         "Options take their value as --scale=N too; -- ends the options, and words\n"
+         "that are no options are ignored.\n"
          "\n"
          "Without --home rovos runs in the current folder, which must hold:\n"
          "  config.cfg    the desktop colour, a number from 0 to 15 on one line\n"

@@ -1,0 +1,157 @@
+#include "script/script_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+
+#include "platform/files/host_file.h"
+#include "platform/files/host_folders.h"
+#include "platform/files/write_all.h"
+
+ScriptFile::~ScriptFile() {
+  if (fd_ >= 0) close(fd_);
+  if (copy_fd_ >= 0 && copy_fd_ != fd_) close(copy_fd_);
+}
+
+ScriptFile::Read ScriptFile::NextLine(std::string_view& line) {
+  long_line_.clear();
+  for (;;) {
+    if (position_ < length_) {
+      const char* begin = buffer_.data() + position_;
+      const std::size_t left = length_ - position_;
+      const void* found = std::memchr(begin, '\n', left);
+      const std::size_t taken =
+          found ? static_cast<std::size_t>(static_cast<const char*>(found) - begin) : left;
+      if (long_line_.size() + taken > limits_.line_bytes) return Read::kLineTooLong;
+      position_ += taken + (found ? 1 : 0);
+      if (found && long_line_.empty()) {
+        ++line_;
+        line = std::string_view(begin, taken);
+        return Read::kLine;
+      }
+      long_line_.append(begin, taken);
+      if (found) {
+        ++line_;
+        line = long_line_;
+        return Read::kLine;
+      }
+      continue;
+    }
+    if (beyond_limit_) return Read::kScriptTooLong;
+    if (ended_) return Read::kEnd;
+    ssize_t got;
+    do got = read(fd_, buffer_.data(), buffer_.size());
+    while (got < 0 && errno == EINTR);
+    if (got < 0) return Read::kFailed;
+    if (got == 0) {
+      // The piece after the last line end is a line too, empty or not.
+      ended_ = true;
+      ++line_;
+      line = long_line_;
+      return Read::kLine;
+    }
+    position_ = 0;
+    length_ = static_cast<std::size_t>(got);
+    if (total_ + length_ > limits_.script_bytes) {
+      length_ = limits_.script_bytes - total_;
+      beyond_limit_ = true;
+    }
+    total_ += length_;
+    if (copy_fd_ >= 0 && copy_fd_ != fd_ &&
+        WriteAll(copy_fd_, std::string_view(buffer_.data(), length_)) != length_) {
+      if (errno == 0) errno = ENOSPC;  // nothing taken, and no reason given
+      return Read::kFailed;
+    }
+  }
+}
+
+bool ScriptFile::Open(const char* path, ScriptReadError& error, const Rule& rule,
+                      const ScriptLimits& limits) {
+  error = {};
+  limits_ = limits;
+  fd_ = OpenHostDescriptor(path, HostOpen::kRead);
+  if (fd_ < 0) return false;
+  struct stat info;
+  if (fstat(fd_, &info) != 0) return false;
+  if (S_ISDIR(info.st_mode)) {
+    error.problem = "is a directory";
+    return false;
+  }
+  copy_fd_ = fd_;
+  if (!S_ISREG(info.st_mode)) {
+    copy_fd_ = OpenUnnamedTemporaryFile();
+    if (copy_fd_ < 0) {
+      error.problem = std::string("cannot keep a copy of the script: ") + std::strerror(errno);
+      return false;
+    }
+  }
+  ScriptParser parser;
+  std::vector<ScriptEvent> events;
+  for (;;) {
+    std::string_view line;
+    const Read read = NextLine(line);
+    if (read == Read::kEnd) break;
+    switch (read) {
+      case Read::kFailed:
+        return false;
+      case Read::kLineTooLong:
+        error = {line_ + 1, "a line longer than " + std::to_string(limits_.line_bytes) + " bytes"};
+        return false;
+      case Read::kScriptTooLong:
+        error = {line_ + 1,
+                 "the script goes on beyond " + std::to_string(limits_.script_bytes) + " bytes"};
+        return false;
+      default:
+        break;
+    }
+    ScriptError bad;
+    events.clear();
+    if (!parser.Line(line, events, bad)) {
+      error = {bad.line, "expected " + bad.expected};
+      return false;
+    }
+    if (rule)
+      for (const ScriptEvent& event : events)
+        if (std::string problem = rule(event); !problem.empty()) {
+          error = {event.line, std::move(problem)};
+          return false;
+        }
+  }
+  whole_ = parser.whole();
+  // The run reads from the start again, of the file or of its copy.
+  if (copy_fd_ != fd_) {
+    close(fd_);
+    fd_ = copy_fd_;
+  }
+  if (lseek(fd_, 0, SEEK_SET) != 0) return false;
+  line_ = 0;
+  total_ = position_ = length_ = 0;
+  ended_ = beyond_limit_ = false;
+  return true;
+}
+
+const ScriptEvent* ScriptFile::Peek() {
+  while (next_ == pending_.size()) {
+    pending_.clear();
+    next_ = 0;
+    std::string_view line;
+    const Read read = fd_ < 0 ? Read::kEnd : NextLine(line);
+    ScriptError bad;
+    if (read == Read::kLine && parser_.Line(line, pending_, bad)) continue;
+    // Changed since it was checked: the run ends at what was read.
+    if (read != Read::kEnd && changed_line_ == 0) changed_line_ = line_ == 0 ? 1 : line_;
+    if (fd_ >= 0) close(fd_);
+    fd_ = copy_fd_ = -1;
+    if (!appended_) return nullptr;
+    pending_.push_back(*appended_);
+    appended_.reset();
+  }
+  return &pending_[next_];
+}
+
+void ScriptFile::Pop() {
+  ++next_;
+}

@@ -1,0 +1,132 @@
+// The one command-line grammar of rovos and rovos-replay, and what tells the
+// user about it: --help and the manual pages name exactly the options the
+// parser knows.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "programs/command_line.h"
+#include "programs/rovos-replay/replay_options.h"
+#include "programs/rovos/window_options.h"
+
+namespace {
+
+constexpr OptionSpec kSample[] = {{"help", ""}, {"quiet", ""}, {"out", "a file name"}};
+
+struct GrammarCase {
+  std::vector<const char*> args;
+  std::string read;  // options as name=value, then | and the words
+  std::string error;
+};
+
+std::string Shown(const CommandLine& line) {
+  std::string shown;
+  for (const OptionGiven& o : line.options) shown += std::string(o.name) + "=" + o.value + " ";
+  shown += "|";
+  for (const std::string& w : line.words) shown += " " + w;
+  return shown;
+}
+
+TEST(CommandLineGrammar, EachArgumentListReadsAsItsOptionsAndWordsOrNamesTheBadArgument) {
+  const GrammarCase cases[] = {
+      {{}, "|", ""},
+      {{"-h"}, "help= |", ""},
+      {{"--help", "--quiet"}, "help= quiet= |", ""},
+      {{"--out", "a.txt"}, "out=a.txt |", ""},
+      {{"--out=a b.txt"}, "out=a b.txt |", ""},
+      {{"--out="}, "out= |", ""},
+      {{"--out", "--quiet"}, "out=--quiet |", ""},
+      {{"x", "--quiet", "y"}, "quiet= | x y", ""},
+      {{"-", "--", "--quiet", "-h"}, "| - --quiet -h", ""},
+      {{"--out"}, "", "--out needs a file name"},
+      {{"--quiet=yes"}, "", "unknown option '--quiet=yes'"},
+      {{"--loud"}, "", "unknown option '--loud'"},
+      {{"-q"}, "", "unknown option '-q'"},
+      {{"---quiet"}, "", "unknown option '---quiet'"},
+      {{"--quiet", "--loud", "--louder"}, "", "unknown option '--loud'"},
+  };
+  for (const GrammarCase& c : cases) {
+    std::vector<const char*> argv = {"program"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const CommandLine line = ReadCommandLine(int(argv.size()), argv.data(), kSample);
+    SCOPED_TRACE(c.read + c.error);
+    EXPECT_EQ(line.error, c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(Shown(line), c.read);
+    }
+  }
+}
+
+TEST(CommandLineGrammar, AUsageErrorIsOneLineSendingTheUserToHelp) {
+  EXPECT_EQ(UsageError("rovos", "unknown option '-x'"),
+            "rovos: unknown option '-x'; see rovos --help");
+}
+
+std::set<std::string> Known(std::span<const OptionSpec> options) {
+  std::set<std::string> names;
+  for (const OptionSpec& o : options) names.insert("--" + std::string(o.name));
+  return names;
+}
+
+// The --names in text, with roff's \- read as a dash.
+std::set<std::string> Named(std::string text) {
+  text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+  std::set<std::string> names;
+  const std::regex option("--[a-z]+");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
+       it != std::sregex_iterator(); ++it)
+    names.insert(it->str());
+  return names;
+}
+
+// The lines of --help that introduce an option.
+std::string OptionLinesOfUsage(const std::string& usage) {
+  std::istringstream in(usage);
+  std::string line, lines;
+  while (std::getline(in, line))
+    if (line.starts_with("  -")) lines += line.substr(0, line.find("  ", 2)) + "\n";
+  return lines;
+}
+
+// The manual page's SYNOPSIS, and the item lines of its OPTIONS.
+void ManualPage(const std::string& name, std::string& synopsis, std::string& items) {
+  std::ifstream in(std::string(ROVOS_PACKAGING) + "/" + name);
+  ASSERT_TRUE(in) << name;
+  std::string line, section;
+  bool item = false;
+  while (std::getline(in, line)) {
+    if (line.starts_with(".SH ")) {
+      section = line.substr(4);
+      continue;
+    }
+    if (section == "SYNOPSIS") synopsis += line + "\n";
+    if (section == "OPTIONS" && item) items += line + "\n";
+    item = line == ".TP";
+  }
+}
+
+TEST(CommandLineGrammar, HelpAndTheManualPagesNameExactlyTheOptionsEachProgramTakes) {
+  const struct {
+    const char* manual;
+    std::string usage;
+    std::set<std::string> known;
+  } programs[] = {
+      {"rovos.6.in", UsageText(), Known(kWindowOptions)},
+      {"rovos-replay.1.in", ReplayUsageText(), Known(kReplayOptions)},
+  };
+  for (const auto& p : programs) {
+    SCOPED_TRACE(p.manual);
+    EXPECT_EQ(Named(OptionLinesOfUsage(p.usage)), p.known) << "--help";
+    std::string synopsis, items;
+    ManualPage(p.manual, synopsis, items);
+    EXPECT_EQ(Named(synopsis), p.known) << "SYNOPSIS";
+    EXPECT_EQ(Named(items), p.known) << "OPTIONS";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,246 @@
+#!/usr/bin/env bash
+# A stranger's script and a mistyped name, as rovos-replay and rovos meet
+# them from a terminal: every hostile line and path is refused with its
+# line, or written only as a picture in the folder the run is in; no pipe
+# makes a program wait, no sparse file or endless device makes one read or
+# copy more than the shell itself reads; a signal leaves no scratch folder.
+# What could hang or grow runs under a time limit and, outside the
+# sanitizers' build (whose allocator reserves far more), a memory limit.
+#
+#   hostile_input_test.sh ROVOS ROVOS-REPLAY LITT.CHR plain|sanitized
+set -u
+# shellcheck source=tests/xvfb_session.sh
+. "$(dirname "$0")/xvfb_session.sh"
+
+[ $# -eq 4 ] || { echo "usage: $0 ROVOS ROVOS-REPLAY LITT.CHR plain|sanitized" >&2; exit 2; }
+rovos=$(readlink -f "$1") replay=$(readlink -f "$2") font=$(readlink -f "$3") build=$4
+tmp=$(mktemp -d)
+trap cleanup EXIT
+start_message='Spusta sa system R.O.V. OS BETA1, cakajte prosim...'
+limits=(timeout 60)
+[ "$build" = sanitized ] || limits+=(prlimit --as=$((1024 * 1024 * 1024)))
+
+# A fresh folder $tmp/run with config.cfg and LITT.CHR, the current one.
+fresh() {
+  rm -rf "$tmp/run" "$tmp/outside"
+  mkdir "$tmp/run" "$tmp/outside"
+  printf '3\r\n' >"$tmp/run/config.cfg"
+  cp "$font" "$tmp/run/LITT.CHR"
+  cd "$tmp/run" || fail "no folder $tmp/run"
+}
+
+# Runs a program under the limits in the current folder; $rc, $out, $err.
+run() {
+  "${limits[@]}" "$@" >"$tmp/out" 2>"$tmp/err" </dev/null
+  rc=$?
+  out=$(cat "$tmp/out"; echo x) err=$(cat "$tmp/err"; echo x)
+  out=${out%x} err=${err%x}
+}
+
+# The folder's entries besides config.cfg, LITT.CHR and s.txt, hidden ones included.
+made_here() {
+  find . -mindepth 1 -maxdepth 1 ! -name config.cfg ! -name LITT.CHR ! -name s.txt -printf '%f\n' | sort | tr '\n' ' '
+}
+
+# --- Hostile lines: each refused before the shell starts, with exit 121
+# and its line, and nothing made anywhere.
+name_rule='expected shot NAME.png, a plain file name of this folder (no /, no .., no control character)'
+ten_years=$(( (3653 * 86400 * 1000 + 2147483646) / 2147483647 ))
+cases=(
+  'shot ../escape.png|s.txt:1: '"$name_rule"
+  'shot /tmp/OUTSIDE/any.png|s.txt:1: '"$name_rule"
+  'shot sub/a.png|s.txt:1: '"$name_rule"
+  'shot a..png|s.txt:1: '"$name_rule"
+  'shot .png|s.txt:1: '"$name_rule"
+  'shot picture.gif|s.txt:1: '"$name_rule"
+  'shot picture.PNG|s.txt:1: '"$name_rule"
+  $'wait 5\nshot nul\x01x.png|s.txt:2: '"$name_rule"
+  $'shot red\x1b[31m.png|s.txt:1: '"$name_rule"
+  "shot $(printf 'n%.0s' {1..197}).png|s.txt:1: a shot's name has at most 200 bytes"
+  'date 2026-02-30|s.txt:1: expected date YYYY-MM-DD'
+  'probe state|s.txt:1: probe belongs to the test suite; rovos-replay has none'
+)
+for c in "${cases[@]}"; do
+  fresh
+  printf '%s\n' "${c%%|*}" >s.txt
+  run "$replay" s.txt
+  [ $rc -eq 121 ] && [ "$err" = "${c#*|}"$'\n' ] && [ -z "$out" ] && [ -z "$(made_here)" ] ||
+    fail "the line '${c%%|*}' gave $rc, '$err', and made '$(made_here)'"
+done
+# A NUL inside a name, which a shell variable cannot hold.
+fresh
+printf 'shot nul\0.png\n' >s.txt
+run "$replay" s.txt
+[ $rc -eq 121 ] && [ "$err" = "s.txt:1: $name_rule"$'\n' ] && [ -z "$(made_here)" ] || fail "a NUL in a name gave $rc, '$err'"
+# One shot beyond what a run takes, and a wait beyond ten years in all.
+fresh
+for i in $(seq 10000); do echo "shot p$i.png"; done >s.txt
+run "$replay" s.txt
+[ $rc -eq 121 ] && [ "$err" = $'s.txt:10000: more than 9999 shots in one run\n' ] && [ -z "$(made_here)" ] ||
+  fail "10000 shots gave $rc, '$err'"
+fresh
+yes 'wait 2147483647' | head -n "$ten_years" >s.txt
+run "$replay" s.txt
+[ $rc -eq 121 ] && [ "$err" = "s.txt:$ten_years: expected waits of at most ten years in all"$'\n' ] ||
+  fail "waits beyond ten years gave $rc, '$err'"
+echo "ok: every hostile line is refused with its line before the shell starts"
+
+# A script's name with an escape is shown quoted, never as it is.
+fresh
+printf 'move 1\n' >$'s\x1b[2J.txt'
+run "$replay" $'s\x1b[2J.txt'
+[ $rc -eq 121 ] && [ "$err" = $'"s\\x1b[2J.txt":1: expected move X Y\n' ] || fail "the script's name was shown as '$err'"
+echo "ok: names with control characters are shown quoted"
+
+# What Notepad saves: a byte-order mark and CRLF, and the recorder's names.
+fresh
+printf '\xef\xbb\xbfwait 5\r\nshot rovos-0001-replay.png\r\n' >s.txt
+run "$replay" s.txt
+[ $rc -eq 0 ] && [ "$(made_here)" = 'rovos-0001-replay.png ' ] || fail "a script with a byte-order mark gave $rc, '$err'"
+echo "ok: a byte-order mark and CRLF are read"
+
+# --- Pictures: a link of the name is replaced, never followed; a regular
+# file replaced; a pipe or a folder of the name stays, and the run says why.
+for scratch in '' --scratch; do
+  fresh
+  echo 'keep me' >"$tmp/outside/target"
+  ln -s "$tmp/outside/target" link.png
+  echo 'old' >old.png
+  printf 'wait 5\nshot link.png\nshot old.png\n' >s.txt
+  run "$replay" s.txt $scratch
+  [ $rc -eq 0 ] || fail "shots over a link and a file $scratch gave $rc, '$err'"
+  [ "$(cat "$tmp/outside/target")" = 'keep me' ] || fail "the link's target was written $scratch"
+  [ ! -L link.png ] && [ "$(head -c 4 link.png | tail -c 3)" = PNG ] || fail "the link was not replaced by a picture $scratch"
+  [ "$(head -c 4 old.png | tail -c 3)" = PNG ] || fail "the file was not replaced by a picture $scratch"
+  [ "$(made_here)" = 'link.png old.png ' ] || fail "the run left '$(made_here)' $scratch"
+done
+fresh
+mkfifo pipe.png
+mkdir folder.png
+printf 'wait 5\nshot pipe.png\nshot folder.png\n' >s.txt
+run "$replay" s.txt
+[ $rc -eq 122 ] && [ "$err" = $'s.txt:2: cannot write pipe.png: it is a pipe, a socket or a device, not a file\ns.txt:3: cannot write folder.png: Is a directory\n' ] ||
+  fail "shots over a pipe and a folder gave $rc, '$err'"
+[ -p pipe.png ] && [ -d folder.png ] || fail "the pipe or the folder was replaced"
+echo "ok: a picture replaces only a file or a link of its name, never what a link names"
+
+# --- The movie: any path, but never through a link, a pipe or a folder.
+fresh
+echo 'keep me' >"$tmp/outside/target"
+ln -s "$tmp/outside/target" link.gif
+mkfifo pipe.gif waited.gif
+mkdir folder.gif
+cat waited.gif >/dev/null &
+reader=$!
+for c in 'link.gif|it is a symbolic link' 'pipe.gif|it is a pipe, a socket or a device, not a file' \
+         'waited.gif|it is a pipe, a socket or a device, not a file' 'folder.gif|Is a directory'; do
+  printf 'wait 5\n' >s.txt
+  run "$replay" s.txt --gif "${c%%|*}"
+  [ $rc -eq 121 ] && [ "$err" = "rovos-replay: ${c%%|*}: cannot create the file: ${c#*|}"$'\n' ] ||
+    fail "--gif ${c%%|*} gave $rc, '$err'"
+done
+kill "$reader" 2>/dev/null
+wait "$reader" 2>/dev/null
+[ "$(cat "$tmp/outside/target")" = 'keep me' ] || fail "the movie went through the link"
+run "$replay" s.txt --gif /dev/null
+[ $rc -eq 0 ] || fail "--gif /dev/null gave $rc, '$err'"
+echo "ok: the movie is never written through a link, a pipe or a folder"
+
+# --- config.cfg and LITT.CHR that could keep a run waiting or make it read
+# without end: the shell's own answer in place, the same under --scratch.
+exit_in_place() {
+  run "$replay" s.txt
+  in_place=$rc
+}
+fresh
+printf 'wait 5\n' >s.txt
+rm config.cfg
+mkfifo config.cfg
+run "$replay" s.txt --scratch
+[ $rc -eq 121 ] && [ "$err" = $'rovos-replay: config.cfg: it is a pipe, a socket or a device, not a file\n' ] ||
+  fail "--scratch with a pipe as config.cfg gave $rc, '$err'"
+printf 'config "3\\r\\n"\nwait 5\n' >s.txt
+run "$replay" s.txt
+[ $rc -ne 124 ] && [ "$out" = "${start_message}Runtime error 005 at 0010:0006."$'\n' ] ||
+  fail "a config line with a pipe as config.cfg gave $rc, '$out', '$err'"
+for make in 'truncate -s 1T config.cfg' 'ln -s /dev/zero config.cfg'; do
+  fresh
+  rm config.cfg
+  $make
+  printf 'wait 5\n' >s.txt
+  exit_in_place
+  run "$replay" s.txt --scratch
+  [ $rc -eq "$in_place" ] && [ $rc -ne 124 ] || fail "--scratch with $make gave $rc, in place $in_place: '$err'"
+  printf 'config "3\\r\\n"\nwait 5\n' >s.txt
+  run "$replay" s.txt
+  [ $rc -eq "$in_place" ] || fail "a config line with $make gave $rc, '$err'"
+done
+# A font far too large, and one that is a pipe: the shell's 8x8 texts, the
+# same picture under --scratch, and no copy beyond the font's own size.
+for make in 'truncate -s 5G LITT.CHR' 'mkfifo LITT.CHR'; do
+  fresh
+  rm LITT.CHR
+  $make
+  printf 'wait 5\nshot here.png\n' >s.txt
+  run "$replay" s.txt
+  mv here.png in-place.png
+  limits_before=("${limits[@]}")
+  limits+=(prlimit --fsize=$((16 * 1024 * 1024)))
+  run "$replay" s.txt --scratch
+  limits=("${limits_before[@]}")
+  [ $rc -eq 0 ] && cmp -s here.png in-place.png || fail "--scratch with $make gave $rc, '$err', or another picture"
+done
+echo "ok: no config.cfg or LITT.CHR makes a run wait or read more than the shell reads"
+
+# --- --record never destroys and never waits.
+fresh
+echo 'my notes' >mine.txt
+echo 'keep me' >"$tmp/outside/target"
+ln -s "$tmp/outside/target" link.txt
+mkfifo pipe.txt
+cases=(
+  'config.cfg|config.cfg holds the shell'\''s settings; a recording never replaces it'
+  'CONFIG.CFG|config.cfg holds the shell'\''s settings; a recording never replaces it'
+  'mine.txt|the file exists; --force writes over it'
+  'link.txt|it is a symbolic link'
+  'pipe.txt|it is a pipe, a socket or a device, not a file'
+  $'new\nwait 1.txt|a name with a control character (a line end, a tab, an escape) is not taken'
+)
+for c in "${cases[@]}"; do
+  run env -u DISPLAY -u WAYLAND_DISPLAY "$rovos" --record "${c%%|*}"
+  shown=${c%%|*}
+  [ "$shown" = $'new\nwait 1.txt' ] && shown='"new\nwait\x201.txt"'
+  [ $rc -eq 64 ] && [ "$err" = "rovos: cannot record to $shown: ${c#*|}"$'\n' ] ||
+    fail "--record ${c%%|*} gave $rc, '$err'"
+done
+[ "$(cat config.cfg)" = $'3\r' ] && [ "$(cat mine.txt)" = 'my notes' ] && [ "$(cat "$tmp/outside/target")" = 'keep me' ] ||
+  fail "a refused recording changed a file"
+run env -u DISPLAY -u WAYLAND_DISPLAY "$rovos" --record mine.txt --force
+[ $rc -eq 1 ] && head -n 1 mine.txt | grep -q '^# R.O.V. OS session recorded' || fail "--force did not write over mine.txt: $rc, '$err'"
+# config.cfg a pipe: the recording starts at once, and says so in its head.
+rm config.cfg
+mkfifo config.cfg
+run env -u DISPLAY -u WAYLAND_DISPLAY "$rovos" --record fresh.txt
+grep -q '^# config.cfg cannot be read' fresh.txt || fail "--record with a pipe as config.cfg gave $rc, '$err'"
+echo "ok: --record refuses config.cfg, an existing file, a link, a pipe and control characters"
+
+# --- A signal ends rovos-replay with 128 and its number, the scratch folder gone.
+for signal in INT TERM; do
+  fresh
+  mkdir -p "$tmp/scratch"
+  yes $'move 1 1\nwait 1\nmove 300 200\nwait 1' | head -n 400000 >s.txt
+  TMPDIR="$tmp/scratch" timeout 120 "$replay" s.txt --scratch >/dev/null 2>"$tmp/err" &
+  pid=$!
+  for _ in $(seq 6000); do
+    [ -n "$(ls -A "$tmp/scratch")" ] && break
+    sleep 0.01
+  done
+  [ -n "$(ls -A "$tmp/scratch")" ] || fail "no scratch folder was made"
+  kill -s "$signal" "$pid"
+  wait "$pid"
+  rc=$?
+  expected=$([ $signal = INT ] && echo 130 || echo 143)
+  [ $rc -eq "$expected" ] || fail "SIG$signal ended the run with $rc, not $expected"
+  [ -z "$(ls -A "$tmp/scratch")" ] || fail "SIG$signal left $(ls -A "$tmp/scratch")"
+done
+echo "ok: SIGINT and SIGTERM remove the scratch folder and end with 130 and 143"

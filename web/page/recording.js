@@ -1,0 +1,76 @@
+// Recording: "Nahrat" asks the host to start, and again to stop; the host
+// answers with started and done. Then the script and the GIF are offered
+// for download, until the next recording starts.
+import {leaveOut, takeFile} from './disk.js';
+import {storedText, storeText} from './storage.js';
+
+const kRecordingsKey = 'rovos.recordings';
+const kLargestNumber = 9999;
+
+const recordButton = document.getElementById('record');
+const recorded = document.getElementById('recorded');
+const scriptLink = document.getElementById('recorded-script');
+const movieLink = document.getElementById('recorded-movie');
+
+let ask = null;
+let script = null;
+let counted = 0;
+let ended = false;
+
+// ask() tells the host the control was pressed.
+export function listenForRecording(askHost) {
+  ask = askHost;
+  recordButton.disabled = false;
+}
+
+recordButton.addEventListener('click', () => {
+  if (!ask || ended) return;
+  // Until the host has taken the press, another does nothing.
+  recordButton.disabled = true;
+  ask();
+});
+
+// The recordings are numbered on from the last visit's, 1 to 9999.
+export function nextNumber(last) {
+  return (last % kLargestNumber) + 1;
+}
+
+export function recordingNumber() {
+  counted = nextNumber(Number(storedText(kRecordingsKey)) || counted);
+  storeText(kRecordingsKey, String(counted));
+  return counted;
+}
+
+function offer(link, name, blob) {
+  if (link.href) URL.revokeObjectURL(link.href);
+  link.href = URL.createObjectURL(blob);
+  link.download = name;
+  link.textContent = name;
+}
+
+export function recordingStarted(name) {
+  script = name;
+  leaveOut(name);
+  recorded.hidden = true;
+  recordButton.textContent = 'Zastavit';
+  recordButton.setAttribute('aria-pressed', 'true');
+  recordButton.disabled = false;
+}
+
+// movie: the GIF's bytes, or null when the recording could not start.
+export function recordingDone(movie) {
+  const name = script;
+  script = null;
+  recordButton.textContent = 'Nahrat';
+  recordButton.setAttribute('aria-pressed', 'false');
+  recordButton.disabled = ended;
+  if (!name || !movie) return;
+  offer(scriptLink, name, new Blob([takeFile(name)], {type: 'text/plain'}));
+  offer(movieLink, name.replace(/\.txt$/, '.gif'), new Blob([movie], {type: 'image/gif'}));
+  recorded.hidden = false;
+}
+
+export function endRecording() {
+  ended = true;
+  recordButton.hidden = true;
+}
