@@ -1,9 +1,7 @@
 #include "programs/rovos/home_folder.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <string_view>
 #include <system_error>
 
 #include "platform/files/host_folders.h"
@@ -13,8 +11,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char kFirstConfig[] = "3\r\n";  // the cyan desktop
-// A user-dirs.dirs is a few lines; a larger one is read no further.
-constexpr std::streamsize kLongestUserDirs = 64 * 1024;
 
 }  // namespace
 
