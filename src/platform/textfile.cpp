@@ -18,8 +18,6 @@ constexpr uint8_t kEndOfFileMark = 26;
 constexpr uint8_t kCarriageReturn = 13;
 constexpr uint8_t kLineFeed = 10;
 constexpr std::size_t kMaxTokenLength = 32;
-// ENOENT and ERROR_FILE_NOT_FOUND alike: a name found in no case at all.
-constexpr int kNoSuchFileHostError = 2;
 
 // The one pending error, as DOS keeps it: the next I/O check reports it.
 struct PendingError {
@@ -99,7 +97,7 @@ void Open(TextFile& file, const char* name, bool writing) {
     return;
   }
   if (!FindDosName(name, file.name)) {
-    Fail(operation, kFileNotFound, kNoSuchFileHostError);
+    Fail(operation, kFileNotFound, kHostNoSuchFile);
     return;
   }
   HostOpenForReading(file, operation);

@@ -230,6 +230,8 @@ void PutInPlace(TextFile& file, IoOperation operation) {
 
 }  // namespace
 
+const int kHostNoSuchFile = ENOENT;
+
 // Closes the file and throws away an unfinished rewrite; the old file stays.
 void HostDiscard(TextFile& file) {
   if (file.fd >= 0) close(file.fd);

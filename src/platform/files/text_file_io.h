@@ -22,3 +22,6 @@ bool HostFlush(TextFile& file, IoOperation operation);
 void HostCloseFile(TextFile& file, IoOperation operation);
 // Closes the file and throws away an unfinished rewrite; the old file stays.
 void HostDiscard(TextFile& file);
+// The host's own number for a file that is not there (ENOENT, which differs
+// between C libraries, or ERROR_FILE_NOT_FOUND), for the run-time error's detail.
+extern const int kHostNoSuchFile;

@@ -195,6 +195,8 @@ bool RenameOver(TextFile& file) {
 
 }  // namespace
 
+const int kHostNoSuchFile = ERROR_FILE_NOT_FOUND;
+
 void HostDiscard(TextFile& file) {
   CloseOnly(file);
   if (file.temp[0] != '\0') DeleteFileW(WidePath(file.temp).c_str());
