@@ -82,8 +82,9 @@ deb: deps-deb
 	cd $(DEB_BUILD) && cpack -G DEB
 	@ls $(DEB_BUILD)/rovos_*.deb
 
-test: build web web-deps deb tidy
+test: build web web-deps deb tidy windows
 	cd $(BUILD) && ROVOS_WEB_BUILD=$(abspath $(WEB_BUILD)) ROVOS_DEB_BUILD=$(abspath $(DEB_BUILD)) \
+	  ROVOS_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) \
 	  ctest --output-on-failure -j $(JOBS)
 	$(MAKE) --no-print-directory test-sanitized
 	$(MAKE) --no-print-directory test-clang
@@ -107,6 +108,22 @@ test-clang: deps
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
 	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The Windows programs, cross-built with MinGW-w64 in build-windows/, with
+# rovos-VERSION-win64.zip and the installer rovos-VERSION-setup.exe; libpng
+# is built from Debian's source package first, and the build's tools and
+# tests run under Wine in the build folder's own prefix.
+WINDOWS_BUILD ?= build-windows
+WINDOWS_PACKAGES := cmake make dpkg-dev g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis \
+                    wine64 wine
+.PHONY: windows deps-windows
+deps-windows:
+	$(call install_missing,$(WINDOWS_PACKAGES))
+windows: deps-windows
+	JOBS=$(JOBS) bash packaging/windows/debian_libpng.sh $(WINDOWS_BUILD)/libpng cmake/mingw-w64.cmake
+	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64.cmake) \
+	  -DCMAKE_PREFIX_PATH=$(abspath $(WINDOWS_BUILD))/libpng -DCMAKE_BUILD_TYPE=Release -DROVOS_TESTS=OFF
+	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
+
 # The browser page: build-web/site/ holds all that a static web server needs,
 # and nothing else; the build's own files stay in build-web/.
 WEB_BUILD ?= build-web
@@ -127,12 +144,15 @@ web-deps: deps
 
 # The performance benchmark: every figure of the performance goals beside
 # its goal, as medians of BENCH_REPS runs of the real program under Xvfb
-# (about a minute a run).
+# (about a minute a run); then the idle CPU of rovos.exe under Wine, when
+# make windows has made it.
 BENCH_REPS ?= 3
 .PHONY: bench
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target rovos_bench
 	$(BUILD)/bench/rovos_bench --reps $(BENCH_REPS)
+	@if [ -x $(WINDOWS_BUILD)/rovos.exe ]; then bash bench/windows_idle.sh $(WINDOWS_BUILD) 20; \
+	  else echo "windows idle: no Windows build (make windows makes it)"; fi
 
 # clang-tidy with the checks of .clang-tidy over every source file the build
 # compiles (its compile_commands.json), and ESLint over the page's
@@ -152,7 +172,8 @@ pictures: build web web-deps
 
 # Every build folder, and nothing a user saved: run/ stays.
 clean:
-	rm -rf $(BUILD) $(WEB_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(CLANG_BUILD)
+	rm -rf $(BUILD) $(WEB_BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(DEB_BUILD) $(CLANG_BUILD) \
+	  $(WINDOWS_BUILD)
 
 # The whole suite once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer in a folder of its own. Any report stops the

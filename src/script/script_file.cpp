@@ -1,33 +1,15 @@
 #include "script/script_file.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string_view>
 
+#include "platform/files/host_file.h"
+#include "platform/files/host_folders.h"
 #include "platform/files/write_all.h"
-
-namespace {
-
-// A file with no name in the temporary folder, gone with its descriptor.
-int UnnamedTemporaryFile() {
-  std::error_code ec;
-  const std::string folder = std::filesystem::temp_directory_path(ec).string();
-  if (ec) return -1;
-  const int fd = open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-  if (fd >= 0) return fd;
-  std::string name = folder + "/rovos-replay-script-XXXXXX";
-  const int named = mkostemp(name.data(), O_CLOEXEC);
-  if (named >= 0) unlink(name.c_str());
-  return named;
-}
-
-}  // namespace
 
 ScriptFile::~ScriptFile() {
   if (fd_ >= 0) close(fd_);
@@ -90,7 +72,7 @@ bool ScriptFile::Open(const char* path, ScriptReadError& error, const Rule& rule
                       const ScriptLimits& limits) {
   error = {};
   limits_ = limits;
-  fd_ = open(path, O_RDONLY | O_CLOEXEC);
+  fd_ = OpenHostDescriptor(path, HostOpen::kRead);
   if (fd_ < 0) return false;
   struct stat info;
   if (fstat(fd_, &info) != 0) return false;
@@ -100,7 +82,7 @@ bool ScriptFile::Open(const char* path, ScriptReadError& error, const Rule& rule
   }
   copy_fd_ = fd_;
   if (!S_ISREG(info.st_mode)) {
-    copy_fd_ = UnnamedTemporaryFile();
+    copy_fd_ = OpenUnnamedTemporaryFile();
     if (copy_fd_ < 0) {
       error.problem = std::string("cannot keep a copy of the script: ") + std::strerror(errno);
       return false;

@@ -32,6 +32,24 @@ TEST(HostNote, NamesTheFolderWithTheHomeShortenedAndCutsTheStartOfALongPath) {
   }
 }
 
+// On Windows the folder and the path are Windows' own: a drive's path is
+// absolute, and a relative name joins the folder with its own separator.
+TEST(HostNote, NamesAWindowsFolderWithItsOwnSeparator) {
+  const struct {
+    std::string path;
+    std::string expected;
+  } cases[] = {
+      {"rovos-0001.png", "saved Z:\\tmp\\run\\rovos-0001.png"},
+      {"C:\\Users\\u\\Pictures\\rovos-0001.png", "saved C:\\Users\\u\\Pictures\\rovos-0001.png"},
+      {"\\\\server\\share\\rovos-0001.png", "saved \\\\server\\share\\rovos-0001.png"},
+  };
+  for (const auto& c : cases) {
+    char out[128];
+    NoteNamingFile(out, sizeof out, "saved", c.path, nullptr, "Z:\\tmp\\run");
+    EXPECT_EQ(std::string(out), c.expected) << c.path;
+  }
+}
+
 // Whether text is whole UTF-8: no character cut in two.
 bool WholeUtf8(const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {

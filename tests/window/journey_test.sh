@@ -133,8 +133,15 @@ await saved_again || fail "no rovos-0002.png after a second Ctrl+F5"
 # Started from the desktop menu there is no terminal: the title tells the
 # name for a few seconds.
 title() { xdotool getwindowname "$wid" 2>/dev/null; }
-titled() { [ "$(title)" = "R.O.V. OS BETA1 - saved $tmp/run/rovos-0002.png" ]; }
-await titled || fail "the title is '$(title)', not the saved picture's name"
+# Under Wine the folder is the drive Z: names it, with Windows' separators.
+wine_run=$(printf 'Z:%s' "$tmp/run" | tr / '\\')
+seen_title=
+titled() {
+  seen_title=$(title)
+  [ "$seen_title" = "R.O.V. OS BETA1 - saved $tmp/run/rovos-0002.png" ] ||
+    [ "$seen_title" = "R.O.V. OS BETA1 - saved $wine_run\\rovos-0002.png" ]
+}
+await titled || fail "the title is '$seen_title', not the saved picture's name"
 await eval '[ "$(title)" = "R.O.V. OS BETA1" ]' || fail "the title kept '$(title)'"
 # An indexed PNG of 640x480 with 4 bits a pixel: IHDR's width, height,
 # bit depth 4 and colour type 3.

@@ -26,12 +26,17 @@ bool GifRecorder::Start(const std::string& path, const uint8_t* picture, uint64_
   }
   for (Presented& presented : movie_->waiting) presented.picture.resize(kPictureSize);
   movie_->movie.Show(picture, micros);
+#ifdef _WIN32
+  // Windows sends no signals to a thread.
+  movie_->thread = std::thread([this] { Write(); });
+#else
   // The signals stay with the window's own thread, which acts on them.
   sigset_t all, before;
   sigfillset(&all);
   pthread_sigmask(SIG_BLOCK, &all, &before);
   movie_->thread = std::thread([this] { Write(); });
   pthread_sigmask(SIG_SETMASK, &before, nullptr);
+#endif
   return true;
 }
 

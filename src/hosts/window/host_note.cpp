@@ -18,8 +18,13 @@ constexpr int kMargin = 4;
 void NoteNamingFile(char* out, std::size_t size, const char* prefix, const std::string& path,
                     const char* home, const std::string& folder_of_relative) {
   std::string named = path;
-  if (!path.starts_with('/') && !folder_of_relative.empty())
-    named.insert(0, folder_of_relative + '/');
+  // A Windows path (C:\..., \\server\...) is absolute too, and a Windows
+  // folder is joined with its own separator.
+  const bool absolute = path.starts_with('/') || path.starts_with('\\') ||
+                        (path.size() > 2 && path[1] == ':' && (path[2] == '\\' || path[2] == '/'));
+  const bool windows_folder = folder_of_relative.find('\\') != std::string::npos;
+  if (!absolute && !folder_of_relative.empty())
+    named.insert(0, folder_of_relative + (windows_folder ? '\\' : '/'));
   const std::size_t home_length = home != nullptr ? std::strlen(home) : 0;
   if (home_length > 1 && named.starts_with(home) && named.size() > home_length &&
       named[home_length] == '/')

@@ -1,11 +1,13 @@
 #include "hosts/window/numbered_files.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+
+#include "platform/files/host_file.h"
+#include "platform/files/host_folders.h"
 
 namespace {
 
@@ -23,7 +25,8 @@ bool NumberTaken(const std::string& folder, int n) {
   for (const char* extension : kNumberedExtensions) {
     char path[kNumberedPathSize];
     PathOf(folder, n, extension, path);
-    if (access(path, F_OK) == 0) return true;
+    std::error_code ignored;
+    if (std::filesystem::exists(PathFromUtf8(path), ignored)) return true;
   }
   return false;
 }
@@ -33,11 +36,11 @@ bool NumberTaken(const std::string& folder, int n) {
 int ClaimNumberedFile(const std::string& folder, const char* extension,
                       char (&path)[kNumberedPathSize]) {
   std::error_code ignored;
-  if (!folder.empty()) std::filesystem::create_directories(folder, ignored);
+  if (!folder.empty()) std::filesystem::create_directories(PathFromUtf8(folder), ignored);
   for (int n = 1; n <= kLastNumber; ++n) {
     PathOf(folder, n, extension, path);
     if (NumberTaken(folder, n)) continue;
-    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL, 0666);
+    const int fd = OpenHostDescriptor(path, HostOpen::kCreateNew);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return 0;
     close(fd);

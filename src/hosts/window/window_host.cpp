@@ -20,31 +20,24 @@
 #include <vector>
 
 #include "hosts/window/button_tracking.h"
-#include "hosts/window/gif_recorder.h"
 #include "hosts/window/host_note.h"
 #include "hosts/window/logo_icon.h"
-#include "hosts/window/numbered_files.h"
 #include "hosts/window/scaled_picture.h"
+#include "hosts/window/window_captures.h"
 #include "hosts/window/x_errors.h"
 #include "platform/files/write_all.h"
 #include "platform/graphics/display.h"
 #include "platform/graphics/pixels.h"
 #include "platform/mouse_driver/mouse_driver.h"
-#include "platform/picture_files/png_writer.h"
 #include "platform/seam/host_clock.h"
 #include "platform/seam/program_end.h"
 #include "script/recorder.h"
 
 namespace {
 
-constexpr char kTitle[] = "R.O.V. OS BETA1";
-constexpr char kTitleSeparator[] = " - ";
 // The desktop entry's StartupWMClass, so the desktop groups the window under it.
 constexpr char kWindowClass[] = "rovos";
 constexpr int kIconSize = 64;
-// A saved picture's name stays in the title this long: started from the
-// desktop menu, the program has no terminal to tell it on.
-constexpr uint64_t kTitleNoteMicros = 4'000'000;
 // The mouse driver pumps on every call; the window is looked at this often,
 // its clock read on one call in so many, and on the first after a sleep.
 constexpr uint64_t kPumpIntervalMicros = 1000;
@@ -111,40 +104,6 @@ void SkipUnreachableWayland() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
 }
 
-// "R.O.V. OS BETA1 - what path" for the title, the path with its folder,
-// shortened to fit.
-void NoteFile(char* note, size_t note_size, const char* what, const char* path) {
-  char here[kNumberedPathSize];
-  const char* cwd = getcwd(here, sizeof here);
-  NoteNamingFile(note, note_size, (std::string(kTitle) + kTitleSeparator + what).c_str(), path,
-                 std::getenv("HOME"), cwd != nullptr ? cwd : "");
-}
-
-// Ctrl+F5: the picture as shown goes to rovos-0001.png in the pictures
-// folder, or the first number not taken yet; an earlier one is never
-// overwritten. A failure is told on stderr: stdout is the shell's console.
-// What happened is left in note for the title. While recording, the script
-// gets a shot line naming the picture's twin.
-void SaveNumberedPicture(const uint8_t* picture, char* note, size_t note_size) {
-  char path[kNumberedPathSize];
-  const int n = ClaimNumberedFile(settings.pictures_folder, "png", path);
-  if (n == 0 && errno == EEXIST) {
-    std::fprintf(stderr, "rovos: no free name for a picture, rovos-0001.png to rovos-9999.png\n");
-    std::snprintf(note, note_size, "%s - no free name for a picture", kTitle);
-    return;
-  }
-  if (n == 0 || !WriteIndexedPng(path, picture, kScreenWidth, kScreenHeight)) {
-    std::fprintf(stderr, "rovos: cannot save %s: %s\n", path, std::strerror(errno));
-    NoteFile(note, note_size, "cannot save", path);
-    if (n != 0) unlink(path);
-    return;
-  }
-  NoteFile(note, note_size, "saved", path);
-  char twin[40];
-  std::snprintf(twin, sizeof twin, "rovos-%04d-replay.png", n);
-  RecordShot(twin);
-}
-
 class SdlHost final : public Host {
  public:
   SdlHost() {
@@ -196,8 +155,8 @@ class SdlHost final : public Host {
       Close();
       return false;
     }
-    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kScreenWidth,
-                               kScreenHeight,
+    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               kScreenWidth, kScreenHeight,
                                SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
       std::fprintf(stderr, "rovos: the window system gives no window: %s\n", SdlError());
@@ -248,8 +207,8 @@ class SdlHost final : public Host {
     if (now - last_pump_ < kPumpIntervalMicros) return;
     last_pump_ = now;
     DrainEvents();
-    EndTitleNoteWhenDue(now);
-    if (movie_.failed()) StopMovie();
+    SetTitle(captures_.EndNoteWhenDue(now));
+    if (captures_.movie().failed()) SetTitle(captures_.StopMovie(now));
   }
 
   void WarpPointer(int x, int y) override {
@@ -262,7 +221,7 @@ class SdlHost final : public Host {
   void Present(const uint8_t* picture, std::span<const ChangedRect> changed) override {
     if (window_ == nullptr) return;
     Show(picture, changed);
-    if (movie_.recording()) movie_.Show(picture, MonotonicMicros());
+    if (captures_.movie().recording()) captures_.movie().Show(picture, MonotonicMicros());
   }
 
   uint64_t FrameIntervalMicros() override { return frame_interval_; }
@@ -304,7 +263,7 @@ class SdlHost final : public Host {
     for (;;) {
       QuitOnSignal();
       uint64_t now = MonotonicMicros();
-      EndTitleNoteWhenDue(now);
+      SetTitle(captures_.EndNoteWhenDue(now));
       if (now >= micros) return;
       uint64_t slice =
           std::min(micros - now, buttons_.in_doubt() ? kButtonDoubtMicros : kLongestBlockMicros);
@@ -421,42 +380,32 @@ class SdlHost final : public Host {
     SDL_FreeSurface(surface);
   }
 
-  // The note goes to the title, and in full screen, where no title shows,
-  // into a box the host draws beside the picture or over it.
-  void ShowTitleNote() {
-    SDL_SetWindowTitle(window_, title_note_);
-    title_note_until_ = MonotonicMicros() + kTitleNoteMicros;
+  // The title the captures give: a note goes to the title and, in full
+  // screen, where no title shows, into a box the host draws beside the
+  // picture or over it; the plain title or the movie's takes the box away.
+  void SetTitle(const char* title) {
+    if (title == nullptr || window_ == nullptr) return;
+    SDL_SetWindowTitle(window_, title);
+    const bool had_box = note_box_.width > 0;
     PlaceNoteBox();
-    if (!OutputUnchanged()) return Redraw();
+    if (!OutputUnchanged() || (had_box && note_box_.width <= 0)) return Redraw();
     if (!DrawNoteBox()) return;
     SDL_Rect box = ToSdl(note_box_);
     SendToScreen(&box, 1);
   }
 
-  void EndTitleNoteWhenDue(uint64_t now) {
-    if (title_note_until_ == 0 || now < title_note_until_) return;
-    title_note_until_ = 0;
-    SDL_SetWindowTitle(window_, movie_.recording() ? movie_title_ : kTitle);
-    if (note_box_.width > 0) Redraw();
-  }
-
-  // The note's text in the box: the title's, without the program's name.
-  const char* NoteBoxText() const {
-    const std::size_t skip = std::strlen(kTitle) + std::strlen(kTitleSeparator);
-    return std::strlen(title_note_) > skip ? title_note_ + skip : title_note_;
-  }
-
   void PlaceNoteBox() {
     note_box_ = {};
     const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (!full || title_note_until_ == 0 || drawn_w_ <= 0) return;
-    note_box_ = ::PlaceNoteBox(drawn_w_, drawn_h_, placement_, std::strlen(NoteBoxText()));
+    if (!full || captures_.note_until() == 0 || drawn_w_ <= 0) return;
+    note_box_ = ::PlaceNoteBox(drawn_w_, drawn_h_, placement_, std::strlen(captures_.NoteText()));
   }
 
   // Draws the box over what was drawn; false when there is none.
   bool DrawNoteBox() {
-    if (note_box_.width <= 0 || title_note_until_ == 0) return false;
-    ::DrawNoteBox(Target(), note_box_, NoteBoxText(), colours_.colour[15], colours_.colour[0]);
+    if (note_box_.width <= 0 || captures_.note_until() == 0) return false;
+    ::DrawNoteBox(Target(), note_box_, captures_.NoteText(), colours_.colour[15],
+                  colours_.colour[0]);
     return true;
   }
 
@@ -699,12 +648,10 @@ class SdlHost final : public Host {
           SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
         if (e.key.keysym.sym == SDLK_F5 && (e.key.keysym.mod & KMOD_CTRL) && !e.key.repeat) {
-          if (e.key.keysym.mod & KMOD_SHIFT) {
-            ToggleMovie();
-          } else {
-            SaveNumberedPicture(picture_.data(), title_note_, sizeof title_note_);
-            ShowTitleNote();
-          }
+          const uint64_t now = MonotonicMicros();
+          SetTitle((e.key.keysym.mod & KMOD_SHIFT)
+                       ? captures_.ToggleMovie(settings.pictures_folder, picture_.data(), now)
+                       : captures_.SavePicture(settings.pictures_folder, picture_.data(), now));
         }
         break;
       case SDL_WINDOWEVENT:
@@ -748,48 +695,6 @@ class SdlHost final : public Host {
         }
         break;
     }
-  }
-
-  // Ctrl+Shift+F5: the movie takes the screenshots' next number, and its name
-  // stays in the title while it records.
-  void ToggleMovie() {
-    if (movie_.recording()) return StopMovie();
-    const int n = ClaimNumberedFile(settings.pictures_folder, "gif", movie_path_);
-    if (n == 0 && errno == EEXIST) {
-      std::fprintf(stderr, "rovos: no free name for a movie, rovos-0001.gif to rovos-9999.gif\n");
-      std::snprintf(title_note_, sizeof title_note_, "%s - no free name for a movie", kTitle);
-      return ShowTitleNote();
-    }
-    if (n == 0 || !movie_.Start(movie_path_, picture_.data(), MonotonicMicros())) {
-      std::fprintf(stderr, "rovos: cannot record %s: %s\n", movie_path_,
-                   n == 0 ? std::strerror(errno) : movie_.error().c_str());
-      NoteFile(title_note_, sizeof title_note_, "cannot save", movie_path_);
-      if (n != 0) unlink(movie_path_);
-      return ShowTitleNote();
-    }
-    AtProgramEnd(StopMovieAtEnd);
-    NoteFile(movie_title_, sizeof movie_title_, "recording", movie_path_);
-    title_note_until_ = 0;
-    SDL_SetWindowTitle(window_, movie_title_);
-  }
-
-  // A movie that can no longer be written stops here too: one line says
-  // so, and the shell goes on.
-  void StopMovie() {
-    if (!movie_.recording()) return;
-    const bool saved = movie_.Stop(MonotonicMicros());
-    if (!saved)
-      std::fprintf(stderr, "rovos: the recording of %s stopped: %s\n", movie_path_,
-                   movie_.error().c_str());
-    // A movie without a frame is no movie: its claimed name goes again.
-    if (!saved && movie_.frames() == 0) unlink(movie_path_);
-    if (window_ == nullptr) return;
-    NoteFile(title_note_, sizeof title_note_, saved ? "saved" : "cannot save", movie_path_);
-    ShowTitleNote();
-  }
-
-  static void StopMovieAtEnd(std::optional<int>) {
-    static_cast<SdlHost&>(WindowHost()).StopMovie();
   }
 
   void Close() {
@@ -855,13 +760,9 @@ class SdlHost final : public Host {
   HostClock calendar_{};
   bool window_was_open_ = false;
   bool maximized_ = false;
-  char title_note_[128] = "";
-  ChangedRect note_box_{};         // in full screen while a note shows; else empty
-  uint64_t title_note_until_ = 0;  // 0: the title is the plain one
+  ChangedRect note_box_{};  // in full screen while a note shows; else empty
   uint64_t frame_interval_ = 1'000'000 / 60;
-  GifRecorder movie_;
-  char movie_path_[kNumberedPathSize] = "";
-  char movie_title_[128] = "";
+  WindowCaptures captures_;
 };
 
 }  // namespace

@@ -4,9 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace {
 
@@ -63,31 +61,4 @@ int OpenOutputFile(const char* path, bool replace) {
 
 int OpenInputFile(const char* path) {
   return Checked(open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC), false);
-}
-
-bool ReadAtMost(int fd, std::size_t limit, std::string& bytes) {
-  bytes.clear();
-  char chunk[16 * 1024];
-  while (bytes.size() < limit) {
-    const std::size_t want = std::min(sizeof chunk, limit - bytes.size());
-    const ssize_t got = read(fd, chunk, want);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return false;
-    if (got == 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(got));
-  }
-  return true;
-}
-
-std::string OpenProblem(int error) {
-  switch (error) {
-    case EEXIST:
-      return "the file exists";
-    case ELOOP:
-      return "it is a symbolic link";
-    case ENXIO:
-      return "it is a pipe, a socket or a device, not a file";
-    default:
-      return std::strerror(error);
-  }
 }

@@ -14,28 +14,6 @@ namespace {
 constexpr int kMaxLinkHops = 40;
 }  // namespace
 
-bool JoinPath(char* out, std::initializer_list<std::string_view> parts) {
-  std::size_t length = 0;
-  for (std::string_view part : parts) length += part.size();
-  if (length >= kPathMax) {
-    errno = ENAMETOOLONG;
-    return false;
-  }
-  for (std::string_view part : parts) {
-    // An empty part may have no data at all.
-    if (part.empty()) continue;
-    std::memmove(out, part.data(), part.size());
-    out += part.size();
-  }
-  *out = '\0';
-  return true;
-}
-
-std::string_view DirectoryOf(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
-}
-
 // Follows symbolic links from name to the file a rewrite replaces, which need
 // not exist yet: the link stays, and what it names is replaced. False, with
 // errno set, when the chain cannot be followed.

@@ -8,52 +8,29 @@
 
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files/checked_open.h"
 #include "platform/files/file_paths.h"
+#include "platform/files/replace_file.h"
+#include "platform/files/temp_names.h"
 #include "platform/textfile.h"
 
 namespace {
 
-constexpr std::string_view kMark = ".rovos-tmp.";
 constexpr char kRandomPart[] = "XXXXXX";
-constexpr std::size_t kRandomLength = sizeof kRandomPart - 1;
+constexpr mode_t kNewFileMode = 0666;
 // A name taken meanwhile by a cleaner that found its lock free is made anew.
 constexpr int kMakeTries = 16;
-
-bool Digits(std::string_view text) {
-  if (text.empty()) return false;
-  for (const char c : text)
-    if (c < '0' || c > '9') return false;
-  return true;
-}
-
-// What mkstemp fills in: letters and digits.
-bool RandomPart(std::string_view text) {
-  if (text.size() != kRandomLength) return false;
-  for (const char c : text)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))) return false;
-  return true;
-}
-
-// Whether name is exactly "." base ".rovos-tmp." digits "." six letters or digits.
-bool IsTempOf(std::string_view name, std::string_view base) {
-  if (name.size() < 1 + base.size() + kMark.size() || name[0] != '.' ||
-      name.substr(1, base.size()) != base || name.substr(1 + base.size(), kMark.size()) != kMark)
-    return false;
-  name.remove_prefix(1 + base.size() + kMark.size());
-  if (name.size() < kRandomLength + 2 || name[name.size() - kRandomLength - 1] != '.') return false;
-  return Digits(name.substr(0, name.size() - kRandomLength - 1)) &&
-         RandomPart(name.substr(name.size() - kRandomLength));
-}
 
 bool TempNameFor(std::string_view target, char* out) {
   const std::string_view directory = DirectoryOf(target);
   char pid[16];
   const auto result = std::to_chars(pid, pid + sizeof pid, static_cast<long>(getpid()));
   return JoinPath(
-      out, {directory, ".", target.substr(directory.size()), kMark,
+      out, {directory, ".", target.substr(directory.size()), kTempMark,
             std::string_view(pid, static_cast<std::size_t>(result.ptr - pid)), ".", kRandomPart});
 }
 
@@ -95,7 +72,7 @@ void RemoveDeadWritersTemps(std::string_view target) {
     for (long at = 0; at < got;) {
       const dirent64* entry = reinterpret_cast<const dirent64*>(entries + at);
       at += entry->d_reclen;
-      if (!IsTempOf(entry->d_name, base)) continue;
+      if (!IsTempNameOf(entry->d_name, base)) continue;
       // Never through a link, never waiting on a pipe: only our own kind of
       // file. Open for writing, as a lock over NFS needs.
       const int fd = openat(dir, entry->d_name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -112,4 +89,34 @@ void RemoveDeadWritersTemps(std::string_view target) {
     }
   }
   close(dir);
+}
+
+bool ReplaceFileThroughTemp(const std::string& path, const std::function<bool(const char*)>& write,
+                            std::string& why) {
+  struct stat info;
+  // A link is replaced by the new file, as a rename does; a folder or a
+  // device is refused.
+  if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISLNK(info.st_mode)) {
+    why = OpenProblem(S_ISDIR(info.st_mode) ? EISDIR : ENXIO);
+    return false;
+  }
+  RemoveDeadWritersTemps(path);
+  char temp[kPathMax];
+  const int lock = MakeLockedTemp(path, temp);
+  if (lock < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  const mode_t mask = umask(0);
+  umask(mask);
+  errno = 0;
+  bool written = fchmod(lock, kNewFileMode & ~mask) == 0 && write(temp);
+  // The temporary file stays locked until it has its name.
+  written = written && rename(temp, path.c_str()) == 0;
+  if (!written) {
+    why = std::strerror(errno != 0 ? errno : EIO);
+    unlink(temp);
+  }
+  close(lock);
+  return written;
 }

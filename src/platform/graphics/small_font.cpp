@@ -2,7 +2,6 @@
 // static storage and draws its strokes as 1-pixel lines.
 #include "platform/graphics/small_font.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/files/host_file.h"
 #include "platform/graphics/crc32.h"
 #include "platform/graphics/line_walk.h"
 
@@ -59,7 +59,7 @@ std::uint8_t font_file[kMaxFileSize + 1];
 // pipe would keep the open or the read waiting, a device could be endless.
 // Either is a damaged font.
 int ReadFile(const char* path) {
-  const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int fd = OpenHostDescriptor(path, HostOpen::kReadWithoutWaiting);
   if (fd < 0) return -1;
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileSize) {

@@ -1,6 +1,9 @@
 #include "platform/picture_files/file_sink.h"
 
 #include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#endif
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,12 +36,21 @@ bool FileSink::Append(const uint8_t* bytes, std::size_t size) {
 }
 
 bool FileSink::Overwrite(std::size_t offset, uint8_t byte) {
+#ifdef _WIN32
+  // Windows' run-time has no pwrite: the byte is written where it belongs,
+  // and the file's end found again for what follows.
+  if (_lseeki64(fd_, static_cast<__int64>(offset), SEEK_SET) < 0 || write(fd_, &byte, 1) != 1 ||
+      _lseeki64(fd_, 0, SEEK_END) < 0)
+    return Fail("cannot write the file");
+  return true;
+#else
   for (;;) {
     const ssize_t n = pwrite(fd_, &byte, 1, static_cast<off_t>(offset));
     if (n == 1) return true;
     if (n < 0 && errno == EINTR) continue;
     return Fail("cannot write the file");
   }
+#endif
 }
 
 bool FileSink::Close() {

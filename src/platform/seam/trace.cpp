@@ -1,12 +1,12 @@
 #include "platform/seam/trace.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/files/host_file.h"
 #include "platform/graphics/display.h"
 #include "platform/graphics/framebuffer.h"
 
@@ -31,7 +31,7 @@ void Trace(char kind, uint64_t from, uint64_t to, int a, int b = 0) {
 void OpenTrace() {
   if (trace_fd != -2) return;
   const char* path = std::getenv("ROVOS_TRACE");
-  trace_fd = path == nullptr ? -1 : open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  trace_fd = path == nullptr ? -1 : OpenHostDescriptor(path, HostOpen::kAppend);
 }
 
 // Where the picture shows the pointer: its tip is the first pixel where the

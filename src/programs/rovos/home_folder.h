@@ -6,19 +6,25 @@
 #include <string>
 
 struct HomePaths {
-  std::string folder;    // $XDG_DATA_HOME/rovos, or ~/.local/share/rovos
-  std::string pictures;  // $XDG_PICTURES_DIR, or as user-dirs.dirs names it, or ~/Pictures
+  std::string
+      folder;  // $XDG_DATA_HOME/rovos, or ~/.local/share/rovos; Windows: %LOCALAPPDATA%\rovos
+  std::string pictures;  // $XDG_PICTURES_DIR, or as user-dirs.dirs names it, or ~/Pictures;
+                         // Windows: the user's Pictures
 };
 
 // Reads XDG_DATA_HOME, XDG_CONFIG_HOME, XDG_PICTURES_DIR and HOME through
 // lookup, and the desktop's $XDG_CONFIG_HOME/user-dirs.dirs
 // (~/.config/user-dirs.dirs); a relative XDG path counts as unset. Empty
-// paths when HOME is needed and not set.
+// paths when HOME is needed and not set (home_paths.cpp). On Windows the known folders are asked
+// instead (home_paths_windows.cpp).
 HomePaths ResolveHomePaths(const std::function<const char*(const char*)>& lookup);
+
+// Where those folders are, for --help: the lines after "run in your own folder, ".
+extern const char kHomeFoldersHelp[];
 
 // The pictures folder a user-dirs.dirs text names, as the desktop reads it:
 // XDG_PICTURES_DIR="$HOME/..." or an absolute path, quoted, the last such
-// line counting; empty when none does.
+// line counting; empty when none does (home_paths.cpp).
 std::string PicturesInUserDirs(const std::string& text, const std::string& home);
 
 // The installed copy of LITT.CHR for a program at exe: ../share/rovos/ beside

@@ -1,7 +1,5 @@
 // The program's entry point: the window's own options, then the shell in a
 // window of the host.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +9,7 @@
 
 #include "hosts/window/window_host.h"
 #include "platform/files/checked_open.h"
+#include "platform/files/host_folders.h"
 #include "platform/seam/host.h"
 #include "programs/rovos/home_folder.h"
 #include "programs/rovos/window_options.h"
@@ -29,7 +28,7 @@ constexpr int kFileNotFound = 2;
 void HintAtMissingConfig(int code) {
   if (code != kFileNotFound) return;
   std::error_code error;
-  const std::string folder = std::filesystem::current_path(error).string();
+  const std::string folder = Utf8FromPath(std::filesystem::current_path(error));
   std::fprintf(stderr,
                "rovos: no config.cfg in %s; rovos --home runs in a folder of your own, "
                "rovos --help tells more\n",
@@ -44,16 +43,17 @@ bool MoveIntoHomeFolder(WindowSettings& settings) {
     std::fprintf(stderr, "rovos: HOME is not set, so --home has no folder\n");
     return false;
   }
-  std::error_code error;
-  const std::string font = InstalledFont(std::filesystem::read_symlink("/proc/self/exe", error));
+  const std::string font = InstalledFont(ProgramPath());
   if (font.empty())
     std::fprintf(stderr, "rovos: no LITT.CHR installed beside rovos; texts come in the 8x8 font\n");
   if (const std::string failure = PrepareHomeFolder(paths.folder, font); !failure.empty()) {
     std::fprintf(stderr, "rovos: %s\n", failure.c_str());
     return false;
   }
-  if (chdir(paths.folder.c_str()) != 0) {
-    std::perror(("rovos: " + paths.folder).c_str());
+  std::error_code error;
+  std::filesystem::current_path(PathFromUtf8(paths.folder), error);
+  if (error) {
+    std::fprintf(stderr, "rovos: %s: %s\n", paths.folder.c_str(), error.message().c_str());
     return false;
   }
   settings.pictures_folder = paths.pictures;
@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
   std::string record = options.record;
   std::error_code error;
   if (options.home && !record.empty()) {
-    const std::filesystem::path absolute = std::filesystem::absolute(record, error);
-    if (!error) record = absolute.string();
+    const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(record), error);
+    if (!error) record = Utf8FromPath(absolute);
   }
   if (options.home && !MoveIntoHomeFolder(settings)) return kCannotMakeFolder;
   ConfigureWindowHost(settings);

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "programs/rovos/home_folder.h"
+
 namespace {
 
 constexpr char kProgram[] = "rovos";
@@ -60,10 +62,8 @@ std::string UsageText() {
          "             [WORD...]\n"
          "R.O.V. OS BETA1, the mouse-driven desktop of 640x480 in 16 colours, in a window.\n"
          "\n"
-         "  --home        run in your own folder, $XDG_DATA_HOME/rovos\n"
-         "                (~/.local/share/rovos), made on first use; Ctrl+F5 pictures\n"
-         "                then go to your desktop's pictures folder: $XDG_PICTURES_DIR,\n"
-         "                or as ~/.config/user-dirs.dirs names it, or ~/Pictures\n"
+         "  --home        run in your own folder, " +
+         std::string(kHomeFoldersHelp) +
          "  --fullscreen  start on the whole screen (Alt+Enter switches back and forth)\n"
          "  --scale N     start with the window N times the picture, 1 to " +
          std::to_string(kLargestScale) +
