@@ -45,8 +45,10 @@ constexpr int kCallsPerClockLook = 8;
 // No blocking call lasts longer than this, so a signal is acted on promptly.
 constexpr uint64_t kLongestBlockMicros = 100'000;
 // Reports of the pointer after a change of mode are the change's until the
-// warp, for so many reports at most.
+// warp's own report, for so many reports at most.
 constexpr int kMostReportsBeforeWarp = 4;
+// The mode a change of the window goes to; a maximised window has any size.
+enum class ChangeTo : uint8_t { kAnySize, kFullScreen, kWindow };
 // The share of the screen's height left for a frame and panels nobody tells.
 constexpr int kUnknownFrameShare = 10;
 // While the buttons are in doubt the device is asked at least this often.
@@ -171,7 +173,7 @@ class SdlHost final : public Host {
     SetIcon();
     FitWindowToScreen(false);
     if (settings.fullscreen) {
-      HoldPointerThroughChange();
+      HoldPointerThroughChange(ChangeTo::kFullScreen);
       SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
     }
     SDL_ShowWindow(window_);
@@ -561,6 +563,8 @@ class SdlHost final : public Host {
     const int x = int(px * ww / drawn_w_), y = int(py * wh / drawn_h_);
     int wx, wy;
     SDL_GetWindowPosition(window_, &wx, &wy);
+    held_.warped_x = x;
+    held_.warped_y = y;
     held_.warped_screen_x = wx + x;
     held_.warped_screen_y = wy + y;
     SDL_WarpMouseInWindow(window_, x, y);
@@ -568,7 +572,26 @@ class SdlHost final : public Host {
 
   // A change of mode (Alt+Enter, --fullscreen, maximised and back) is to
   // keep the pointer on its picture pixel wherever the system pointer is.
-  void HoldPointerThroughChange() { held_.through_change = true; }
+  void HoldPointerThroughChange(ChangeTo to) {
+    held_ = {};
+    held_.through_change = true;
+    held_.to = to;
+  }
+
+  // Whether the window has the size of the mode the change goes to. Back
+  // from full screen the window system may tell the window at its new place
+  // with the old size first; the picture placed on that is no place to warp to.
+  bool InNewMode() {
+    if (held_.to == ChangeTo::kAnySize) return true;
+    int ww, wh;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(window_), 0), &screen) != 0)
+      return true;
+    const bool screen_sized = ww == screen.w && wh == screen.h;
+    if (held_.to == ChangeTo::kFullScreen) return screen_sized;
+    return !screen_sized || (ww == windowed_w_ && wh == windowed_h_);
+  }
 
   // The change has placed the picture anew. On X11 the system pointer goes
   // to the shell's pointer in the new placement, and the window system's
@@ -578,12 +601,21 @@ class SdlHost final : public Host {
   // the pointer, and the compositor reports none for a still one: there the
   // shell's pointer stays until the user moves, then goes to where the
   // pointer is.
+  // A placement not yet of the new mode keeps the hold for the next one, and
+  // a placement after the warp warps again.
   void KeepPointerOnItsPixel() {
-    const bool through_change = held_.through_change;
-    held_ = {};
-    if (!CanWarp() || (!through_change && SDL_GetMouseFocus() != window_)) return;
+    HeldPointer& h = held_;
+    const bool held = h.through_change || h.warp_pending;
+    if (!CanWarp() || (!held && SDL_GetMouseFocus() != window_)) {
+      held_ = {};
+      return;
+    }
+    if (h.through_change && !InNewMode()) return;
+    h.through_change = false;
+    h.reports_ignored = 0;
+    h.warp_seen = false;
     WarpSystemPointer();
-    held_.warp_pending = true;
+    h.warp_pending = true;
   }
 
   static bool CanWarp() {
@@ -592,30 +624,50 @@ class SdlHost final : public Host {
   }
 
   // Whether a report of the pointer at window (x, y) is the user's own move.
-  // Between a change of mode and its new placement the reports are the
-  // change's; after the warp, so is every report of the pointer where the
-  // warp put it on the screen, in the window wherever it has moved. The
-  // first elsewhere is the user's. A change refused may bring no placement:
-  // a few reports on, the pointer is the user's again.
+  // While a change is held, the window system repeats the last position for
+  // a still pointer under the changed window: never a move. Until the warp's
+  // own report the other reports are the change's too, told against a window
+  // place the window system has not settled; so is every report of the
+  // pointer where the warp put it, in the window or on the screen, wherever
+  // the window has moved. After the warp's report, the first elsewhere is
+  // the user's. A change refused may bring no placement nor warp: a few
+  // reports on, the pointer is the user's again.
   bool UsersMove(int x, int y) {
     HeldPointer& h = held_;
+    const bool held = (h.through_change && CanWarp()) || h.warp_pending;
+    if (held && x == users_x_ && y == users_y_) return false;
     if (h.warp_pending) {
       const int sx = reported_window_x_ + x, sy = reported_window_y_ + y;
-      if (std::abs(sx - h.warped_screen_x) <= 1 && std::abs(sy - h.warped_screen_y) <= 1)
+      const bool at_warp =
+          (std::abs(x - h.warped_x) <= 1 && std::abs(y - h.warped_y) <= 1) ||
+          (std::abs(sx - h.warped_screen_x) <= 1 && std::abs(sy - h.warped_screen_y) <= 1);
+      if (at_warp) {
+        // Where the pointer now rests, repeated when the window changes again.
+        h.warp_seen = true;
+        users_x_ = x;
+        users_y_ = y;
         return false;
+      }
+      if (!h.warp_seen && ++h.reports_ignored <= kMostReportsBeforeWarp) return false;
       held_ = {};
-      return true;
+    } else if (held && ++h.reports_ignored <= kMostReportsBeforeWarp) {
+      return false;
+    } else if (held) {
+      held_ = {};
     }
-    if (!h.through_change || !CanWarp()) return true;
-    if (++h.reports_ignored > kMostReportsBeforeWarp) held_ = {};
-    return false;
+    users_x_ = x;
+    users_y_ = y;
+    return true;
   }
 
   // The window manager may still move the window after the warp, as it
   // puts a restored window back in its place: the warp follows it.
   void FollowMovedWindow() {
     // A new size to come warps once it is drawn.
-    if (held_.warp_pending && OutputUnchanged()) WarpSystemPointer();
+    if (!held_.warp_pending || !OutputUnchanged()) return;
+    held_.warp_seen = false;
+    held_.reports_ignored = 0;
+    WarpSystemPointer();
   }
 
   static uint8_t ButtonBit(uint8_t sdl_button) {
@@ -644,7 +696,8 @@ class SdlHost final : public Host {
             (e.key.keysym.mod & KMOD_ALT) && !e.key.repeat) {
           bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
           // Drawn anew, and the pointer warped, once the window has its new size.
-          HoldPointerThroughChange();
+          if (!full) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
+          HoldPointerThroughChange(full ? ChangeTo::kWindow : ChangeTo::kFullScreen);
           SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
         if (e.key.keysym.sym == SDLK_F5 && (e.key.keysym.mod & KMOD_CTRL) && !e.key.repeat) {
@@ -664,11 +717,11 @@ class SdlHost final : public Host {
             break;
           case SDL_WINDOWEVENT_MAXIMIZED:
             maximized_ = true;
-            HoldPointerThroughChange();
+            HoldPointerThroughChange(ChangeTo::kAnySize);
             break;
           case SDL_WINDOWEVENT_RESTORED:
             // Restored from a maximised window, or from the taskbar.
-            if (maximized_) HoldPointerThroughChange();
+            if (maximized_) HoldPointerThroughChange(ChangeTo::kAnySize);
             maximized_ = false;
             buttons_.Doubt();
             break;
@@ -746,10 +799,17 @@ class SdlHost final : public Host {
   int pointer_x_ = kScreenWidth / 2, pointer_y_ = kScreenHeight / 2;
   struct HeldPointer {
     bool through_change = false;  // a change of mode is under way
-    bool warp_pending = false;    // the pointer was warped after it
+    ChangeTo to = ChangeTo::kAnySize;
+    bool warp_pending = false;  // the pointer was warped after it
+    bool warp_seen = false;     // and the warp's own report has come
     int reports_ignored = 0;
-    int warped_screen_x = 0, warped_screen_y = 0;  // where the warp put it
+    int warped_x = 0, warped_y = 0;                // where the warp put it, in the window
+    int warped_screen_x = 0, warped_screen_y = 0;  // and on the screen
   } held_;
+  // The last report taken for the user's, in the window.
+  int users_x_ = -1, users_y_ = -1;
+  // The window's size before it went full screen.
+  int windowed_w_ = 0, windowed_h_ = 0;
   // Where the window was as the events come: a report of the pointer is
   // relative to the window as it was then, not as it is now.
   int reported_window_x_ = 0, reported_window_y_ = 0;
