@@ -51,12 +51,12 @@ const kTypes = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// A static server of the folder on 127.0.0.1 and a free port, counting the
-// requests it answers.
+// A static server of the folder on 127.0.0.1 and a free port, keeping the
+// paths of the requests it answers.
 export async function servePage(dir) {
-  let requests = 0;
+  const asked = [];
   const server = http.createServer((request, response) => {
-    ++requests;
+    asked.push(request.url);
     const name = decodeURIComponent(new URL(request.url, 'http://page').pathname).replace(/^\/+/, '');
     const file = path.join(dir, name || 'index.html');
     if (!file.startsWith(dir + path.sep)) {
@@ -79,8 +79,10 @@ export async function servePage(dir) {
   return {
     url: `http://127.0.0.1:${server.address().port}/`,
     get requests() {
-      return requests;
+      return asked.length;
     },
+    // The paths asked for since the request numbered `from`.
+    askedSince: (from) => asked.slice(from),
     close: () => {
       server.close();
       server.closeAllConnections();

@@ -688,7 +688,11 @@ await step('with no network a reload starts the desktop from the cache, and it t
   await expectPicture('the start menu', [[kMenuProbe, kColors.grey]]);
   await click({x: 300, y: 200}, null);
   await expectPicture('the start menu closed', [[kMenuProbe, kColors.cyan]]);
-  check(server.requests === asked, `the server was asked ${server.requests - asked} times`);
+  // After a navigation chromium asks for the worker's script of its own
+  // accord, to look for a new build, and may do so once the network is back:
+  // that is the browser's, not the page's start.
+  const fetched = server.askedSince(asked).filter((p) => p !== '/service-worker.js');
+  check(fetched.length === 0, `the server was asked for ${fetched.join(' ')}`);
 });
 
 await step('every cache deleted while the page runs: the worker makes it again, and the next start offline works', async () => {
