@@ -90,13 +90,13 @@ test: build web web-deps deb tidy windows
 	$(MAKE) --no-print-directory test-clang
 
 # The quick loop while changing the code: builds what changed in $(BUILD) and
-# runs the fast tests, all but the real window, the page and the package, in
-# seconds. It installs nothing: a first run needs what make build installs.
+# runs the fast tests, all but the real window, the page, the package and the
+# slow ones, in seconds. It installs nothing: a first run needs what make build installs.
 .PHONY: check test-clang
 check:
 	@[ -e $(BUILD)/tests/CTestTestfile.cmake ] || cmake --preset plain -B $(BUILD) -DROVOS_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
-	cd $(BUILD) && ctest -j $(JOBS) --progress --output-on-failure -LE 'window|page|package'
+	cd $(BUILD) && ctest -j $(JOBS) --progress --output-on-failure -LE 'window|page|package|slow'
 
 # A packager's build beside our own, so that other compilers and build types
 # cannot rot unseen: plain cmake, Release, with clang, its tests run. Warnings
