@@ -13,6 +13,17 @@ struct ProgramExit {
   int code;
 };
 
+// The code the program ends with in `call`, or 0 when it goes on.
+template <class Call>
+int ExitCodeOf(Call&& call) {
+  try {
+    call();
+  } catch (const ProgramExit& exit) {
+    return exit.code;
+  }
+  return 0;
+}
+
 class TestHost : public Host {
  public:
   bool display = true;

@@ -45,14 +45,7 @@ class TextFiles : public ::testing::Test {
   static std::string Read(const std::string& name) { return ReadFile(name); }
 
   // The I/O check after an operation: the exit code it ends with, or 0.
-  int Check() {
-    try {
-      IOCheck();
-    } catch (const ProgramExit& exit) {
-      return exit.code;
-    }
-    return 0;
-  }
+  static int Check() { return ExitCodeOf(IOCheck); }
 
   // What a folder holds, names sorted: a temporary file left over shows here.
   static std::vector<std::string> Entries(const fs::path& where = ".") {

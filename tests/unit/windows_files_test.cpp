@@ -59,14 +59,8 @@ class WindowsFiles : public ::testing::Test {
     return names;
   }
 
-  int Check() {
-    try {
-      IOCheck();
-    } catch (const ProgramExit& exit) {
-      return exit.code;
-    }
-    return 0;
-  }
+  // The I/O check after an operation: the exit code it ends with, or 0.
+  static int Check() { return ExitCodeOf(IOCheck); }
   // What the colour dialog does; the exit code of the first check that fails, or 0.
   int RewriteWith(int32_t value, const char* name = "config.cfg") {
     TextFile file;
