@@ -65,20 +65,27 @@ class Replay : public ::testing::Test {
 };
 
 TEST_F(Replay, EndsWithTheShellsOwnCodeOrTellsWhichExpectationFailed) {
+  // A run that fails for want of config.cfg names what is missing and the way out.
+  const std::string hint = "rovos-replay: no config.cfg in " + fs::canonical(folder).string() +
+                           "; rovos-replay --scratch runs the script anyway, rovos-replay "
+                           "--help tells more\n";
   const struct {
     const char* what;
     bool config;
     const char* script;
     int code;
-    const char* err;  // stderr, exactly
+    std::string err;  // stderr, exactly
   } cases[] = {
       {"the script ends first: 0", true, "wait 100\nexpect pixel 100 100 3\n", 0, ""},
       {"the script ends first though an exit was expected", true, "wait 100\nexpect exit 0\n", 120,
        "s.txt:2: the script ended with the shell still running, expected exit 0\n"},
-      {"the shell's own exit code", false, "wait 100\n", 2, ""},
-      {"the exit code expected", false, "expect exit 2\n", 2, ""},
-      {"another exit code than expected", false, "# no config.cfg\nexpect exit 0\n", 120,
-       "s.txt:2: exit code 2, expected 0\n"},
+      {"the shell's own exit code, and the hint", false, "wait 100\n", 2, hint},
+      {"the exit code expected: no hint", false, "expect exit 2\n", 2, ""},
+      {"another exit code than expected, and the hint", false, "# no config.cfg\nexpect exit 0\n",
+       120, "s.txt:2: exit code 2, expected 0\n" + hint},
+      {"a script's config and none here: the hint alone", false,
+       "config \"3\\r\\n\"\nexpect exit 0\n", 120, "s.txt:2: exit code 2, expected 0\n" + hint},
+      {"a script that asks for no config.cfg: no hint", false, "config none\nwait 100\n", 2, ""},
       {"a pixel of another colour", true,
        "expect pixel 100 100 3\nexpect pixel 100 100 4\nwait 10\nexpect pixel 640 0 0\n", 120,
        "s.txt:2: pixel (100, 100) is 3, expected 4\n"

@@ -12,11 +12,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "hosts/scripted/scripted_host.h"
+#include "platform/files/host_folders.h"
 #include "platform/files/write_all.h"
 #include "platform/graphics/display.h"
 #include "platform/picture_files/file_sink.h"
@@ -38,6 +40,7 @@ constexpr int kCannotWrite = 122;
 // As timeout(1) ends: the shell did not settle in time at least once.
 constexpr int kDidNotSettle = 124;
 constexpr int kUsageError = 64;  // EX_USAGE, as rovos's
+constexpr int kFileNotFound = 2;
 
 // The command line, or the end with its answer: --help, --version or a
 // usage error.
@@ -66,6 +69,9 @@ struct Replay {
   bool expectation_failed = false;
   bool write_failed = false;
   bool unsettled = false;
+  // Run without --scratch where there is no config.cfg, so the shell ends
+  // in a run-time error that does not tell a newcomer what is missing.
+  bool no_config_here = false;
 
   void Report(int line, const std::string& message) {
     std::fflush(stdout);
@@ -91,6 +97,16 @@ struct Replay {
       Report(host->line(), "cannot write " + ShownName(name) + ": " + why);
       write_failed = true;
     }
+  }
+
+  void HintAtMissingConfig() {
+    std::error_code error;
+    const std::string folder = Utf8FromPath(std::filesystem::current_path(error));
+    std::fflush(stdout);
+    std::fprintf(stderr,
+                 "rovos-replay: no config.cfg in %s; rovos-replay --scratch runs the script "
+                 "anyway, rovos-replay --help tells more\n",
+                 folder.c_str());
   }
 
   // The shell has exited with code, or the script has ended with the shell
@@ -123,6 +139,8 @@ struct Replay {
         expectation_failed = true;
       }
     }
+    if (no_config_here && code == kFileNotFound && script.expected_exit != kFileNotFound)
+      HintAtMissingConfig();
     std::fflush(stdout);
     std::fflush(stderr);
     LeaveScratchFolder();
@@ -195,11 +213,16 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "rovos-replay: %s\n", problem.c_str());
       return kCannotStart;
     }
-  } else if (replay.script.config) {
+  } else {
     // One the shell refuses to read, it tells of itself.
     ConfigText here;
     std::string refused;
-    if (CurrentConfig(here, refused) && *replay.script.config != here)
+    const bool read = CurrentConfig(here, refused);
+    // A script that asks for none means to meet the run-time error.
+    const bool none_asked = replay.script.config && !*replay.script.config;
+    replay.no_config_here = read && !here && !none_asked;
+    // Where there is none, the hint at the end tells instead.
+    if (read && replay.script.config && *replay.script.config != here && !replay.no_config_here)
       std::fprintf(stderr,
                    "%s:%d: config.cfg here is not the one the script starts with; "
                    "--scratch runs it with that one\n",
