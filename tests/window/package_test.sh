@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package as a user's machine meets it, never installed onto this
 # one: its layout and control fields, lintian and desktop-file-validate on
-# it, and, unpacked into a scratch root, rovos --version, --help and
+# it, every link of its documents leading to a file installed with them,
+# and, unpacked into a scratch root, rovos --version, --help and
 # rovos --home under Xvfb with HOME and XDG_DATA_HOME in a scratch folder:
 # the folder made with its two files, the cyan desktop, the window's class
 # and icon, a Ctrl+F5 picture in ~/Pictures with its name in the title, and
@@ -35,7 +36,8 @@ for path in usr/bin/rovos usr/bin/rovos-replay usr/share/rovos/LITT.CHR \
     usr/share/applications/rovos.desktop \
     usr/share/icons/hicolor/{32x32,48x48,64x64,128x128,256x256}/apps/rovos.png \
     usr/share/man/man6/rovos.6.gz usr/share/man/man1/rovos-replay.1.gz \
-    usr/share/doc/rovos/{README.md,replay-scripts.md,copyright,changelog.gz} usr/share/doc/rovos/examples/tour.txt; do
+    usr/share/doc/rovos/{README.md,replay-scripts.md,copyright,changelog.gz} \
+    usr/share/doc/rovos/pictures/{desktop.png,tour.gif} usr/share/doc/rovos/examples/{README.md,tour.txt}; do
   grep -q " \./$path\$" "$tmp/contents" || fail "the package holds no /$path"
 done
 outside=$(awk '{ print $6 }' "$tmp/contents" | grep -Ev '^\./(usr/.*)?$')
@@ -59,6 +61,22 @@ echo "ok: lintian reports no error ($(grep -c '^W:' "$tmp/lintian") warnings)"
 
 root=$tmp/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
+step='the links of the documents'
+doc=$root/usr/share/doc/rovos
+links=0
+while IFS= read -r -d '' document; do
+  while IFS= read -r target; do
+    target=${target#](}
+    target=${target%)}
+    [[ $target == *:* || $target == '#'* ]] && continue
+    links=$((links + 1))
+    path=$(realpath -m "$(dirname "$document")/${target%%#*}")
+    [[ $path == "$doc"/* && -f $path ]] ||
+      fail "${document#"$doc"/} links to $target, which is not installed with it"
+  done < <(grep -o '](\([^)]*\))' "$document")
+done < <(find "$doc" -name '*.md' -print0)
+[ $links -gt 0 ] || fail "no document links to another"
+echo "ok: $links links of the installed documents lead to installed files"
 step='desktop-file-validate'
 desktop-file-validate "$root/usr/share/applications/rovos.desktop" || fail "the desktop entry does not validate"
 grep -qx 'Exec=rovos --home' "$root/usr/share/applications/rovos.desktop" || fail "the desktop entry does not run rovos --home"
