@@ -106,7 +106,7 @@ struct Replay {
     std::fprintf(stderr,
                  "rovos-replay: no config.cfg in %s; rovos-replay --scratch runs the script "
                  "anyway, rovos-replay --help tells more\n",
-                 folder.c_str());
+                 ShownName(folder).c_str());
   }
 
   // The shell has exited with code, or the script has ended with the shell
