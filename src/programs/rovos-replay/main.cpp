@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "hosts/scripted/scripted_host.h"
+#include "platform/files/run_files.h"
 #include "platform/files/write_all.h"
 #include "platform/graphics/display.h"
 #include "platform/picture_files/file_sink.h"
@@ -57,6 +58,8 @@ ReplayOptions ReadOptions(int argc, char** argv) {
 // Everything one run needs; the hooks end the process, so it lives for good.
 struct Replay {
   ReplayOptions options;
+  // What the run reads and writes, held apart before it begins.
+  RunFiles files;
   ScriptFile file;
   // What holds for the whole script; its events come from file as they run.
   Script script;
@@ -148,15 +151,28 @@ int main(int argc, char** argv) {
   const std::string& path = replay.options.script;
 
   const std::string shown = ShownName(path);
-  // The tool's own rules, beyond the language: all checked before the shell starts.
-  std::size_t shots = 0;
-  const ScriptFile::Rule rule = [&shots](const ScriptEvent& event) -> std::string {
+  // No output over a file the run needs, or over another output.
+  replay.files.TakeShellFiles();
+  replay.files.TakeScript(path.c_str());
+  if (!replay.options.gif.empty())
+    if (const std::string problem = replay.files.TakeOutput(replay.options.gif.c_str(), "a movie");
+        !problem.empty()) {
+      std::fprintf(stderr, "rovos-replay: %s: %s\n", ShownName(replay.options.gif).c_str(),
+                   problem.c_str());
+      return kCannotStart;
+    }
+  // The tool's own rules, beyond the language: held before the shell starts,
+  // and again as each line runs.
+  const ScriptFile::Rule rule = [shots = std::size_t{0}](const ScriptEvent& event) mutable {
     if (event.kind == ScriptEvent::Kind::kProbe)
-      return "probe belongs to the test suite; rovos-replay has none";
-    if (event.kind != ScriptEvent::Kind::kShot) return {};
+      return std::string("probe belongs to the test suite; rovos-replay has none");
+    if (event.kind != ScriptEvent::Kind::kShot) return std::string();
     if (++shots > kMostShots)
       return "more than " + std::to_string(kMostShots) + " shots in one run";
-    return ShotNameProblem(event.name);
+    if (std::string problem = ShotNameProblem(event.name); !problem.empty()) return problem;
+    const std::string problem =
+        replay.files.Problem(WhereTheUserAsked(event.name).c_str(), "a picture");
+    return problem.empty() ? problem : ShownName(event.name) + ": " + problem;
   };
   ScriptReadError read_error;
   if (!replay.file.Open(path.c_str(), read_error, rule)) {
