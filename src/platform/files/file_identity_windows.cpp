@@ -47,7 +47,8 @@ std::optional<FilePlace> PlaceOf(const char* path) {
   const std::size_t slash = full.find_last_of(L"\\/");
   if (slash == std::wstring::npos || slash + 1 == full.size()) return std::nullopt;
   std::wstring name = full.substr(slash + 1);
-  const std::optional<FileIdentity> folder = Identity(WidePath(Utf8Of(full.substr(0, slash + 1))), 0);
+  const std::optional<FileIdentity> folder =
+      Identity(WidePath(Utf8Of(full.substr(0, slash + 1))), 0);
   if (!folder) return std::nullopt;
   CharUpperBuffW(name.data(), static_cast<DWORD>(name.size()));
   return FilePlace{*folder, Utf8Of(name)};

@@ -17,25 +17,24 @@ constexpr std::size_t kLongestShotName = 200;
 // a drive's colon on Windows (a colon names a file's stream there too).
 constexpr std::string_view kPathSigns[] = {"/", "\\", ":", ".."};
 // Windows opens these as devices whatever follows them after a dot, in any case.
-constexpr std::string_view kDevices[] = {"CON",    "PRN",     "AUX", "NUL", "CONIN$", "CONOUT$"};
+constexpr std::string_view kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
 constexpr std::string_view kNumberedDevices[] = {"COM", "LPT"};
-constexpr std::string_view kDeviceDigits[] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-                                              "\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
+constexpr std::string_view kDeviceDigits[] = {"0", "1", "2", "3",        "4",        "5",       "6",
+                                              "7", "8", "9", "\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
 
 bool SameLetters(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
 bool NamesADevice(std::string_view name) {
-  std::string_view stem = name.substr(0, name.find('.'));
-  while (stem.ends_with(' ')) stem.remove_suffix(1);
+  // A script's word holds no space, which Windows would drop before the dot.
+  const std::string_view stem = name.substr(0, name.find('.'));
   for (const std::string_view device : kDevices)
     if (SameLetters(stem, device)) return true;
   for (const std::string_view device : kNumberedDevices)
     for (const std::string_view digit : kDeviceDigits)
       if (stem.size() == device.size() + digit.size() &&
-          SameLetters(stem.substr(0, device.size()), device) &&
-          stem.substr(device.size()) == digit)
+          SameLetters(stem.substr(0, device.size()), device) && stem.substr(device.size()) == digit)
         return true;
   return false;
 }
