@@ -69,6 +69,10 @@ struct Replay {
   bool expectation_failed = false;
   bool write_failed = false;
   bool unsettled = false;
+  // The shell has started. From now on a new file may take the place of one
+  // the shell let go of (the old config.cfg, saved anew), so a shot's file is
+  // compared with the run's files before, and not again as it runs.
+  bool running = false;
 
   void Report(int line, const std::string& message) {
     std::fflush(stdout);
@@ -162,7 +166,7 @@ int main(int argc, char** argv) {
       return kCannotStart;
     }
   // The tool's own rules, beyond the language: held before the shell starts,
-  // and again as each line runs.
+  // and again as each line runs, but for the files compared, once, before.
   const ScriptFile::Rule rule = [shots = std::size_t{0}](const ScriptEvent& event) mutable {
     if (event.kind == ScriptEvent::Kind::kProbe)
       return std::string("probe belongs to the test suite; rovos-replay has none");
@@ -170,6 +174,7 @@ int main(int argc, char** argv) {
     if (++shots > kMostShots)
       return "more than " + std::to_string(kMostShots) + " shots in one run";
     if (std::string problem = ShotNameProblem(event.name); !problem.empty()) return problem;
+    if (replay.running) return std::string();
     const std::string problem =
         replay.files.Problem(WhereTheUserAsked(event.name).c_str(), "a picture");
     return problem.empty() ? problem : ShownName(event.name) + ": " + problem;
@@ -243,5 +248,6 @@ int main(int argc, char** argv) {
   static ScriptedHost host(replay.file, hooks);
   replay.host = &host;
   UseHost(host);
+  replay.running = true;
   ShellMain();
 }
