@@ -64,6 +64,7 @@ cases=(
   'shot nul.png|s.txt:1: '"$device_rule"
   'shot Com1.png|s.txt:1: '"$device_rule"
   'shot LPT9.page.png|s.txt:1: '"$device_rule"
+  $'shot com\xc2\xb9.png|s.txt:1: '"$device_rule"
   $'wait 5\nshot nul\x01x.png|s.txt:2: '"$name_rule"
   $'shot red\x1b[31m.png|s.txt:1: '"$name_rule"
   "shot $(printf 'n%.0s' {1..197}).png|s.txt:1: a shot's name has at most 200 bytes"

@@ -2,6 +2,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "platform/files/replace_file.h"
 #include "platform/graphics/display.h"
 #include "platform/picture_files/png_writer.h"
@@ -18,12 +21,17 @@ constexpr std::size_t kLongestShotName = 200;
 constexpr std::string_view kPathSigns[] = {"/", "\\", ":", ".."};
 // Windows opens these as devices whatever follows them after a dot, in any case.
 constexpr std::string_view kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
+// COM and LPT with a digit, or with a superscript 1, 2 or 3 (in UTF-8).
 constexpr std::string_view kNumberedDevices[] = {"COM", "LPT"};
-constexpr std::string_view kDeviceDigits[] = {"0", "1", "2", "3",        "4",        "5",       "6",
-                                              "7", "8", "9", "\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
+constexpr std::string_view kSuperscriptDigits[] = {"\xC2\xB9", "\xC2\xB2", "\xC2\xB3"};
 
 bool SameLetters(std::string_view a, std::string_view b) {
   return a.size() == b.size() && strncasecmp(a.data(), b.data(), a.size()) == 0;
+}
+
+bool DeviceNumber(std::string_view text) {
+  if (text.size() == 1) return text[0] >= '0' && text[0] <= '9';
+  return std::ranges::find(kSuperscriptDigits, text) != std::end(kSuperscriptDigits);
 }
 
 bool NamesADevice(std::string_view name) {
@@ -32,10 +40,9 @@ bool NamesADevice(std::string_view name) {
   for (const std::string_view device : kDevices)
     if (SameLetters(stem, device)) return true;
   for (const std::string_view device : kNumberedDevices)
-    for (const std::string_view digit : kDeviceDigits)
-      if (stem.size() == device.size() + digit.size() &&
-          SameLetters(stem.substr(0, device.size()), device) && stem.substr(device.size()) == digit)
-        return true;
+    if (stem.size() > device.size() && SameLetters(stem.substr(0, device.size()), device) &&
+        DeviceNumber(stem.substr(device.size())))
+      return true;
   return false;
 }
 
