@@ -1,8 +1,6 @@
 #include "script/recorder.h"
 
 #include <errno.h>
-#include <strings.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,7 +12,7 @@
 
 #include "platform/files/checked_open.h"
 #include "platform/files/dos_names.h"
-#include "platform/files/file_paths.h"
+#include "platform/files/run_files.h"
 #include "platform/files/write_all.h"
 #include "platform/graphics/display.h"
 #include "platform/mouse_driver/mouse_driver.h"
@@ -115,15 +113,9 @@ void WriteConfig() {
 std::string RecordingPathProblem(const char* path) {
   if (HasControlCharacter(path))
     return "a name with a control character (a line end, a tab, an escape) is not taken";
-  const std::string_view name = std::string_view(path).substr(DirectoryOf(path).size());
-  char config[kDosNameMax];
-  struct stat target, setting;
-  if (strcasecmp(std::string(name).c_str(), "config.cfg") == 0 ||
-      (FindDosName("config.cfg", config) && stat(path, &target) == 0 &&
-       stat(config, &setting) == 0 && target.st_dev == setting.st_dev &&
-       target.st_ino == setting.st_ino))
-    return "config.cfg holds the shell's settings; a recording never replaces it";
-  return {};
+  RunFiles files;
+  files.TakeShellFiles();
+  return files.Problem(path, "a recording");
 }
 
 bool StartRecording(const char* path, bool replace) {

@@ -9,9 +9,9 @@
 #include <string>
 
 // What is wrong with path as a recording, or nothing: a recording never
-// destroys a setting, so config.cfg (in any case, or a name for the same
-// file) is refused, and so is a name with a control character, which would
-// break the script's head.
+// replaces a file the shell reads (run_files.h: config.cfg and LITT.CHR, in
+// any case or by another name of the same file), and a name with a control
+// character, which would break the script's head, is refused.
 std::string RecordingPathProblem(const char* path);
 // Creates the script at path and writes its head: when it was made, the
 // time and date now, and the config.cfg of the current directory. Needs the

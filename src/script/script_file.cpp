@@ -46,6 +46,9 @@ ScriptFile::Read ScriptFile::NextLine(std::string_view& line) {
     do got = read(fd_, buffer_.data(), buffer_.size());
     while (got < 0 && errno == EINTR);
     if (got < 0) return Read::kFailed;
+    // What a file gives once it has grown, shrunk or been written to is not
+    // what was checked.
+    if (version_ && !Unchanged()) return Read::kChanged;
     if (got == 0) {
       // The piece after the last line end is a line too, empty or not.
       ended_ = true;
@@ -68,10 +71,25 @@ ScriptFile::Read ScriptFile::NextLine(std::string_view& line) {
   }
 }
 
+bool ScriptFile::Unchanged() const {
+  struct stat now;
+  if (fstat(fd_, &now) != 0) return false;
+  const struct stat& then = *version_;
+  return now.st_size == then.st_size && now.st_mtime == then.st_mtime &&
+         now.st_ctime == then.st_ctime
+#ifndef _WIN32
+         && now.st_mtim.tv_nsec == then.st_mtim.tv_nsec &&
+         now.st_ctim.tv_nsec == then.st_ctim.tv_nsec
+#endif
+      ;
+}
+
 bool ScriptFile::Open(const char* path, ScriptReadError& error, const Rule& rule,
                       const ScriptLimits& limits) {
   error = {};
   limits_ = limits;
+  rule_ = rule;
+  const Rule check = rule;
   fd_ = OpenHostDescriptor(path, HostOpen::kRead);
   if (fd_ < 0) return false;
   struct stat info;
@@ -81,6 +99,7 @@ bool ScriptFile::Open(const char* path, ScriptReadError& error, const Rule& rule
     return false;
   }
   copy_fd_ = fd_;
+  if (S_ISREG(info.st_mode)) version_ = info;
   if (!S_ISREG(info.st_mode)) {
     copy_fd_ = OpenUnnamedTemporaryFile();
     if (copy_fd_ < 0) {
@@ -104,6 +123,9 @@ bool ScriptFile::Open(const char* path, ScriptReadError& error, const Rule& rule
         error = {line_ + 1,
                  "the script goes on beyond " + std::to_string(limits_.script_bytes) + " bytes"};
         return false;
+      case Read::kChanged:
+        error = {line_ + 1, "the script changed while it was read"};
+        return false;
       default:
         break;
     }
@@ -113,9 +135,9 @@ bool ScriptFile::Open(const char* path, ScriptReadError& error, const Rule& rule
       error = {bad.line, "expected " + bad.expected};
       return false;
     }
-    if (rule)
+    if (check)
       for (const ScriptEvent& event : events)
-        if (std::string problem = rule(event); !problem.empty()) {
+        if (std::string problem = check(event); !problem.empty()) {
           error = {event.line, std::move(problem)};
           return false;
         }
@@ -125,11 +147,21 @@ bool ScriptFile::Open(const char* path, ScriptReadError& error, const Rule& rule
   if (copy_fd_ != fd_) {
     close(fd_);
     fd_ = copy_fd_;
+    struct stat kept;
+    if (fstat(fd_, &kept) != 0) return false;
+    version_ = kept;
   }
   if (lseek(fd_, 0, SEEK_SET) != 0) return false;
   line_ = 0;
   total_ = position_ = length_ = 0;
   ended_ = beyond_limit_ = false;
+  return true;
+}
+
+bool ScriptFile::Allowed() {
+  if (!rule_) return true;
+  for (const ScriptEvent& event : pending_)
+    if (!rule_(event).empty()) return false;
   return true;
 }
 
@@ -140,9 +172,11 @@ const ScriptEvent* ScriptFile::Peek() {
     std::string_view line;
     const Read read = fd_ < 0 ? Read::kEnd : NextLine(line);
     ScriptError bad;
-    if (read == Read::kLine && parser_.Line(line, pending_, bad)) continue;
-    // Changed since it was checked: the run ends at what was read.
-    if (read != Read::kEnd && changed_line_ == 0) changed_line_ = line_ == 0 ? 1 : line_;
+    if (read == Read::kLine && parser_.Line(line, pending_, bad) && Allowed()) continue;
+    // Changed since it was checked: the run ends before the line that differs.
+    if (read != Read::kEnd && changed_line_ == 0)
+      changed_line_ = read == Read::kLine ? line_ : line_ + 1;
+    pending_.clear();
     if (fd_ >= 0) close(fd_);
     fd_ = copy_fd_ = -1;
     if (!appended_) return nullptr;

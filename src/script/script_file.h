@@ -2,8 +2,14 @@
 // and not its size: a first pass reads and checks every line before
 // anything runs, and the run then reads the file again, its events taken a
 // line at a time. A script from a pipe or a device is kept for the run in
-// an unnamed temporary file as the first pass reads it.
+// an unnamed temporary file as the first pass reads it. Each read looks that
+// the file is still as it was taken (its size and times of change), and
+// each line the run reads is held to the tool's rules again: a script that
+// grows, shrinks or is written to meanwhile ends the run where that is seen,
+// before any line read after the change runs.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <cstddef>
 #include <functional>
@@ -29,7 +35,8 @@ struct ScriptReadError {
 class ScriptFile final : public ScriptEvents {
  public:
   // A tool's own rule for an event of a line that parses: what is wrong with
-  // it, or nothing.
+  // it, or nothing. The check and the run each hold the events to a copy of
+  // it made before they begin, so a rule that counts counts each from nothing.
   using Rule = std::function<std::string(const ScriptEvent&)>;
 
   ScriptFile() = default;
@@ -44,7 +51,8 @@ class ScriptFile final : public ScriptEvents {
   const Script& whole() const { return whole_; }
   // An event that follows the last line's.
   void Append(const ScriptEvent& event) { appended_ = event; }
-  // The line where a run found the file no longer as it was checked; 0 when not.
+  // The line where a run found the file no longer as it was checked, or a
+  // line against the rule; 0 when not.
   int changed_line() const { return changed_line_; }
 
   const ScriptEvent* Peek() override;
@@ -52,8 +60,12 @@ class ScriptFile final : public ScriptEvents {
 
  private:
   // The file's lines, one at a time; a line is valid until the next call.
-  enum class Read { kLine, kEnd, kFailed, kLineTooLong, kScriptTooLong };
+  enum class Read { kLine, kEnd, kFailed, kLineTooLong, kScriptTooLong, kChanged };
   Read NextLine(std::string_view& line);
+  // Whether the file read is still the one taken, by size and times of change.
+  bool Unchanged() const;
+  // Whether the events of the line just read keep to the rule.
+  bool Allowed();
 
   int fd_ = -1;
   int line_ = 0;
@@ -66,7 +78,10 @@ class ScriptFile final : public ScriptEvents {
   std::vector<char> buffer_ = std::vector<char>(64 * 1024);
   std::size_t position_ = 0, length_ = 0;
   std::string long_line_;
+  // The file as it was when taken (its copy, once the check made it).
+  std::optional<struct stat> version_;
   Script whole_;
+  Rule rule_;
   // The run's own reading.
   ScriptParser parser_;
   std::vector<ScriptEvent> pending_;

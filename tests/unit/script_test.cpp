@@ -282,9 +282,50 @@ TEST_F(ScriptFiles, TakeTheToolsRulesBeforeAnythingRunsAndTellOfAChangeAfter) {
   ScriptFile changed;
   ASSERT_TRUE(changed.Open(path.c_str(), error));
   Write("wait 1\nshot a.png\nshot\n");
-  const std::vector<ScriptEvent> events = Run(changed);
-  ASSERT_EQ(events.size(), 1u) << "the run ends at the changed line";
-  EXPECT_EQ(changed.changed_line(), 3);
+  EXPECT_TRUE(Run(changed).empty()) << "nothing runs of what was written after the check";
+  EXPECT_EQ(changed.changed_line(), 1);
+}
+
+// A script that grows once the run has begun: what the check read runs, up
+// to the read that finds the file grown, and no line after it.
+TEST_F(ScriptFiles, RunOnlyWhatWasCheckedThoughTheyGrowAsTheyRun) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += "move 1 1\n";
+  Write(text);
+  ScriptFile file;
+  ScriptReadError error;
+  int shots = 0;
+  ASSERT_TRUE(file.Open(path.c_str(), error, [&](const ScriptEvent& event) {
+    shots += event.kind == Kind::kShot;
+    return std::string();
+  }));
+  ASSERT_NE(file.Peek(), nullptr);
+  std::ofstream(path, std::ios::binary | std::ios::app) << "shot ../escape.png\nprobe x\n";
+  const std::vector<ScriptEvent> events = Run(file);
+  const int read = 64 * 1024 / 9;  // the whole lines of the first read
+  EXPECT_EQ(events.size(), std::size_t(read));
+  EXPECT_EQ(file.changed_line(), read + 1);
+  EXPECT_EQ(shots, 0);
+  for (const ScriptEvent& event : events) EXPECT_EQ(event.kind, Kind::kMove);
+}
+
+// The run holds each line to the rule again, with a copy of it of its own:
+// a rule that counts counts the run's lines from nothing.
+TEST_F(ScriptFiles, HoldEveryLineToTheToolsRulesAsItRuns) {
+  Write("wait 1\nshot a.png\nshot b.png\nshot c.png\n");
+  bool running = false;
+  ScriptFile file;
+  ScriptReadError error;
+  ASSERT_TRUE(file.Open(path.c_str(), error,
+                        [&running, shots = 0](const ScriptEvent& event) mutable -> std::string {
+                          if (++shots > 3) return "more than 3 shots";
+                          return running && event.name == "b.png" ? "no b" : "";
+                        }));
+  running = true;
+  const std::vector<ScriptEvent> events = Run(file);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].name, "a.png");
+  EXPECT_EQ(file.changed_line(), 3) << "a line against the rule ends the run there";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // windows_test.sh: a rewrite replaces the old file at once or not at all and
 // leaves no temporary file; a killed writer's leftover goes and a live
 // writer's stays; what Windows refuses ends with DOS's own codes; names are
-// found in any case; paths of any script and length are used.
+// found in any case; paths of any script and length are used; the names of
+// one file are one file, as Windows opens them, and no output of a run
+// shares a file it reads.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,13 +13,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/files/dos_names.h"
 #include "platform/files/file_faults.h"
+#include "platform/files/file_identity.h"
 #include "platform/files/host_file.h"
 #include "platform/files/host_folders.h"
+#include "platform/files/run_files.h"
 #include "platform/files/wide_paths_windows.h"
 #include "platform/textfile.h"
 #include "test_host.h"
@@ -218,6 +223,66 @@ TEST_F(WindowsFiles, PathsOfAnyScriptAndLengthAreUsed) {
   EXPECT_NE(GetFileAttributesW(WidePath(picture).c_str()), INVALID_FILE_ATTRIBUTES);
   fs::current_path(folder);
   fs::remove_all(WidePath(Utf8FromPath(folder / PathFromUtf8(part))), error);
+}
+
+// The short name Windows gives a long one.
+std::string ShortName(const wchar_t* name) {
+  wchar_t short_name[MAX_PATH];
+  const DWORD length = GetShortPathNameW(name, short_name, MAX_PATH);
+  return length == 0 || length >= MAX_PATH ? "" : Utf8Of(short_name);
+}
+
+TEST_F(WindowsFiles, TheNamesOfOneFileAreOneFileAsWindowsOpensIt) {
+  Write("config.cfg", "7\r\n");
+  Write("a long script name.txt", "wait 5\n");
+  ASSERT_TRUE(CreateHardLinkW(L"hard.gif", L"config.cfg", nullptr));
+  const std::optional<FileIdentity> settings = IdentityOf("config.cfg");
+  ASSERT_TRUE(settings);
+  for (const char* name :
+       {"CONFIG.CFG", "config.cfg.", "config.cfg ", "Config.Cfg. .", ".\\config.cfg", "hard.gif"})
+    EXPECT_EQ(IdentityOf(name), settings) << name;
+  const std::string short_name = ShortName(L"a long script name.txt");
+  ASSERT_NE(short_name, "");
+  ASSERT_NE(short_name, "a long script name.txt");
+  EXPECT_EQ(IdentityOf(short_name.c_str()), IdentityOf("a long script name.txt")) << short_name;
+  EXPECT_NE(IdentityOf("a long script name.txt"), settings);
+  EXPECT_FALSE(IdentityOf("NUL")) << "a device is no file of a disk";
+  EXPECT_FALSE(IdentityOf("missing.gif"));
+  // Where a new file would lie, by every spelling of its name.
+  EXPECT_TRUE(PlaceOf("new.gif"));
+  for (const char* name : {"NEW.GIF", "new.gif. ", "nowhere\\..\\new.gif"})
+    EXPECT_EQ(PlaceOf(name), PlaceOf("new.gif")) << name;
+  EXPECT_NE(PlaceOf("new.png"), PlaceOf("new.gif"));
+}
+
+TEST_F(WindowsFiles, NoOutputOfARunSharesAFileItReadsOrWrites) {
+  Write("config.cfg", "7\r\n");
+  Write("LITT.CHR", "a font");
+  Write("a long script name.txt", "wait 5\n");
+  RunFiles files;
+  files.TakeShellFiles();
+  files.TakeScript("a long script name.txt");
+  const std::string settings = "config.cfg holds the shell's settings; a movie never replaces it";
+  const std::string font = "LITT.CHR is the shell's font; a movie never replaces it";
+  const std::string script = "it is the script that runs; a movie never replaces it";
+  const struct {
+    std::string name, problem;
+  } cases[] = {
+      {"config.cfg.", settings},
+      {"CONFIG.CFG ", settings},
+      {"LITT.CHR.", font},
+      {"litt.chr", font},
+      {ShortName(L"a long script name.txt"), script},
+      {"A LONG SCRIPT NAME.TXT.", script},
+      {"movie.gif", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(files.Problem(c.name.c_str(), "a movie"), c.problem) << c.name;
+  EXPECT_EQ(files.TakeOutput("movie.gif", "a movie"), "");
+  EXPECT_EQ(files.Problem("MOVIE.GIF.", "a picture"),
+            "the run writes a movie there; a picture never replaces it");
+  EXPECT_EQ(files.Problem("other.png", "a picture"), "");
+  EXPECT_EQ(Read("config.cfg"), "7\r\n");
 }
 
 TEST(WindowsDosErrors, WindowsErrorsAreDosCodesWhereTheFailureIsTheSame) {

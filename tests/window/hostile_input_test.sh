@@ -44,7 +44,8 @@ made_here() {
 
 # --- Hostile lines: each refused before the shell starts, with exit 121
 # and its line, and nothing made anywhere.
-name_rule='expected shot NAME.png, a plain file name of this folder (no /, no .., no control character)'
+name_rule='expected shot NAME.png, a plain file name of this folder (no / or \, no :, no .., no control character)'
+device_rule="a shot's name may not be a device's (CON, PRN, AUX, NUL, COM1, LPT1, ...)"
 ten_years=$(( (3653 * 86400 * 1000 + 2147483646) / 2147483647 ))
 cases=(
   'shot ../escape.png|s.txt:1: '"$name_rule"
@@ -54,6 +55,16 @@ cases=(
   'shot .png|s.txt:1: '"$name_rule"
   'shot picture.gif|s.txt:1: '"$name_rule"
   'shot picture.PNG|s.txt:1: '"$name_rule"
+  'shot \tmp\x.png|s.txt:1: '"$name_rule"
+  'shot C:\users\esc.png|s.txt:1: '"$name_rule"
+  'shot C:x.png|s.txt:1: '"$name_rule"
+  'shot sub\x.png|s.txt:1: '"$name_rule"
+  'shot x.png:stream.png|s.txt:1: '"$name_rule"
+  'shot CON.png|s.txt:1: '"$device_rule"
+  'shot nul.png|s.txt:1: '"$device_rule"
+  'shot Com1.png|s.txt:1: '"$device_rule"
+  'shot LPT9.page.png|s.txt:1: '"$device_rule"
+  $'shot com\xc2\xb9.png|s.txt:1: '"$device_rule"
   $'wait 5\nshot nul\x01x.png|s.txt:2: '"$name_rule"
   $'shot red\x1b[31m.png|s.txt:1: '"$name_rule"
   "shot $(printf 'n%.0s' {1..197}).png|s.txt:1: a shot's name has at most 200 bytes"
@@ -83,7 +94,34 @@ yes 'wait 2147483647' | head -n "$ten_years" >s.txt
 run "$replay" s.txt
 [ $rc -eq 121 ] && [ "$err" = "s.txt:$ten_years: expected waits of at most ten years in all"$'\n' ] ||
   fail "waits beyond ten years gave $rc, '$err'"
+# Names near a device's are plain names.
+fresh
+printf 'wait 5\nshot console.png\nshot com10.png\nshot nul1.png\n' >s.txt
+run "$replay" s.txt
+[ $rc -eq 0 ] && [ "$(made_here)" = 'com10.png console.png nul1.png ' ] || fail "names near a device's gave $rc, '$err'"
 echo "ok: every hostile line is refused with its line before the shell starts"
+
+# A script that grows once it is checked: its late lines never run, and the
+# run ends where it finds the change, with 121. The run is held still while
+# the lines are added, so that it cannot have ended before.
+fresh
+yes $'move 1 1\nwait 1\nmove 300 200\nwait 1' | head -n 400000 >s.txt
+(exec "$replay" s.txt >"$tmp/out" 2>"$tmp/err" </dev/null) &
+pid=$!
+for _ in $(seq 6000); do
+  grep -qF "$start_message" "$tmp/out" && break
+  sleep 0.01
+done
+kill -STOP "$pid"
+printf 'shot ../escape.png\nprobe x\nshot %s/outside/abs.png\n' "$tmp" >>s.txt
+kill -CONT "$pid"
+wait "$pid"
+rc=$? err=$(cat "$tmp/err")
+[ $rc -eq 121 ] && [[ $err =~ ^s\.txt:[0-9]+:\ the\ script\ changed\ while\ it\ ran\;\ the\ run\ ended\ there$ ]] ||
+  fail "a script that grew as it ran gave $rc, '$err'"
+[ ! -e "$tmp/escape.png" ] && [ -z "$(ls -A "$tmp/outside")" ] && [ -z "$(made_here)" ] ||
+  fail "a script that grew as it ran wrote a picture"
+echo "ok: lines added to a script as it runs are never run"
 
 # A script's name with an escape is shown quoted, never as it is.
 fresh
@@ -145,6 +183,70 @@ wait "$reader" 2>/dev/null
 run "$replay" s.txt --gif /dev/null
 [ $rc -eq 0 ] || fail "--gif /dev/null gave $rc, '$err'"
 echo "ok: the movie is never written through a link, a pipe or a folder"
+
+# --- No output over a file the run reads or keeps, nor over another
+# output: refused before anything runs, with one line naming the file, and
+# every file as it was. Two shots of one name stay allowed.
+settings='config.cfg holds the shell'\''s settings'
+the_font='LITT.CHR is the shell'\''s font'
+cases=(
+  # --gif FILE|script|option|what stderr says
+  'config.cfg|s.txt||config.cfg: '"$settings"'; a movie never replaces it'
+  'CONFIG.CFG|s.txt||CONFIG.CFG: '"$settings"'; a movie never replaces it'
+  'config.cfg|s.txt|--scratch|config.cfg: '"$settings"'; a movie never replaces it'
+  'hard.gif|s.txt||hard.gif: '"$settings"'; a movie never replaces it'
+  'LITT.CHR|s.txt||LITT.CHR: '"$the_font"'; a movie never replaces it'
+  'litt.chr|s.txt|--scratch|litt.chr: '"$the_font"'; a movie never replaces it'
+  'font.gif|s.txt||font.gif: '"$the_font"'; a movie never replaces it'
+  's.txt|s.txt||s.txt: it is the script that runs; a movie never replaces it'
+  's.txt|linked.txt||s.txt: it is the script that runs; a movie never replaces it'
+  'script.gif|s.txt||script.gif: it is the script that runs; a movie never replaces it'
+)
+for c in "${cases[@]}"; do
+  IFS='|' read -r gif script option message <<<"$c"
+  fresh
+  printf 'wait 5\nshot s.png\n' >s.txt
+  ln config.cfg hard.gif
+  ln LITT.CHR font.gif
+  ln s.txt script.gif
+  ln -s s.txt linked.txt
+  run "$replay" "$script" --gif "$gif" $option
+  [ $rc -eq 121 ] && [ "$err" = "rovos-replay: $message"$'\n' ] && [ -z "$out" ] ||
+    fail "--gif $gif $option over $script gave $rc, '$err'"
+  [ "$(cat config.cfg)" = $'3\r' ] && cmp -s LITT.CHR "$font" && [ "$(cat s.txt)" = $'wait 5\nshot s.png' ] &&
+    [ "$(made_here)" = 'font.gif hard.gif linked.txt script.gif ' ] ||
+    fail "--gif $gif $option over $script changed a file, or made '$(made_here)'"
+done
+# A shot over the movie, a file the shell reads or the script; then two
+# shots of one name beside the movie.
+cases=(
+  # script's name|shot|option|what stderr says
+  's.txt|x.png||s.txt:2: x.png: the run writes a movie there; a picture never replaces it'
+  's.txt|x.png|--scratch|s.txt:2: x.png: the run writes a movie there; a picture never replaces it'
+  's.txt|hard.png||s.txt:2: hard.png: '"$settings"'; a picture never replaces it'
+  's.txt|font.png|--scratch|s.txt:2: font.png: '"$the_font"'; a picture never replaces it'
+  's.png|s.png||s.png:2: s.png: it is the script that runs; a picture never replaces it'
+)
+for gif in x.png ./x.png "$tmp/run/x.png"; do
+  for c in "${cases[@]}"; do
+    IFS='|' read -r script shot option message <<<"$c"
+    fresh
+    printf 'wait 5\nshot %s\n' "$shot" >"$script"
+    ln config.cfg hard.png
+    ln LITT.CHR font.png
+    run "$replay" "$script" --gif "$gif" $option
+    [ $rc -eq 121 ] && [ "$err" = "$message"$'\n' ] && [ -z "$out" ] ||
+      fail "shot $shot with --gif $gif $option gave $rc, '$err'"
+    [ "$(cat config.cfg)" = $'3\r' ] && cmp -s LITT.CHR "$font" && [ ! -e x.png ] ||
+      fail "shot $shot with --gif $gif $option changed a file"
+  done
+done
+fresh
+printf 'wait 5\nshot a.png\nwait 5\nshot a.png\n' >s.txt
+run "$replay" s.txt --gif m.gif
+[ $rc -eq 0 ] && [ "$(made_here)" = 'a.png m.gif ' ] && [ "$(head -c 3 m.gif)" = GIF ] ||
+  fail "two shots of one name beside the movie gave $rc, '$err', '$(made_here)'"
+echo "ok: no movie or picture is written over config.cfg, the font, the script or each other"
 
 # --- config.cfg and LITT.CHR that could keep a run waiting or make it read
 # without end: the shell's own answer in place, the same under --scratch.
@@ -213,8 +315,16 @@ for c in "${cases[@]}"; do
   [ $rc -eq 64 ] && [ "$err" = "rovos: cannot record to $shown: ${c#*|}"$'\n' ] ||
     fail "--record ${c%%|*} gave $rc, '$err'"
 done
-[ "$(cat config.cfg)" = $'3\r' ] && [ "$(cat mine.txt)" = 'my notes' ] && [ "$(cat "$tmp/outside/target")" = 'keep me' ] ||
-  fail "a refused recording changed a file"
+# The shell's files by any name, even with --force.
+ln config.cfg hard.txt
+ln LITT.CHR font.txt
+for c in "LITT.CHR|$the_font" "litt.chr|$the_font" "font.txt|$the_font" "hard.txt|$settings"; do
+  run env -u DISPLAY -u WAYLAND_DISPLAY "$rovos" --record "${c%%|*}" --force
+  [ $rc -eq 64 ] && [ "$err" = "rovos: cannot record to ${c%%|*}: ${c#*|}; a recording never replaces it"$'\n' ] ||
+    fail "--record ${c%%|*} --force gave $rc, '$err'"
+done
+[ "$(cat config.cfg)" = $'3\r' ] && [ "$(cat mine.txt)" = 'my notes' ] && [ "$(cat "$tmp/outside/target")" = 'keep me' ] &&
+  cmp -s LITT.CHR "$font" || fail "a refused recording changed a file"
 run env -u DISPLAY -u WAYLAND_DISPLAY "$rovos" --record mine.txt --force
 [ $rc -eq 1 ] && head -n 1 mine.txt | grep -q '^# R.O.V. OS session recorded' || fail "--force did not write over mine.txt: $rc, '$err'"
 # config.cfg a pipe: the recording starts at once, and says so in its head.

@@ -89,6 +89,60 @@ options() {
 }
 run_part "the command line" options
 
+# --- A stranger's names as Windows opens them: no output over config.cfg,
+# the font or the script by a name Windows takes for theirs, and no shot
+# outside the folder, on a drive or on a device; each refused before the run.
+stranger_names() {
+  local dir=$work/names ok=0 c program args shown words code message rc err outside
+  local settings="config.cfg holds the shell's settings" the_font="LITT.CHR is the shell's font"
+  local name_rule='expected shot NAME.png, a plain file name of this folder (no / or \, no :, no .., no control character)'
+  # The folder beside the run's, in Windows' words: \tmp\...\outside on the drive of /.
+  outside=$(tr / '\\' <<<"$dir/outside")
+  local cases=(
+    # program|arguments, between commas|exit code|what stderr says
+    "rovos-replay.exe|s.txt,--gif,config.cfg.|121|rovos-replay: config.cfg.: $settings; a movie never replaces it"
+    "rovos-replay.exe|s.txt,--gif,config.cfg |121|rovos-replay: config.cfg : $settings; a movie never replaces it"
+    "rovos-replay.exe|s.txt,--gif,LITT.CHR.|121|rovos-replay: LITT.CHR.: $the_font; a movie never replaces it"
+    "rovos-replay.exe|s.txt,--gif,S.TXT. .|121|rovos-replay: S.TXT. .: it is the script that runs; a movie never replaces it"
+    "rovos-replay.exe|shot $outside\\x1.png|121|s.txt:2: $name_rule"
+    "rovos-replay.exe|shot Z:$outside\\esc.png|121|s.txt:2: $name_rule"
+    "rovos-replay.exe|shot C:x.png|121|s.txt:2: $name_rule"
+    "rovos-replay.exe|shot sub\\x.png|121|s.txt:2: $name_rule"
+    "rovos-replay.exe|shot CON.png|121|s.txt:2: a shot's name may not be a device's (CON, PRN, AUX, NUL, COM1, LPT1, ...)"
+    "rovos.exe|--record,LITT.CHR.|64|rovos: cannot record to LITT.CHR.: $the_font; a recording never replaces it"
+    "rovos.exe|--record,config.cfg |64|rovos: cannot record to config.cfg : $settings; a recording never replaces it"
+  )
+  for c in "${cases[@]}"; do
+    IFS='|' read -r program args code message <<<"$c"
+    rm -rf "$dir" "$build/wine-prefix/drive_c/x.png"
+    mkdir -p "$dir/outside" "$dir/sub"
+    printf '3\r\n' >"$dir/config.cfg"
+    cp "$build/LITT.CHR" "$dir/LITT.CHR"
+    printf 'wait 5\n' >"$dir/s.txt"
+    # A shot's line goes into the script; the rest are arguments.
+    shown=$args
+    if [[ $args == shot* ]]; then
+      printf '%s\n' "$args" >>"$dir/s.txt"
+      args=s.txt
+    fi
+    IFS=, read -ra words <<<"$args"
+    (cd "$dir" && "$build/wine-run" "$build/$program" "${words[@]}") >/dev/null 2>"$work/crlf-err" </dev/null
+    rc=$?
+    err=$(tr -d '\r' <"$work/crlf-err")
+    if [ $rc -ne "$code" ] || [ "$err" != "$message" ]; then
+      echo "FAIL: $program $shown gave $rc, '$err'" >&2; ok=1; continue
+    fi
+    if [ "$(cat "$dir/config.cfg")" != $'3\r' ] || ! cmp -s "$dir/LITT.CHR" "$build/LITT.CHR" ||
+       [ -n "$(find "$dir/outside" "$dir/sub" -mindepth 1)" ] || [ -e "$build/wine-prefix/drive_c/x.png" ] ||
+       [ "$(cd "$dir" && ls -A | tr '\n' ' ')" != 'LITT.CHR config.cfg outside s.txt sub ' ]; then
+      echo "FAIL: $program $shown wrote a file: $(cd "$dir" && ls -AR)" >&2; ok=1; continue
+    fi
+    echo "ok: $program $shown: refused with $rc"
+  done
+  return $ok
+}
+run_part "a stranger's names as Windows opens them" stranger_names
+
 printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$build/wine-run" "$build/rovos.exe" >"$work/rovos"
 run_part "the journey in rovos.exe's window" bash "$here/journey_test.sh" "$work/rovos" "$build/LITT.CHR"
 run_part "the installer" bash "$here/windows_installer_test.sh" "$build" "$version"

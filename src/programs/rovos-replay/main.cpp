@@ -19,6 +19,7 @@
 
 #include "hosts/scripted/scripted_host.h"
 #include "platform/files/host_folders.h"
+#include "platform/files/run_files.h"
 #include "platform/files/write_all.h"
 #include "platform/graphics/display.h"
 #include "platform/picture_files/file_sink.h"
@@ -60,6 +61,8 @@ ReplayOptions ReadOptions(int argc, char** argv) {
 // Everything one run needs; the hooks end the process, so it lives for good.
 struct Replay {
   ReplayOptions options;
+  // What the run reads and writes, held apart before it begins.
+  RunFiles files;
   ScriptFile file;
   // What holds for the whole script; its events come from file as they run.
   Script script;
@@ -72,6 +75,10 @@ struct Replay {
   // Run without --scratch where there is no config.cfg, so the shell ends
   // in a run-time error that does not tell a newcomer what is missing.
   bool no_config_here = false;
+  // The shell has started. From now on a new file may take the place of one
+  // the shell let go of (the old config.cfg, saved anew), so a shot's file is
+  // compared with the run's files before, and not again as it runs.
+  bool running = false;
 
   void Report(int line, const std::string& message) {
     std::fflush(stdout);
@@ -166,15 +173,29 @@ int main(int argc, char** argv) {
   const std::string& path = replay.options.script;
 
   const std::string shown = ShownName(path);
-  // The tool's own rules, beyond the language: all checked before the shell starts.
-  std::size_t shots = 0;
-  const ScriptFile::Rule rule = [&shots](const ScriptEvent& event) -> std::string {
+  // No output over a file the run needs, or over another output.
+  replay.files.TakeShellFiles();
+  replay.files.TakeScript(path.c_str());
+  if (!replay.options.gif.empty())
+    if (const std::string problem = replay.files.TakeOutput(replay.options.gif.c_str(), "a movie");
+        !problem.empty()) {
+      std::fprintf(stderr, "rovos-replay: %s: %s\n", ShownName(replay.options.gif).c_str(),
+                   problem.c_str());
+      return kCannotStart;
+    }
+  // The tool's own rules, beyond the language: held before the shell starts,
+  // and again as each line runs, but for the files compared, once, before.
+  const ScriptFile::Rule rule = [shots = std::size_t{0}](const ScriptEvent& event) mutable {
     if (event.kind == ScriptEvent::Kind::kProbe)
-      return "probe belongs to the test suite; rovos-replay has none";
-    if (event.kind != ScriptEvent::Kind::kShot) return {};
+      return std::string("probe belongs to the test suite; rovos-replay has none");
+    if (event.kind != ScriptEvent::Kind::kShot) return std::string();
     if (++shots > kMostShots)
       return "more than " + std::to_string(kMostShots) + " shots in one run";
-    return ShotNameProblem(event.name);
+    if (std::string problem = ShotNameProblem(event.name); !problem.empty()) return problem;
+    if (replay.running) return std::string();
+    const std::string problem =
+        replay.files.Problem(WhereTheUserAsked(event.name).c_str(), "a picture");
+    return problem.empty() ? problem : ShownName(event.name) + ": " + problem;
   };
   ScriptReadError read_error;
   if (!replay.file.Open(path.c_str(), read_error, rule)) {
@@ -250,5 +271,6 @@ int main(int argc, char** argv) {
   static ScriptedHost host(replay.file, hooks);
   replay.host = &host;
   UseHost(host);
+  replay.running = true;
   ShellMain();
 }

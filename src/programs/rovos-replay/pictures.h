@@ -13,7 +13,9 @@
 inline constexpr std::size_t kMostShots = 9999;
 
 // What is wrong with a shot's name, or nothing: it is a plain file name of
-// this folder (no '/', no "..", no control character), ending in .png.
+// this folder on every system, so that a script means the same everywhere
+// (no / or \, no :, no .., no control character, no Windows device
+// such as CON or COM1), ending in .png.
 std::string ShotNameProblem(std::string_view name);
 
 // Writes the picture to a temporary file beside path, then renames it over

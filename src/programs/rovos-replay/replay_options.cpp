@@ -59,9 +59,10 @@ std::string ReplayUsageText() {
          "Options take their value as --scale=N too, before or after SCRIPT; -- ends them.\n"
          "\n"
          "Exit codes: the shell's own, or 120 when an expectation failed, 121 for a\n"
-         "script that cannot be read or has a bad line or a --gif FILE that cannot be\n"
-         "made, 122 when a picture or movie cannot be written, 124 when the shell did\n"
-         "not settle, 64 for a bad option.\n";
+         "script that cannot be read, has a bad line or changed while it ran, a --gif\n"
+         "FILE that cannot be made, or an output over a file the run reads or writes,\n"
+         "122 when a picture or movie cannot be written, 124 when the shell did not\n"
+         "settle, 64 for a bad option.\n";
 }
 
 std::string ReplayVersionText() {
