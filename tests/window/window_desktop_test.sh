@@ -198,7 +198,7 @@ if [ -n "$once" ] && [ "$system" = x11 ]; then
   await test -s "$home/Obrázky/rovos-0001.png" || fail "no picture in ~/Obrázky: $(find "$home" -name '*.png')"
   [ ! -e "$home/Pictures" ] || fail "an English ~/Pictures was made"
   title() { xdotool getwindowname "$wid" 2>/dev/null; }
-  titled() { [ "$(title)" = "R.O.V. OS BETA1 - saved ~/Obrázky/rovos-0001.png" ]; }
+  titled() { [ "$(title)" = "R.O.V. OS BETA1 - saved rovos-0001.png in ~/Obrázky" ]; }
   await titled || fail "the title is '$(title)'"
   echo "ok: Ctrl+F5 saves into ~/Obrázky and the title says so"
 fi

@@ -106,6 +106,31 @@ void SkipUnreachableWayland() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
 }
 
+// The value of a variable naming a display, or null when it names none.
+const char* DisplayVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0' ? value : nullptr;
+}
+
+// Why no window opens, in one line beside the graphics error: a terminal
+// with no display tells nothing else. error is SDL's reason, told only for
+// drivers the user chose: for its own choice SDL names none.
+void TellNoDisplay(const char* error) {
+  if (std::getenv("SDL_VIDEODRIVER") != nullptr) {
+    std::fprintf(stderr, "rovos: no display: %s\n", error != nullptr ? error : "no reason given");
+    return;
+  }
+  const char* x11 = DisplayVariable("DISPLAY");
+  const char* wayland = DisplayVariable("WAYLAND_DISPLAY");
+  if (x11 == nullptr && wayland == nullptr) {
+    std::fprintf(stderr, "rovos: no display found: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+    return;
+  }
+  std::fprintf(stderr, "rovos: cannot open the display at %s%s%s%s%s\n", x11 ? "DISPLAY=" : "",
+               x11 ? x11 : "", x11 && wayland ? " or " : "", wayland ? "WAYLAND_DISPLAY=" : "",
+               wayland ? wayland : "");
+}
+
 class SdlHost final : public Host {
  public:
   SdlHost() {
@@ -148,13 +173,12 @@ class SdlHost final : public Host {
     // before it closes its connections, where the error shows.
     PassOverWakeupsOfAGoneWindow();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      // No display at all is told by the graphics error alone.
-      if (std::getenv("SDL_VIDEODRIVER") != nullptr)
-        std::fprintf(stderr, "rovos: no display: %s\n", SdlError());
+      TellNoDisplay(SdlError());
       return false;
     }
     if (InvisibleDisplayNotAskedFor()) {
       Close();
+      TellNoDisplay(nullptr);
       return false;
     }
     window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
