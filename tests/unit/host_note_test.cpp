@@ -1,5 +1,5 @@
-// The window's note after a saved picture or movie: the folder named too,
-// shortened to fit the title, and the box it is drawn in over the border in
+// The window's note after a saved picture or movie: the file's name first,
+// then its folder, shortened to fit the title, and the box it is drawn in over the border in
 // full screen.
 #include "hosts/window/host_note.h"
 
@@ -10,7 +10,7 @@
 
 namespace {
 
-TEST(HostNote, NamesTheFolderWithTheHomeShortenedAndCutsTheStartOfALongPath) {
+TEST(HostNote, NamesTheFileThenItsFolderWithTheHomeShortenedAndCutsTheFoldersStart) {
   const std::string deep = "/home/u/" + std::string(200, 'd') + "/rovos-0001.png";
   const struct {
     std::string path;
@@ -18,11 +18,15 @@ TEST(HostNote, NamesTheFolderWithTheHomeShortenedAndCutsTheStartOfALongPath) {
     std::size_t size;
     std::string expected;
   } cases[] = {
-      {"/home/u/Obrazky/rovos-0001.png", "/home/u", 128, "saved ~/Obrazky/rovos-0001.png"},
-      {"/home/user2/rovos-0001.png", "/home/u", 128, "saved /home/user2/rovos-0001.png"},
-      {"/srv/p/rovos-0001.png", nullptr, 128, "saved /srv/p/rovos-0001.png"},
-      {"rovos-0001.png", "/home/u", 128, "saved /run/here/rovos-0001.png"},
-      {deep, "/home/u", 40, "saved ...ddddddddddddddd/rovos-0001.png"},
+      {"/home/u/Obrazky/rovos-0001.png", "/home/u", 128, "saved rovos-0001.png in ~/Obrazky"},
+      {"/home/u/rovos-0001.png", "/home/u", 128, "saved rovos-0001.png in ~"},
+      {"/home/user2/rovos-0001.png", "/home/u", 128, "saved rovos-0001.png in /home/user2"},
+      {"/srv/p/rovos-0001.png", nullptr, 128, "saved rovos-0001.png in /srv/p"},
+      {"/rovos-0001.png", nullptr, 128, "saved rovos-0001.png in /"},
+      {"rovos-0001.png", "/home/u", 128, "saved rovos-0001.png in /run/here"},
+      {deep, "/home/u", 40, "saved rovos-0001.png in ...dddddddddddd"},
+      // No room for a folder: the name alone.
+      {deep, "/home/u", 26, "saved rovos-0001.png"},
   };
   for (const auto& c : cases) {
     std::vector<char> out(c.size, 'x');
@@ -33,15 +37,19 @@ TEST(HostNote, NamesTheFolderWithTheHomeShortenedAndCutsTheStartOfALongPath) {
 }
 
 // On Windows the folder and the path are Windows' own: a drive's path is
-// absolute, and a relative name joins the folder with its own separator.
+// absolute, a relative name joins the folder with its own separator, and a
+// path joined with either separator names its folder with Windows' own.
 TEST(HostNote, NamesAWindowsFolderWithItsOwnSeparator) {
   const struct {
     std::string path;
     std::string expected;
   } cases[] = {
-      {"rovos-0001.png", "saved Z:\\tmp\\run\\rovos-0001.png"},
-      {"C:\\Users\\u\\Pictures\\rovos-0001.png", "saved C:\\Users\\u\\Pictures\\rovos-0001.png"},
-      {"\\\\server\\share\\rovos-0001.png", "saved \\\\server\\share\\rovos-0001.png"},
+      {"rovos-0001.png", "saved rovos-0001.png in Z:\\tmp\\run"},
+      {"sub\\rovos-0001.png", "saved rovos-0001.png in Z:\\tmp\\run\\sub"},
+      {"C:\\Users\\u\\Pictures\\rovos-0001.png", "saved rovos-0001.png in C:\\Users\\u\\Pictures"},
+      {"C:\\Users\\u\\Pictures/rovos-0001.png", "saved rovos-0001.png in C:\\Users\\u\\Pictures"},
+      {"C:\\rovos-0001.png", "saved rovos-0001.png in C:\\"},
+      {"\\\\server\\share\\rovos-0001.png", "saved rovos-0001.png in \\\\server\\share"},
   };
   for (const auto& c : cases) {
     char out[128];
@@ -69,12 +77,13 @@ bool WholeUtf8(const std::string& text) {
 
 TEST(HostNote, ACutNeverSplitsACharacterAndKeepsTheFilesName) {
   const std::string path = "/p/\xc3\xa1\xc3\xa1\xc3\xa1\xc3\xa1\xc3\xa1/rovos-0001.png";
-  for (std::size_t size = 26; size <= 40; ++size) {
+  for (std::size_t size = 22; size <= 45; ++size) {
     std::vector<char> out(size);
     NoteNamingFile(out.data(), out.size(), "saved", path, nullptr, "");
     const std::string note = out.data();
     EXPECT_TRUE(WholeUtf8(note)) << size;
-    EXPECT_TRUE(note.ends_with("/rovos-0001.png")) << note;
+    EXPECT_TRUE(note == "saved rovos-0001.png" || note.starts_with("saved rovos-0001.png in "))
+        << note;
     EXPECT_LT(note.size(), size);
   }
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real rovos started from a terminal as a user starts it, with no
-# display: the graphics error without one, the options' answers and errors
+# display: the graphics error and why without one, the options' answers and errors
 # before any window is tried, and the hint after a missing config.cfg.
 #
 #   command_line_test.sh ROVOS VERSION ROVOS-REPLAY
@@ -18,13 +18,14 @@ graphics_error='BGI Error: Graphics not initialized (use InitGraph)'
 
 # Runs rovos in folder $1 with the arguments after it, with no display of
 # any kind, as from a console or an ssh session (which may have no
-# XDG_RUNTIME_DIR either); a program that never ends is stopped after 30 s
-# (exit code 124).
+# XDG_RUNTIME_DIR either), in the environment $session besides; a program
+# that never ends is stopped after 30 s (exit code 124).
+session=()
 run() {
   local folder=$1
   shift
   (cd "$folder" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR \
-    timeout 30 "$rovos" "$@") \
+    "${session[@]}" timeout 30 "$rovos" "$@") \
     >"$tmp/out" 2>"$tmp/err" </dev/null
   rc=$?
   out=$(cat "$tmp/out"; echo x) err=$(cat "$tmp/err"; echo x)
@@ -34,13 +35,30 @@ run() {
 mkdir "$tmp/ready" "$tmp/empty"
 printf '3\r\n' >"$tmp/ready/config.cfg"
 
-# --- No display: the graphics error and exit code 1, at once.
-run "$tmp/ready"
-[ $rc -ne 124 ] || fail "without a display rovos did not end"
-[ $rc -eq 1 ] || fail "without a display the exit code is $rc, not 1"
-[ "$out" = "$start_message$graphics_error"$'\n' ] || fail "without a display stdout is not the start message and the graphics error"
-[ -z "$err" ] || fail "without a display stderr has '$err' besides the graphics error"
-echo "ok: no display gives the graphics error and exit code 1, and nothing from the libraries"
+# --- No display: the graphics error and exit code 1, at once, and one line
+# on stderr saying why, nothing from the libraries: from a console or ssh, from
+# a desktop's terminal where DISPLAY was unset (its XDG_RUNTIME_DIR kept), and
+# with a display named that does not answer.
+mkdir -m 700 "$tmp/xdg"
+no_display='rovos: no display found: neither DISPLAY nor WAYLAND_DISPLAY is set'
+no_display_cases=(
+  "|$no_display"
+  "XDG_RUNTIME_DIR=$tmp/xdg|$no_display"
+  "DISPLAY=:4095|rovos: cannot open the display at DISPLAY=:4095"
+  "XDG_RUNTIME_DIR=$tmp/xdg WAYLAND_DISPLAY=nowhere|rovos: cannot open the display at WAYLAND_DISPLAY=nowhere"
+)
+for case in "${no_display_cases[@]}"; do
+  read -r -a session <<<"${case%%|*}"
+  expected=${case#*|}
+  run "$tmp/ready"
+  [ $rc -ne 124 ] || fail "without a display (${session[*]}) rovos did not end"
+  [ $rc -eq 1 ] || fail "without a display (${session[*]}) the exit code is $rc, not 1"
+  [ "$out" = "$start_message$graphics_error"$'\n' ] ||
+    fail "without a display (${session[*]}) stdout is not the start message and the graphics error"
+  [ "$err" = "$expected"$'\n' ] || fail "without a display (${session[*]}) stderr is '$err'"
+done
+session=()
+echo "ok: no display gives the graphics error, exit code 1 and one line saying why, ${#no_display_cases[@]} ways"
 
 # --- A recording made without a display still replays.
 run "$tmp/ready" --record "$tmp/nowindow.txt"

@@ -138,8 +138,8 @@ wine_run=$(printf 'Z:%s' "$tmp/run" | tr / '\\')
 seen_title=
 titled() {
   seen_title=$(title)
-  [ "$seen_title" = "R.O.V. OS BETA1 - saved $tmp/run/rovos-0002.png" ] ||
-    [ "$seen_title" = "R.O.V. OS BETA1 - saved $wine_run\\rovos-0002.png" ]
+  [ "$seen_title" = "R.O.V. OS BETA1 - saved rovos-0002.png in $tmp/run" ] ||
+    [ "$seen_title" = "R.O.V. OS BETA1 - saved rovos-0002.png in $wine_run" ]
 }
 await titled || fail "the title is '$seen_title', not the saved picture's name"
 await eval '[ "$(title)" = "R.O.V. OS BETA1" ]' || fail "the title kept '$(title)'"

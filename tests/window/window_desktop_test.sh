@@ -8,7 +8,7 @@
 # holds what happens once: a saved picture's note in full screen, beside the
 # picture and never in it; on X11 a --scale that does not fit, a window
 # refused below 640x480, a maximised window, and the pictures folder of a
-# localised user-dirs.dirs.
+# localised user-dirs.dirs; on Wayland the compositor's end.
 #
 #   window_desktop_test.sh ROVOS LITT.CHR FIND_PICTURE x11|wayland WxH [once]
 #
@@ -198,12 +198,23 @@ if [ -n "$once" ] && [ "$system" = x11 ]; then
   await test -s "$home/Obrázky/rovos-0001.png" || fail "no picture in ~/Obrázky: $(find "$home" -name '*.png')"
   [ ! -e "$home/Pictures" ] || fail "an English ~/Pictures was made"
   title() { xdotool getwindowname "$wid" 2>/dev/null; }
-  titled() { [ "$(title)" = "R.O.V. OS BETA1 - saved ~/Obrázky/rovos-0001.png" ]; }
+  titled() { [ "$(title)" = "R.O.V. OS BETA1 - saved rovos-0001.png in ~/Obrázky" ]; }
   await titled || fail "the title is '$(title)'"
   echo "ok: Ctrl+F5 saves into ~/Obrázky and the title says so"
 fi
 
-step='SIGTERM'
-kill -TERM "$rovos_pid"
-expect_exit 143 SIGTERM
-echo "ok: rovos ended with 143"
+if [ -n "$once" ] && [ "$system" = wayland ]; then
+  # --- The compositor gone: a lost display is no shut-down, and says so.
+  step='the compositor ended'
+  kill -TERM "${client_pids[-1]}"
+  expect_exit 1 'the end of the compositor'
+  [ "$(cat "$tmp/err")" = "rovos: the display's connection was lost" ] || fail "stderr is '$(cat "$tmp/err")'"
+  echo "ok: rovos ended with 1 and one line when its display went"
+fi
+
+if [ -n "$rovos_pid" ]; then
+  step='SIGTERM'
+  kill -TERM "$rovos_pid"
+  expect_exit 143 SIGTERM
+  echo "ok: rovos ended with 143"
+fi

@@ -47,7 +47,7 @@ await early_in_a_minute || fail "the clock stayed late in the minute"
 rests=(200 150 320 240 500 300 120 400)
 before_start=$(now_cs)
 xdotool key ctrl+shift+F5
-await titled "R.O.V. OS BETA1 - recording $tmp/run/rovos-0002.gif" || fail "the title is '$(title)'"
+await titled "R.O.V. OS BETA1 - recording rovos-0002.gif in $tmp/run" || fail "the title is '$(title)'"
 after_start=$(now_cs)
 i=0
 while [ $i -lt ${#rests[@]} ]; do
@@ -59,7 +59,7 @@ while [ $i -lt ${#rests[@]} ]; do
 done
 before_stop=$(now_cs)
 xdotool key ctrl+shift+F5
-await titled "R.O.V. OS BETA1 - saved $tmp/run/rovos-0002.gif" || fail "after the stop the title is '$(title)'"
+await titled "R.O.V. OS BETA1 - saved rovos-0002.gif in $tmp/run" || fail "after the stop the title is '$(title)'"
 after_stop=$(now_cs)
 xdotool key ctrl+F5
 await test -s "$tmp/run/rovos-0003.png" || fail "Ctrl+F5 after the movie saved no rovos-0003.png"
@@ -102,7 +102,7 @@ expect_exit 143 SIGTERM
 rovos_pid=$! wid=''
 await shows 100 100 00AAAA 300 470 AAAAAA || fail "no cyan desktop; last seen: ${seen:-no window}"
 xdotool key ctrl+shift+F5
-await titled "R.O.V. OS BETA1 - recording $tmp/run/rovos-0004.gif" || fail "the title is '$(title)'"
+await titled "R.O.V. OS BETA1 - recording rovos-0004.gif in $tmp/run" || fail "the title is '$(title)'"
 # Each move a new picture for the movie, once the shell has drawn it.
 stopped() { [ -s "$tmp/err" ]; }
 for _ in $(seq 100); do
@@ -113,7 +113,7 @@ for _ in $(seq 100); do
   await pointer_at 620 420 || stopped || fail "the pointer is not drawn at (620, 420); last seen: $seen"
 done
 await stopped || fail "the movie went on writing beyond the limit"
-await titled "R.O.V. OS BETA1 - cannot save $tmp/run/rovos-0004.gif" || fail "the title says '$(title)'"
+await titled "R.O.V. OS BETA1 - cannot save rovos-0004.gif in $tmp/run" || fail "the title says '$(title)'"
 [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "more than one line on stderr"
 grep -q '^rovos: the recording of rovos-0004.gif stopped: .*File too large$' "$tmp/err" ||
   fail "stderr says: $(cat "$tmp/err")"
@@ -136,7 +136,7 @@ step='a killed movie'
 start_rovos
 await shows 100 100 00AAAA 300 470 AAAAAA || fail "no cyan desktop; last seen: ${seen:-no window}"
 xdotool key ctrl+shift+F5
-await titled "R.O.V. OS BETA1 - recording $tmp/run/rovos-0005.gif" || fail "the title is '$(title)'"
+await titled "R.O.V. OS BETA1 - recording rovos-0005.gif in $tmp/run" || fail "the title is '$(title)'"
 # The pointer keeps moving; the kill comes as soon as giflib finds a few
 # frames in the file being written, while more are on their way.
 wanted=$((2 + RANDOM % 4)) frames=0
@@ -165,9 +165,9 @@ step='a disk full before the first frame'
 rovos_pid=$! wid=''
 await shows 100 100 00AAAA 300 470 AAAAAA || fail "no cyan desktop; last seen: ${seen:-no window}"
 xdotool key ctrl+shift+F5
-await titled "R.O.V. OS BETA1 - recording $tmp/run/rovos-0006.gif" || fail "the title is '$(title)'"
+await titled "R.O.V. OS BETA1 - recording rovos-0006.gif in $tmp/run" || fail "the title is '$(title)'"
 xdotool key ctrl+shift+F5
-await titled "R.O.V. OS BETA1 - cannot save $tmp/run/rovos-0006.gif" || fail "the title says '$(title)'"
+await titled "R.O.V. OS BETA1 - cannot save rovos-0006.gif in $tmp/run" || fail "the title says '$(title)'"
 grep -q '^rovos: the recording of rovos-0006.gif stopped: .*File too large$' "$tmp/err" ||
   fail "stderr says: $(cat "$tmp/err")"
 [ ! -e "$tmp/run/rovos-0006.gif" ] || fail "a movie without a frame left $(wc -c <"$tmp/run/rovos-0006.gif") bytes"

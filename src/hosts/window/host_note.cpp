@@ -10,6 +10,7 @@
 namespace {
 
 constexpr char kCut[] = "...";
+constexpr char kIn[] = " in ";
 constexpr int kGlyph = 8;
 constexpr int kMargin = 4;
 
@@ -17,26 +18,41 @@ constexpr int kMargin = 4;
 
 void NoteNamingFile(char* out, std::size_t size, const char* prefix, const std::string& path,
                     const char* home, const std::string& folder_of_relative) {
-  std::string named = path;
   // A Windows path (C:\..., \\server\...) is absolute too, and a Windows
   // folder is joined with its own separator.
   const bool absolute = path.starts_with('/') || path.starts_with('\\') ||
                         (path.size() > 2 && path[1] == ':' && (path[2] == '\\' || path[2] == '/'));
   const bool windows_folder = folder_of_relative.find('\\') != std::string::npos;
+  std::string full = path;
   if (!absolute && !folder_of_relative.empty())
-    named.insert(0, folder_of_relative + (windows_folder ? '\\' : '/'));
+    full.insert(0, folder_of_relative + (windows_folder ? '\\' : '/'));
+  // The file's name first, so that a title cut short by the window manager
+  // still shows it; its folder after it, without a separator of its own.
+  const std::size_t last = full.find_last_of("/\\");
+  const std::string name = last == std::string::npos ? full : full.substr(last + 1);
+  std::string folder = last == std::string::npos ? std::string() : full.substr(0, last);
+  // The root, or a drive's: its separator is all of it.
+  if (last != std::string::npos && (folder.empty() || folder.ends_with(':'))) folder += full[last];
   const std::size_t home_length = home != nullptr ? std::strlen(home) : 0;
-  if (home_length > 1 && named.starts_with(home) && named.size() > home_length &&
-      named[home_length] == '/')
-    named.replace(0, home_length, "~");
+  if (home_length > 1 && folder.starts_with(home) &&
+      (folder.size() == home_length || folder[home_length] == '/'))
+    folder.replace(0, home_length, "~");
   const std::size_t room = size - 1 - std::min(size - 1, std::strlen(prefix) + 1);
-  if (named.size() > room && room > sizeof kCut) {
-    // The end is kept, from a whole UTF-8 character on.
-    std::size_t from = named.size() - (room - (sizeof kCut - 1));
-    while (from < named.size() && (uint8_t(named[from]) & 0xC0) == 0x80) ++from;
-    named.replace(0, from, kCut);
+  const std::size_t folder_room = room - std::min(room, name.size() + sizeof kIn - 1);
+  if (folder.size() > folder_room) {
+    if (folder_room > sizeof kCut) {
+      // The end is kept, from a whole UTF-8 character on.
+      std::size_t from = folder.size() - (folder_room - (sizeof kCut - 1));
+      while (from < folder.size() && (uint8_t(folder[from]) & 0xC0) == 0x80) ++from;
+      folder.replace(0, from, kCut);
+    } else {
+      folder.clear();
+    }
   }
-  std::snprintf(out, size, "%s %s", prefix, named.c_str());
+  if (folder.empty())
+    std::snprintf(out, size, "%s %s", prefix, name.c_str());
+  else
+    std::snprintf(out, size, "%s %s%s%s", prefix, name.c_str(), kIn, folder.c_str());
 }
 
 ChangedRect PlaceNoteBox(int width, int height, const PicturePlacement& at, std::size_t length) {

@@ -9,9 +9,10 @@
 
 #include "hosts/window/scaled_picture.h"
 
-// Writes "prefix path" into out, path with home shortened to ~; when it does
-// not fit, the path loses its start to "...", so that the file's name, at its
-// end, stays whole. A relative path is named from folder_of_relative.
+// Writes "prefix NAME in FOLDER" into out: the file's name first, then its
+// folder, with home shortened to ~; when it does not fit, the folder loses
+// its start to "...", or goes altogether, so that the name stays whole. A
+// relative path is named from folder_of_relative.
 void NoteNamingFile(char* out, std::size_t size, const char* prefix, const std::string& path,
                     const char* home, const std::string& folder_of_relative);
 

@@ -12,13 +12,19 @@
 namespace {
 
 constexpr int kLastNumber = 9999;
+// A path is joined with the system's own separator, as its folder is named.
+#ifdef _WIN32
+constexpr char kSeparator[] = "\\";
+#else
+constexpr char kSeparator[] = "/";
+#endif
 // Every kind of file that takes a number.
 constexpr const char* kNumberedExtensions[] = {"png", "gif"};
 
 void PathOf(const std::string& folder, int n, const char* extension,
             char (&path)[kNumberedPathSize]) {
-  std::snprintf(path, sizeof path, "%s%srovos-%04d.%s", folder.c_str(), folder.empty() ? "" : "/",
-                n, extension);
+  std::snprintf(path, sizeof path, "%s%srovos-%04d.%s", folder.c_str(),
+                folder.empty() ? "" : kSeparator, n, extension);
 }
 
 bool NumberTaken(const std::string& folder, int n) {

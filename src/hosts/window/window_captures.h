@@ -44,8 +44,8 @@ class WindowCaptures {
 
  private:
   const char* Note(uint64_t now);
-  // "R.O.V. OS BETA1 - what path" into out, the path with its folder,
-  // shortened to fit.
+  // "R.O.V. OS BETA1 - what NAME in FOLDER" into out, the folder shortened
+  // to fit.
   static void NoteFile(char* out, std::size_t size, const char* what, const char* path);
   static void StopMovieAtEnd(std::optional<int> exit_code);
 

@@ -2,6 +2,7 @@
 #include "hosts/window/window_host.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+#include <wayland-client.h>
 
 #include <algorithm>
 #include <atomic>
@@ -44,6 +46,8 @@ constexpr uint64_t kPumpIntervalMicros = 1000;
 constexpr int kCallsPerClockLook = 8;
 // No blocking call lasts longer than this, so a signal is acted on promptly.
 constexpr uint64_t kLongestBlockMicros = 100'000;
+// A display whose connection was lost ends the program as none at all does.
+constexpr int kDisplayLost = 1;
 // Reports of the pointer after a change of mode are the change's until the
 // warp's own report, for so many reports at most.
 constexpr int kMostReportsBeforeWarp = 4;
@@ -106,6 +110,31 @@ void SkipUnreachableWayland() {
   SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,kmsdrm");
 }
 
+// The value of a variable naming a display, or null when it names none.
+const char* DisplayVariable(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr && value[0] != '\0' ? value : nullptr;
+}
+
+// Why no window opens, in one line beside the graphics error: a terminal
+// with no display tells nothing else. error is SDL's reason, told only for
+// drivers the user chose: for its own choice SDL names none.
+void TellNoDisplay(const char* error) {
+  if (std::getenv("SDL_VIDEODRIVER") != nullptr) {
+    std::fprintf(stderr, "rovos: no display: %s\n", error != nullptr ? error : "no reason given");
+    return;
+  }
+  const char* x11 = DisplayVariable("DISPLAY");
+  const char* wayland = DisplayVariable("WAYLAND_DISPLAY");
+  if (x11 == nullptr && wayland == nullptr) {
+    std::fprintf(stderr, "rovos: no display found: neither DISPLAY nor WAYLAND_DISPLAY is set\n");
+    return;
+  }
+  std::fprintf(stderr, "rovos: cannot open the display at %s%s%s%s%s\n", x11 ? "DISPLAY=" : "",
+               x11 ? x11 : "", x11 && wayland ? " or " : "", wayland ? "WAYLAND_DISPLAY=" : "",
+               wayland ? wayland : "");
+}
+
 class SdlHost final : public Host {
  public:
   SdlHost() {
@@ -148,13 +177,12 @@ class SdlHost final : public Host {
     // before it closes its connections, where the error shows.
     PassOverWakeupsOfAGoneWindow();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-      // No display at all is told by the graphics error alone.
-      if (std::getenv("SDL_VIDEODRIVER") != nullptr)
-        std::fprintf(stderr, "rovos: no display: %s\n", SdlError());
+      TellNoDisplay(SdlError());
       return false;
     }
     if (InvisibleDisplayNotAskedFor()) {
       Close();
+      TellNoDisplay(nullptr);
       return false;
     }
     window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -618,6 +646,22 @@ class SdlHost final : public Host {
     h.warp_pending = true;
   }
 
+  static bool OnWayland() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "wayland") == 0;
+  }
+
+  // Whether the window system has ended the connection: on Wayland the
+  // connection holds the error that ended it. X11 ends the program itself.
+  bool DisplayLost() {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window_ != nullptr && SDL_GetWindowWMInfo(window_, &info) == SDL_TRUE &&
+        info.subsystem == SDL_SYSWM_WAYLAND && info.info.wl.display != nullptr)
+      return wl_display_get_error(info.info.wl.display) != 0;
+    return false;
+  }
+
   static bool CanWarp() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver != nullptr && std::strcmp(driver, "x11") == 0;
@@ -679,6 +723,11 @@ class SdlHost final : public Host {
   void HandleEvent(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
+        // SDL tells a lost connection to the display as a request to quit.
+        if (DisplayLost()) {
+          std::fprintf(stderr, "rovos: the display's connection was lost\n");
+          Quit(kDisplayLost);
+        }
         Quit(0);
       case SDL_MOUSEMOTION:
         ReportPointer(e.motion.x, e.motion.y);
@@ -694,10 +743,20 @@ class SdlHost final : public Host {
       case SDL_KEYDOWN:
         if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
             (e.key.keysym.mod & KMOD_ALT) && !e.key.repeat) {
-          bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+          const uint32_t flags = SDL_GetWindowFlags(window_);
+          const bool full = flags & SDL_WINDOW_FULLSCREEN_DESKTOP;
           // Drawn anew, and the pointer warped, once the window has its new size.
           if (!full) SDL_GetWindowSize(window_, &windowed_w_, &windowed_h_);
           HoldPointerThroughChange(full ? ChangeTo::kWindow : ChangeTo::kFullScreen);
+          // On Wayland, SDL 2.26 with its drawn frame (libdecor) sizes a
+          // window going from full screen straight back to maximised without
+          // its title bar, and the compositor ends the connection for it. So
+          // the window leaves full screen unmaximised, unseen, and is
+          // maximised again once it is a window.
+          if (full && (flags & SDL_WINDOW_MAXIMIZED) && OnWayland()) {
+            SDL_RestoreWindow(window_);
+            maximize_when_windowed_ = true;
+          }
           SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
         }
         if (e.key.keysym.sym == SDLK_F5 && (e.key.keysym.mod & KMOD_CTRL) && !e.key.repeat) {
@@ -741,8 +800,16 @@ class SdlHost final : public Host {
             reported_window_y_ = e.window.data2;
             FollowMovedWindow();
             break;
-          case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
+            if (maximize_when_windowed_ &&
+                !(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+              maximize_when_windowed_ = false;
+              maximized_ = true;
+              SDL_MaximizeWindow(window_);
+            }
+            Redraw();
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
             Redraw();
             break;
         }
@@ -820,6 +887,8 @@ class SdlHost final : public Host {
   HostClock calendar_{};
   bool window_was_open_ = false;
   bool maximized_ = false;
+  // Left full screen unmaximised, to be maximised again (OnWayland).
+  bool maximize_when_windowed_ = false;
   ChangedRect note_box_{};  // in full screen while a note shows; else empty
   uint64_t frame_interval_ = 1'000'000 / 60;
   WindowCaptures captures_;

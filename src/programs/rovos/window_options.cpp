@@ -83,9 +83,9 @@ std::string UsageText() {
          "Ctrl+F5 saves the picture as rovos-0001.png, or the first number not taken;\n"
          "Ctrl+Shift+F5 starts and stops a movie of the window, rovos-0002.gif.\n"
          "\n"
-         "Exit codes: 0 after shutting down from the start menu, 1 without a display,\n"
-         "2 without config.cfg, 106 when config.cfg holds no number, 64 for a bad option\n"
-         "or a --record FILE that cannot be made.\n";
+         "Exit codes: 0 after shutting down from the start menu, 1 without a display\n"
+         "or when its connection is lost, 2 without config.cfg, 106 when config.cfg\n"
+         "holds no number, 64 for a bad option or a --record FILE that cannot be made.\n";
 }
 
 std::string VersionText() {
