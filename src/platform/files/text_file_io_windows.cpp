@@ -346,6 +346,11 @@ int DosErrorCode(int host_error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return kDiskFull;
+    case ERROR_WRITE_FAULT:
+    case ERROR_IO_DEVICE:
+      return kWriteFault;
+    case ERROR_READ_FAULT:
+      return kReadFault;
     default:
       // ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_WRITE_PROTECT and
       // whatever else refuses the file.
