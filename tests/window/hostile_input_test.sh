@@ -59,6 +59,9 @@ cases=(
   "shot $(printf 'n%.0s' {1..197}).png|s.txt:1: a shot's name has at most 200 bytes"
   'date 2026-02-30|s.txt:1: expected date YYYY-MM-DD'
   'probe state|s.txt:1: probe belongs to the test suite; rovos-replay has none'
+  $'# R.O.V. OS session recorded\rwait 5\rshot cr.png|s.txt:1: lines end with CR only; save it with LF or CR LF line ends'
+  $'wait 5\rshot cr.png|s.txt:1: lines end with CR only; save it with LF or CR LF line ends'
+  $'wait 5\r\nshot a.png\r\nwait 5\rshot cr.png|s.txt:3: lines end with CR only; save it with LF or CR LF line ends'
 )
 for c in "${cases[@]}"; do
   fresh
@@ -72,6 +75,14 @@ fresh
 printf 'shot nul\0.png\n' >s.txt
 run "$replay" s.txt
 [ $rc -eq 121 ] && [ "$err" = "s.txt:1: $name_rule"$'\n' ] && [ -z "$(made_here)" ] || fail "a NUL in a name gave $rc, '$err'"
+# UTF-16, with and without its byte-order mark, either byte order.
+for form in UTF-16 UTF-16LE UTF-16BE; do
+  fresh
+  printf '# R.O.V. OS session recorded\nwait 5\nshot u.png\n' | iconv -f UTF-8 -t "$form" >s.txt
+  run "$replay" s.txt
+  [ $rc -eq 121 ] && [ "$err" = $'s.txt:1: the script is UTF-16; save it as UTF-8\n' ] && [ -z "$(made_here)" ] ||
+    fail "a script in $form gave $rc, '$err'"
+done
 # One shot beyond what a run takes, and a wait beyond ten years in all.
 fresh
 for i in $(seq 10000); do echo "shot p$i.png"; done >s.txt
