@@ -203,6 +203,22 @@ for make in 'truncate -s 5G LITT.CHR' 'mkfifo LITT.CHR'; do
 done
 echo "ok: no config.cfg or LITT.CHR makes a run wait or read more than the shell reads"
 
+# --- Started without a standard descriptor, no file the programs open takes
+# its place: the script is never read as config.cfg through /dev/stdin, no
+# recording goes out as stdout.
+fresh
+rm config.cfg
+ln -s /dev/stdin config.cfg
+printf 'wait 5\nshot here.png\n' >s.txt
+"${limits[@]}" "$replay" s.txt >"$tmp/out" 2>"$tmp/err" <&-
+rc=$?
+[ $rc -eq 0 ] && [ "$(made_here)" = 'here.png ' ] || fail "a run without stdin gave $rc, '$(cat "$tmp/err")'"
+"${limits[@]}" env -u DISPLAY -u WAYLAND_DISPLAY "$rovos" --record rec.txt >&- 2>"$tmp/err" </dev/null
+rc=$?
+[ $rc -eq 1 ] && head -n 1 rec.txt | grep -q '^# R.O.V. OS session recorded' && ! grep -q "$start_message" rec.txt ||
+  fail "rovos without stdout gave $rc, '$(cat "$tmp/err")', and wrote its console into the recording"
+echo "ok: a program started without stdin or stdout opens them onto /dev/null"
+
 # --- --record never destroys and never waits.
 fresh
 echo 'my notes' >mine.txt

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "hosts/scripted/scripted_host.h"
+#include "platform/files/host_file.h"
 #include "platform/files/write_all.h"
 #include "platform/graphics/display.h"
 #include "platform/picture_files/file_sink.h"
@@ -143,6 +144,7 @@ void WriteConsole(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  TakeMissingStandardDescriptors();
   static Replay replay;
   replay.options = ReadOptions(argc, argv);
   const std::string& path = replay.options.script;
