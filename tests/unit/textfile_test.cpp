@@ -723,8 +723,7 @@ TEST_F(TextFiles, WritingInPlaceFailsWithTheSameCodes) {
        "Runtime error 101 at 0016:001C.\n"},
       {"the flush to the disk fails", true, FileStep::kSync, EIO, 29,
        "Runtime error 029 at 0016:0005.\n"},
-      {"the close fails", true, FileStep::kClose, EIO, 29,
-       "Runtime error 029 at 0016:0005.\n"},
+      {"the close fails", true, FileStep::kClose, EIO, 29, "Runtime error 029 at 0016:0005.\n"},
   };
   for (const auto& c : cases) {
     fs::remove("config.cfg");
@@ -857,7 +856,7 @@ TEST_F(TextFiles, AFaultOfTheDiskIsAWriteOrAReadFault) {
   const struct {
     IoOperation operation;
     int code;
-  } cases[] = {{IoOperation::kCloseFile, 29},    {IoOperation::kWriteInteger, 29},
+  } cases[] = {{IoOperation::kCloseFile, 29},      {IoOperation::kWriteInteger, 29},
                {IoOperation::kOpenForWriting, 29}, {IoOperation::kReadInteger, 30},
                {IoOperation::kSkipToNextLine, 30}, {IoOperation::kOpenForReading, 30}};
   for (const auto& c : cases) {
@@ -870,7 +869,7 @@ TEST(DosErrors, HostErrorsBecomeDosCodes) {
   const struct {
     int host;
     int dos;
-  } cases[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4},   {ENFILE, 4},  {EACCES, 5},
+  } cases[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4},   {ENFILE, 4},   {EACCES, 5},
                {EPERM, 5},  {EROFS, 5},   {ENOSPC, 101}, {EDQUOT, 101}, {EIO, 29}};
   for (const auto& c : cases) EXPECT_EQ(DosErrorCode(c.host), c.dos) << c.host;
 }

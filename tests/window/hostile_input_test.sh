@@ -251,6 +251,50 @@ run env -u DISPLAY -u WAYLAND_DISPLAY "$rovos" --record fresh.txt
 grep -q '^# config.cfg cannot be read' fresh.txt || fail "--record with a pipe as config.cfg gave $rc, '$err'"
 echo "ok: --record refuses config.cfg, an existing file, a link, a pipe and control characters"
 
+# --- Ctrl+F5 into a pictures folder of a hostile name, in a private X
+# server: the name is never cut, and shown quoted.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  start_xvfb 640x480
+  # Starts rovos --home with that pictures folder, presses Ctrl+F5 COUNT
+  # times, waiting for each answer on stderr, and ends it; $err.
+  save_pictures() {
+    local pictures=$1 count=$2 i
+    rm -rf "$tmp/home"
+    mkdir "$tmp/home"
+    rovos_env=("HOME=$tmp/home" "XDG_DATA_HOME=$tmp/home/data" "XDG_CONFIG_HOME=$tmp/home/config"
+      "XDG_PICTURES_DIR=$pictures")
+    start_rovos --home
+    found_window() { wid=$(rovos_window); [ -n "$wid" ]; }
+    await found_window || fail "no window of rovos --home"
+    for i in $(seq "$count"); do
+      answered() { [ "$(grep -c 'rovos: ' "$tmp/err")" -ge "$i" ]; }
+      xdotool windowfocus "$wid" 2>/dev/null
+      xdotool key ctrl+F5
+      await answered || fail "Ctrl+F5 number $i got no answer on stderr"
+    done
+    kill -TERM "$rovos_pid"
+    wait "$rovos_pid"
+    rovos_pid=''
+    err=$(cat "$tmp/err")
+  }
+  fresh
+  # A folder whose path leaves no room for the picture's name in 4096 bytes.
+  long=$tmp/long
+  while [ ${#long} -lt 3885 ]; do long=$long/$(printf 'd%.0s' {1..99}); done
+  long=$long/$(printf 'e%.0s' $(seq $((4085 - ${#long} - 1))))
+  mkdir -p "$long"
+  save_pictures "$long" 2
+  [ -z "$(ls -A "$long")" ] && [ "$err" = "rovos: cannot save $long/rovos-0001.png: File name too long"$'\n'"rovos: cannot save $long/rovos-0001.png: File name too long" ] ||
+    fail "Ctrl+F5 into a folder of ${#long} bytes made '$(ls -A "$long")' and said '${err:0:200}...'"
+  echo 'unrelated' >"$tmp/outside/file"
+  save_pictures "$tmp/outside/file/a"$'\n\e[31mRED' 1
+  [ "$err" = "rovos: cannot save \"$tmp/outside/file/a\\n\\x1b[31mRED/rovos-0001.png\": Not a directory" ] ||
+    fail "a pictures folder with control characters was shown as '$(printf '%s' "$err" | cat -v)'"
+  echo "ok: Ctrl+F5 never cuts a picture's name, and quotes one with control characters"
+else
+  echo "skipped: Ctrl+F5 into hostile pictures folders, without Xvfb and xdotool"
+fi
+
 # --- A signal ends rovos-replay with 128 and its number, the scratch folder gone.
 for signal in INT TERM; do
   fresh
