@@ -156,6 +156,27 @@ wait "$reader" 2>/dev/null
 run "$replay" s.txt --gif /dev/null
 [ $rc -eq 0 ] || fail "--gif /dev/null gave $rc, '$err'"
 echo "ok: the movie is never written through a link, a pipe or a folder"
+# A movie that cannot begin (no byte may be written: ulimit -f 0, its
+# signal ignored, as a full disk refuses) leaves no file, and an old movie
+# of that name as it was; one that begins replaces it whole.
+fresh
+printf 'wait 5\n' >s.txt
+run "$replay" s.txt --gif old.gif
+cp old.gif "$tmp/outside/old.gif"
+for name in old.gif new.gif; do
+  # Its stderr through a pipe, which the limit leaves alone.
+  err=$( (trap '' XFSZ; ulimit -f 0; exec "$replay" s.txt --gif "$name") 2>&1 >/dev/null </dev/null)
+  rc=$?
+  [ $rc -eq 121 ] && [ "$err" = "rovos-replay: $name: cannot write the file: File too large" ] ||
+    fail "--gif $name that cannot begin gave $rc, '$err'"
+  [ "$(made_here)" = 'old.gif ' ] && cmp -s old.gif "$tmp/outside/old.gif" ||
+    fail "--gif $name that cannot begin left '$(made_here)', or changed old.gif"
+done
+printf 'wait 5\nmove 300 200\nwait 5\n' >s.txt
+run "$replay" s.txt --gif old.gif
+[ $rc -eq 0 ] && [ "$(made_here)" = 'old.gif ' ] && ! cmp -s old.gif "$tmp/outside/old.gif" ||
+  fail "a movie over old.gif gave $rc, '$err', left '$(made_here)'"
+echo "ok: a movie that cannot begin leaves nothing, and an old one as it was"
 
 # --- config.cfg and LITT.CHR that could keep a run waiting or make it read
 # without end: the shell's own answer in place, the same under --scratch.

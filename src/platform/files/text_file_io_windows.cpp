@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/checked_open.h"
 #include "platform/files/file_faults.h"
 #include "platform/files/io_error.h"
 #include "platform/files/replace_file.h"
@@ -396,4 +397,13 @@ bool ReplaceFileThroughTemp(const std::string& path, const std::function<bool(co
   if (!written) DeleteFileW(temp.c_str());
   CloseHandle(lock);
   return written;
+}
+
+int OpenOutputBeside(const std::string& path, std::string& temp) {
+  temp.clear();
+  return OpenOutputFile(path.c_str(), true);
+}
+
+bool PutOutputInPlace(const std::string&, const std::string&) {
+  return true;
 }
