@@ -19,7 +19,7 @@ bool ReplaceFileThroughTemp(const std::string& path, const std::function<bool(co
 // PutOutputInPlace and still open after. A character device (/dev/null) has
 // nothing to replace and is opened itself, temp left empty. -1 with errno
 // as OpenOutputFile refuses a link, a pipe, a socket or a folder.
-// On Windows path itself is opened, as OpenOutputFile(path, true) does.
 int OpenOutputBeside(const std::string& path, std::string& temp);
-// Renames temp over path; false with errno set, temp then still there.
-bool PutOutputInPlace(const std::string& temp, const std::string& path);
+// Renames temp, open on fd, over path; false with errno set, temp then
+// still there.
+bool PutOutputInPlace(int fd, const std::string& temp, const std::string& path);

@@ -147,6 +147,6 @@ int OpenOutputBeside(const std::string& path, std::string& temp) {
   return fd;
 }
 
-bool PutOutputInPlace(const std::string& temp, const std::string& path) {
+bool PutOutputInPlace(int, const std::string& temp, const std::string& path) {
   return rename(temp.c_str(), path.c_str()) == 0;
 }

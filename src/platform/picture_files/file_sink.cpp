@@ -47,7 +47,7 @@ bool FileSink::OpenBeside(const std::string& path) {
 
 bool FileSink::PutInPlace() {
   if (temp_.empty() || fd_ < 0) return error_.empty();
-  if (!PutOutputInPlace(temp_, path_)) return Fail("cannot put the file in place");
+  if (!PutOutputInPlace(fd_, temp_, path_)) return Fail("cannot put the file in place");
   temp_.clear();
   return true;
 }
