@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files/checked_open.h"
@@ -410,16 +411,22 @@ int OpenOutputBeside(const std::string& path, std::string& temp) {
       target.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(target.c_str());
   // A device (NUL) has nothing to replace, and a link, a folder or a pipe is
   // refused: as the plain open answers them.
-  if (attributes != INVALID_FILE_ATTRIBUTES) {
-    const HANDLE named = CreateFileW(target.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                                     FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
-                                     nullptr);
-    const DWORD type = named == INVALID_HANDLE_VALUE ? FILE_TYPE_DISK : GetFileType(named);
-    if (named != INVALID_HANDLE_VALUE) CloseHandle(named);
-    if (type != FILE_TYPE_DISK ||
-        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0)
-      return OpenOutputFile(path.c_str(), true);
-  }
+  const HANDLE named =
+      CreateFileW(target.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const DWORD type = named == INVALID_HANDLE_VALUE ? FILE_TYPE_DISK : GetFileType(named);
+  if (named != INVALID_HANDLE_VALUE) CloseHandle(named);
+  // A reserved device name (CON, COM1, NUL.gif) is the device wherever it stands.
+  std::vector<wchar_t> full(
+      target.empty() ? 1 : GetFullPathNameW(target.c_str(), 0, nullptr, nullptr) + 1);
+  const DWORD length =
+      target.empty() ? 0
+                     : GetFullPathNameW(target.c_str(), DWORD(full.size()), full.data(), nullptr);
+  const bool device = std::wstring_view(full.data(), length).starts_with(L"\\\\.\\");
+  if (device || type != FILE_TYPE_DISK ||
+      (attributes != INVALID_FILE_ATTRIBUTES &&
+       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0))
+    return OpenOutputFile(path.c_str(), true);
   RemoveLeftoverTemps(target);
   const std::wstring folder = FolderOf(target);
   const std::wstring base = target.substr(folder.size());

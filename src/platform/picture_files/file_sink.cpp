@@ -36,11 +36,16 @@ bool FileSink::Open(const std::string& path) {
 bool FileSink::OpenBeside(const std::string& path) {
   Close();
   error_.clear();
-  // Whole, so that the rename finds it from wherever the program has gone since.
-  std::error_code ignored;
-  path_ = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(path), ignored));
-  fd_ = OpenOutputBeside(path_, temp_);
-  if (fd_ >= 0) return true;
+  fd_ = OpenOutputBeside(path, temp_);
+  if (fd_ >= 0) {
+    // Whole paths, so that the rename finds both from wherever the program
+    // has gone since.
+    std::error_code ignored;
+    path_ = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(path), ignored));
+    if (!temp_.empty())
+      temp_ = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(temp_), ignored));
+    return true;
+  }
   error_ = std::string("cannot create the file: ") + OpenProblem(errno);
   return false;
 }
