@@ -119,7 +119,12 @@ void FailIo(IoOperation operation, int code, std::size_t detail) {
 }
 
 void FailIoWithHostError(IoOperation operation, int host_error) {
-  Fail(operation, DosErrorCode(host_error), static_cast<std::size_t>(host_error));
+  int code = DosErrorCode(host_error);
+  const bool reading = operation == IoOperation::kOpenForReading ||
+                       operation == IoOperation::kReadInteger ||
+                       operation == IoOperation::kSkipToNextLine;
+  if (code == kWriteFault && reading) code = kReadFault;
+  Fail(operation, code, static_cast<std::size_t>(host_error));
 }
 
 void OpenForReading(TextFile& file, const char* name) {

@@ -47,13 +47,18 @@ inline constexpr int kFileNotFound = 2;
 inline constexpr int kPathNotFound = 3;
 inline constexpr int kTooManyOpenFiles = 4;
 inline constexpr int kAccessDenied = 5;
+// The disk itself failed (EIO): DOS's own codes for a write and a read fault.
+inline constexpr int kWriteFault = 29;
+inline constexpr int kReadFault = 30;
 inline constexpr int kDiskFull = 101;
 inline constexpr int kFileNotOpen = 103;
 inline constexpr int kFileNotOpenForInput = 104;
 inline constexpr int kFileNotOpenForOutput = 105;
 inline constexpr int kBadNumber = 106;
 
-// The host's errno as the DOS error code of a failed open, read, write or close.
+// The host's errno as the DOS error code of a failed open, read, write or
+// close; a fault of the disk itself is a write fault here, and a read fault
+// when it met a read (FailIoWithHostError).
 int DosErrorCode(int host_errno);
 
 // The longest path a rewrite follows a symbolic link to.

@@ -5,11 +5,33 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "platform/files/host_file.h"
 #include "platform/files/host_folders.h"
 #include "platform/files/write_all.h"
+
+namespace {
+
+// What makes a file no script of this form before a line is read as one:
+// UTF-16, as some editors save, whose ASCII has a NUL beside every byte,
+// and the old line end of CR alone, which leaves the whole file one line
+// (one comment, when it starts as a recording does).
+std::string FormProblem(std::string_view line, int number) {
+  if (number == 1 && line.size() >= 2) {
+    const bool byte_order_mark = line.starts_with("\xFF\xFE") || line.starts_with("\xFE\xFF");
+    if (byte_order_mark || (line[0] == '\0') != (line[1] == '\0'))
+      return "the script is UTF-16; save it as UTF-8";
+  }
+  // A CR with more than blanks after it on its line.
+  const std::size_t cr = line.find('\r');
+  if (cr != std::string_view::npos && line.find_first_not_of("\r \t", cr) != std::string_view::npos)
+    return "lines end with CR only; save it with LF or CR LF line ends";
+  return {};
+}
+
+}  // namespace
 
 ScriptFile::~ScriptFile() {
   if (fd_ >= 0) close(fd_);
@@ -128,6 +150,10 @@ bool ScriptFile::Open(const char* path, ScriptReadError& error, const Rule& rule
         return false;
       default:
         break;
+    }
+    if (std::string problem = FormProblem(line, line_); !problem.empty()) {
+      error = {line_, std::move(problem)};
+      return false;
     }
     ScriptError bad;
     events.clear();

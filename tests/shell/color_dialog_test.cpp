@@ -224,7 +224,8 @@ TEST(ColorDialog, AFailedWriteEndsTheProgramAndLeavesTheOldFileWhole) {
   } cases[] = {
       {"a read-only disk", FileStep::kOpen, EROFS, 5, "Runtime error 005 at 0011:001E.\n"},
       {"a full disk", FileStep::kWrite, ENOSPC, 101, "Runtime error 101 at 0016:001C.\n"},
-      {"the flush to the disk fails", FileStep::kSync, EIO, 5, "Runtime error 005 at 0016:0005.\n"},
+      {"the flush to the disk fails (a write fault)", FileStep::kSync, EIO, 29,
+       "Runtime error 029 at 0016:0005.\n"},
       {"the rename finds the old file busy", FileStep::kRename, EBUSY, 5,
        "Runtime error 005 at 0016:0010.\n"},
   };

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "platform/files/file_faults.h"
+#include "platform/files/io_error.h"
 #include "test_files.h"
 #include "test_host.h"
 
@@ -318,10 +319,11 @@ TEST_F(TextFiles, AFailedRewriteLeavesTheOldFileWholeAndNoTemporaryFile) {
       {"disk full while writing", FileStep::kWrite, ENOSPC, 101,
        "Runtime error 101 at 0016:001C.\n"},
       {"no byte could be written", FileStep::kWrite, 0, 101, "Runtime error 101 at 0016:0000.\n"},
-      {"the flush to the disk fails", FileStep::kSync, EIO, 5, "Runtime error 005 at 0016:0005.\n"},
+      {"the flush to the disk fails", FileStep::kSync, EIO, 29,
+       "Runtime error 029 at 0016:0005.\n"},
       {"the disk fills up at the flush", FileStep::kSync, ENOSPC, 101,
        "Runtime error 101 at 0016:001C.\n"},
-      {"the close fails", FileStep::kClose, EIO, 5, "Runtime error 005 at 0016:0005.\n"},
+      {"the close fails", FileStep::kClose, EIO, 29, "Runtime error 029 at 0016:0005.\n"},
       {"the old file is busy (a mount point)", FileStep::kRename, EBUSY, 5,
        "Runtime error 005 at 0016:0010.\n"},
       {"the rename finds the disk full", FileStep::kRename, ENOSPC, 101,
@@ -719,9 +721,9 @@ TEST_F(TextFiles, WritingInPlaceFailsWithTheSameCodes) {
        "Runtime error 005 at 0011:000D.\n"},
       {"the disk is full", true, FileStep::kWrite, ENOSPC, 101,
        "Runtime error 101 at 0016:001C.\n"},
-      {"the flush to the disk fails", true, FileStep::kSync, EIO, 5,
-       "Runtime error 005 at 0016:0005.\n"},
-      {"the close fails", true, FileStep::kClose, EIO, 5, "Runtime error 005 at 0016:0005.\n"},
+      {"the flush to the disk fails", true, FileStep::kSync, EIO, 29,
+       "Runtime error 029 at 0016:0005.\n"},
+      {"the close fails", true, FileStep::kClose, EIO, 29, "Runtime error 029 at 0016:0005.\n"},
   };
   for (const auto& c : cases) {
     fs::remove("config.cfg");
@@ -848,12 +850,27 @@ TEST_F(TextFiles, AFailedConsoleWriteEndsWithTheHostsCode) {
   EXPECT_EQ(Check(), 101);
 }
 
+// A fault of the disk itself is DOS's write fault, or its read fault where
+// it met a read; a disk that is only full stays 101.
+TEST_F(TextFiles, AFaultOfTheDiskIsAWriteOrAReadFault) {
+  const struct {
+    IoOperation operation;
+    int code;
+  } cases[] = {{IoOperation::kCloseFile, 29},      {IoOperation::kWriteInteger, 29},
+               {IoOperation::kOpenForWriting, 29}, {IoOperation::kReadInteger, 30},
+               {IoOperation::kSkipToNextLine, 30}, {IoOperation::kOpenForReading, 30}};
+  for (const auto& c : cases) {
+    FailIoWithHostError(c.operation, EIO);
+    EXPECT_EQ(Check(), c.code) << static_cast<int>(c.operation);
+  }
+}
+
 TEST(DosErrors, HostErrorsBecomeDosCodes) {
   const struct {
     int host;
     int dos;
-  } cases[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4},   {ENFILE, 4},  {EACCES, 5},
-               {EPERM, 5},  {EROFS, 5},   {ENOSPC, 101}, {EDQUOT, 101}};
+  } cases[] = {{ENOENT, 2}, {ENOTDIR, 3}, {EMFILE, 4},   {ENFILE, 4},   {EACCES, 5},
+               {EPERM, 5},  {EROFS, 5},   {ENOSPC, 101}, {EDQUOT, 101}, {EIO, 29}};
   for (const auto& c : cases) EXPECT_EQ(DosErrorCode(c.host), c.dos) << c.host;
 }
 

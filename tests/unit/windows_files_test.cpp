@@ -299,6 +299,9 @@ TEST(WindowsDosErrors, WindowsErrorsAreDosCodesWhereTheFailureIsTheSame) {
       {ERROR_WRITE_PROTECT, kAccessDenied},
       {ERROR_DISK_FULL, kDiskFull},
       {ERROR_HANDLE_DISK_FULL, kDiskFull},
+      {ERROR_WRITE_FAULT, kWriteFault},
+      {ERROR_IO_DEVICE, kWriteFault},
+      {ERROR_READ_FAULT, kReadFault},
   };
   for (const auto& c : cases) EXPECT_EQ(DosErrorCode(c.windows_error), c.code) << c.windows_error;
 }

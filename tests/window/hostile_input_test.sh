@@ -70,6 +70,9 @@ cases=(
   "shot $(printf 'n%.0s' {1..197}).png|s.txt:1: a shot's name has at most 200 bytes"
   'date 2026-02-30|s.txt:1: expected date YYYY-MM-DD'
   'probe state|s.txt:1: probe belongs to the test suite; rovos-replay has none'
+  $'# R.O.V. OS session recorded\rwait 5\rshot cr.png|s.txt:1: lines end with CR only; save it with LF or CR LF line ends'
+  $'wait 5\rshot cr.png|s.txt:1: lines end with CR only; save it with LF or CR LF line ends'
+  $'wait 5\r\nshot a.png\r\nwait 5\rshot cr.png|s.txt:3: lines end with CR only; save it with LF or CR LF line ends'
 )
 for c in "${cases[@]}"; do
   fresh
@@ -83,6 +86,14 @@ fresh
 printf 'shot nul\0.png\n' >s.txt
 run "$replay" s.txt
 [ $rc -eq 121 ] && [ "$err" = "s.txt:1: $name_rule"$'\n' ] && [ -z "$(made_here)" ] || fail "a NUL in a name gave $rc, '$err'"
+# UTF-16, with and without its byte-order mark, either byte order.
+for form in UTF-16 UTF-16LE UTF-16BE; do
+  fresh
+  printf '# R.O.V. OS session recorded\nwait 5\nshot u.png\n' | iconv -f UTF-8 -t "$form" >s.txt
+  run "$replay" s.txt
+  [ $rc -eq 121 ] && [ "$err" = $'s.txt:1: the script is UTF-16; save it as UTF-8\n' ] && [ -z "$(made_here)" ] ||
+    fail "a script in $form gave $rc, '$err'"
+done
 # One shot beyond what a run takes, and a wait beyond ten years in all.
 fresh
 for i in $(seq 10000); do echo "shot p$i.png"; done >s.txt
@@ -183,6 +194,27 @@ wait "$reader" 2>/dev/null
 run "$replay" s.txt --gif /dev/null
 [ $rc -eq 0 ] || fail "--gif /dev/null gave $rc, '$err'"
 echo "ok: the movie is never written through a link, a pipe or a folder"
+# A movie that cannot begin (no byte may be written: ulimit -f 0, its
+# signal ignored, as a full disk refuses) leaves no file, and an old movie
+# of that name as it was; one that begins replaces it whole.
+fresh
+printf 'wait 5\n' >s.txt
+run "$replay" s.txt --gif old.gif
+cp old.gif "$tmp/outside/old.gif"
+for name in old.gif new.gif; do
+  # Its stderr through a pipe, which the limit leaves alone.
+  err=$( (trap '' XFSZ; ulimit -f 0; exec "$replay" s.txt --gif "$name") 2>&1 >/dev/null </dev/null)
+  rc=$?
+  [ $rc -eq 121 ] && [ "$err" = "rovos-replay: $name: cannot write the file: File too large" ] ||
+    fail "--gif $name that cannot begin gave $rc, '$err'"
+  [ "$(made_here)" = 'old.gif ' ] && cmp -s old.gif "$tmp/outside/old.gif" ||
+    fail "--gif $name that cannot begin left '$(made_here)', or changed old.gif"
+done
+printf 'wait 5\nmove 300 200\nwait 5\n' >s.txt
+run "$replay" s.txt --gif old.gif
+[ $rc -eq 0 ] && [ "$(made_here)" = 'old.gif ' ] && ! cmp -s old.gif "$tmp/outside/old.gif" ||
+  fail "a movie over old.gif gave $rc, '$err', left '$(made_here)'"
+echo "ok: a movie that cannot begin leaves nothing, and an old one as it was"
 
 # --- No output over a file the run reads or keeps, nor over another
 # output: refused before anything runs, with one line naming the file, and
@@ -294,6 +326,22 @@ for make in 'truncate -s 5G LITT.CHR' 'mkfifo LITT.CHR'; do
 done
 echo "ok: no config.cfg or LITT.CHR makes a run wait or read more than the shell reads"
 
+# --- Started without a standard descriptor, no file the programs open takes
+# its place: the script is never read as config.cfg through /dev/stdin, no
+# recording goes out as stdout.
+fresh
+rm config.cfg
+ln -s /dev/stdin config.cfg
+printf 'wait 5\nshot here.png\n' >s.txt
+"${limits[@]}" "$replay" s.txt >"$tmp/out" 2>"$tmp/err" <&-
+rc=$?
+[ $rc -eq 0 ] && [ "$(made_here)" = 'here.png ' ] || fail "a run without stdin gave $rc, '$(cat "$tmp/err")'"
+"${limits[@]}" env -u DISPLAY -u WAYLAND_DISPLAY "$rovos" --record rec.txt >&- 2>"$tmp/err" </dev/null
+rc=$?
+[ $rc -eq 1 ] && head -n 1 rec.txt | grep -q '^# R.O.V. OS session recorded' && ! grep -q "$start_message" rec.txt ||
+  fail "rovos without stdout gave $rc, '$(cat "$tmp/err")', and wrote its console into the recording"
+echo "ok: a program started without stdin or stdout opens them onto /dev/null"
+
 # --- --record never destroys and never waits.
 fresh
 echo 'my notes' >mine.txt
@@ -333,6 +381,50 @@ mkfifo config.cfg
 run env -u DISPLAY -u WAYLAND_DISPLAY "$rovos" --record fresh.txt
 grep -q '^# config.cfg cannot be read' fresh.txt || fail "--record with a pipe as config.cfg gave $rc, '$err'"
 echo "ok: --record refuses config.cfg, an existing file, a link, a pipe and control characters"
+
+# --- Ctrl+F5 into a pictures folder of a hostile name, in a private X
+# server: the name is never cut, and shown quoted.
+if command -v Xvfb >/dev/null && command -v xdotool >/dev/null; then
+  start_xvfb 640x480
+  # Starts rovos --home with that pictures folder, presses Ctrl+F5 COUNT
+  # times, waiting for each answer on stderr, and ends it; $err.
+  save_pictures() {
+    local pictures=$1 count=$2 i
+    rm -rf "$tmp/home"
+    mkdir "$tmp/home"
+    rovos_env=("HOME=$tmp/home" "XDG_DATA_HOME=$tmp/home/data" "XDG_CONFIG_HOME=$tmp/home/config"
+      "XDG_PICTURES_DIR=$pictures")
+    start_rovos --home
+    found_window() { wid=$(rovos_window); [ -n "$wid" ]; }
+    await found_window || fail "no window of rovos --home"
+    for i in $(seq "$count"); do
+      answered() { [ "$(grep -c 'rovos: ' "$tmp/err")" -ge "$i" ]; }
+      xdotool windowfocus "$wid" 2>/dev/null
+      xdotool key ctrl+F5
+      await answered || fail "Ctrl+F5 number $i got no answer on stderr"
+    done
+    kill -TERM "$rovos_pid"
+    wait "$rovos_pid"
+    rovos_pid=''
+    err=$(cat "$tmp/err")
+  }
+  fresh
+  # A folder whose path leaves no room for the picture's name in 4096 bytes.
+  long=$tmp/long
+  while [ ${#long} -lt 3885 ]; do long=$long/$(printf 'd%.0s' {1..99}); done
+  long=$long/$(printf 'e%.0s' $(seq $((4085 - ${#long} - 1))))
+  mkdir -p "$long"
+  save_pictures "$long" 2
+  [ -z "$(ls -A "$long")" ] && [ "$err" = "rovos: cannot save $long/rovos-0001.png: File name too long"$'\n'"rovos: cannot save $long/rovos-0001.png: File name too long" ] ||
+    fail "Ctrl+F5 into a folder of ${#long} bytes made '$(ls -A "$long")' and said '${err:0:200}...'"
+  echo 'unrelated' >"$tmp/outside/file"
+  save_pictures "$tmp/outside/file/a"$'\n\e[31mRED' 1
+  [ "$err" = "rovos: cannot save \"$tmp/outside/file/a\\n\\x1b[31mRED/rovos-0001.png\": Not a directory" ] ||
+    fail "a pictures folder with control characters was shown as '$(printf '%s' "$err" | cat -v)'"
+  echo "ok: Ctrl+F5 never cuts a picture's name, and quotes one with control characters"
+else
+  echo "skipped: Ctrl+F5 into hostile pictures folders, without Xvfb and xdotool"
+fi
 
 # --- A signal ends rovos-replay with 128 and its number, the scratch folder gone.
 for signal in INT TERM; do

@@ -83,7 +83,8 @@ export function leaveOut(name) {
 export function keepDisk() {
   if (!changed || !FS) return;
   changed = false;
-  const disk = {};
+  // No name of the directory's is one of the language's own.
+  const disk = Object.create(null);
   for (const name of FS.readdir(kDiskDir)) {
     if (name === '.' || name === '..' || kServedFiles.has(name) || name === leftOut) continue;
     const path = `${kDiskDir}/${name}`;

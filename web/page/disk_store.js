@@ -6,7 +6,7 @@ export const kServedFiles = new Set(['LITT.CHR']);
 
 // The files of a stored text as [name, text] pairs, or null when it cannot
 // be what the page stored: not JSON, not an object of strings of bytes, or
-// a name that is not a plain file name.
+// a name that is not a plain file name (isPlainName).
 export function parseStoredDisk(text) {
   let disk;
   try {
@@ -20,9 +20,13 @@ export function parseStoredDisk(text) {
   return plain ? files.filter(([name]) => !kServedFiles.has(name)) : null;
 }
 
+// A name the module's file system can hold: its folders are plain objects
+// keyed by name, so a name of Object.prototype's (hasOwnProperty, toString,
+// __proto__ ...) would break or rewire the folder it is put in.
 export function isPlainName(name) {
-  // eslint-disable-next-line no-control-regex
-  return name !== '' && name !== '.' && name !== '..' && !/[/\u0000]/.test(name);
+  return name !== '' && name !== '.' && name !== '..' &&
+    // eslint-disable-next-line no-control-regex
+    !/[/\u0000]/.test(name) && !(name in Object.prototype);
 }
 
 function isBytes(text) {

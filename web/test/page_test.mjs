@@ -512,7 +512,10 @@ await step('a stored config.cfg that ends the start in a run-time error: a start
 
 await step('a stored disk that cannot be read is set aside: the page starts as on a first visit, and says so', async () => {
   const bad = ['{"config.cfg":null}', '{"..":"1\\r\\n"}', '{"":"1\\r\\n"}', '{"a/config.cfg":"1\\r\\n"}',
-    '{"config.cfg":"\u0101"}', '[]', 'null', '"3"', '{"config.cfg":', 'garbage'];
+    '{"config.cfg":"\u0101"}', '[]', 'null', '"3"', '{"config.cfg":', 'garbage',
+    // Names the module's file system cannot hold, which hung the colour dialog's OK.
+    '{"config.cfg":"1\\r\\n","hasOwnProperty":"x"}', '{"config.cfg":"1\\r\\n","__proto__":"x"}',
+    '{"config.cfg":"1\\r\\n","toString":"x"}'];
   for (const text of bad) {
     await page.evaluate((text) => localStorage.setItem('rovos.disk', text), text);
     await page.reload();

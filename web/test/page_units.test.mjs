@@ -152,7 +152,14 @@ test('a stored disk is read only when it is an object of plain names and strings
   const bad = ['{"config.cfg":null}', '{"config.cfg":3}', '{"..":"1"}', '{".":"1"}', '{"":"1"}',
     '{"a/b":"1"}', '{"/etc":"1"}', '{"a\\u0000b":"1"}', '{"config.cfg":"\\u0100"}', '[]', '["1"]',
     'null', '3', '"text"', '{', ''];
+  // What the module's file system cannot hold: the names of Object.prototype.
+  for (const name of Object.getOwnPropertyNames(Object.prototype)) {
+    bad.push(JSON.stringify({'config.cfg': '1\r\n', [name]: 'x'}));
+  }
+  bad.push('{"config.cfg":"1\\r\\n","__proto__":{"x":"1"}}', '{"__proto__":"x"}');
   for (const text of bad) assert.equal(parseStoredDisk(text), null, text);
+  // Names that only look like them are plain.
+  assert.deepEqual(parseStoredDisk('{"HASOWNPROPERTY":"x","proto":"y"}'), [['HASOWNPROPERTY', 'x'], ['proto', 'y']]);
 });
 
 test('bytes are kept one character a byte, every byte value', () => {

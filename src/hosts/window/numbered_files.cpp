@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "platform/files/host_file.h"
 #include "platform/files/host_folders.h"
@@ -21,32 +22,29 @@ constexpr char kSeparator[] = "/";
 // Every kind of file that takes a number.
 constexpr const char* kNumberedExtensions[] = {"png", "gif"};
 
-void PathOf(const std::string& folder, int n, const char* extension,
-            char (&path)[kNumberedPathSize]) {
-  std::snprintf(path, sizeof path, "%s%srovos-%04d.%s", folder.c_str(),
-                folder.empty() ? "" : kSeparator, n, extension);
+std::string PathOf(const std::string& folder, int n, const char* extension) {
+  char name[32];
+  std::snprintf(name, sizeof name, "rovos-%04d.%s", n, extension);
+  return folder.empty() ? std::string(name) : folder + kSeparator + name;
 }
 
 bool NumberTaken(const std::string& folder, int n) {
   for (const char* extension : kNumberedExtensions) {
-    char path[kNumberedPathSize];
-    PathOf(folder, n, extension, path);
     std::error_code ignored;
-    if (std::filesystem::exists(PathFromUtf8(path), ignored)) return true;
+    if (std::filesystem::exists(PathFromUtf8(PathOf(folder, n, extension)), ignored)) return true;
   }
   return false;
 }
 
 }  // namespace
 
-int ClaimNumberedFile(const std::string& folder, const char* extension,
-                      char (&path)[kNumberedPathSize]) {
+int ClaimNumberedFile(const std::string& folder, const char* extension, std::string& path) {
   std::error_code ignored;
   if (!folder.empty()) std::filesystem::create_directories(PathFromUtf8(folder), ignored);
   for (int n = 1; n <= kLastNumber; ++n) {
-    PathOf(folder, n, extension, path);
+    path = PathOf(folder, n, extension);
     if (NumberTaken(folder, n)) continue;
-    const int fd = OpenHostDescriptor(path, HostOpen::kCreateNew);
+    const int fd = OpenHostDescriptor(path.c_str(), HostOpen::kCreateNew);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return 0;
     close(fd);

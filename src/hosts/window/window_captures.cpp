@@ -15,6 +15,7 @@
 #include "platform/seam/host.h"
 #include "platform/seam/program_end.h"
 #include "script/recorder.h"
+#include "script/shown_name.h"
 
 namespace {
 
@@ -45,20 +46,21 @@ const char* WindowCaptures::NoteText() const {
 
 const char* WindowCaptures::SavePicture(const std::string& folder, const uint8_t* picture,
                                         uint64_t now) {
-  char path[kNumberedPathSize];
+  std::string path;
   const int n = ClaimNumberedFile(folder, "png", path);
   if (n == 0 && errno == EEXIST) {
     std::fprintf(stderr, "rovos: no free name for a picture, rovos-0001.png to rovos-9999.png\n");
     std::snprintf(note_, sizeof note_, "%s - no free name for a picture", kWindowTitle);
     return Note(now);
   }
-  if (n == 0 || !WriteIndexedPng(path, picture, kScreenWidth, kScreenHeight)) {
-    std::fprintf(stderr, "rovos: cannot save %s: %s\n", path, std::strerror(errno));
-    NoteFile(note_, sizeof note_, "cannot save", path);
-    if (n != 0) RemoveHostFile(path);
+  if (n == 0 || !WriteIndexedPng(path.c_str(), picture, kScreenWidth, kScreenHeight)) {
+    const char* why = std::strerror(errno);
+    std::fprintf(stderr, "rovos: cannot save %s: %s\n", ShownName(path).c_str(), why);
+    NoteFile(note_, sizeof note_, "cannot save", path.c_str());
+    if (n != 0) RemoveHostFile(path.c_str());
     return Note(now);
   }
-  NoteFile(note_, sizeof note_, "saved", path);
+  NoteFile(note_, sizeof note_, "saved", path.c_str());
   char twin[40];
   std::snprintf(twin, sizeof twin, "rovos-%04d-replay.png", n);
   RecordShot(twin);
@@ -75,15 +77,16 @@ const char* WindowCaptures::ToggleMovie(const std::string& folder, const uint8_t
     return Note(now);
   }
   if (n == 0 || !movie_.Start(movie_path_, picture, now)) {
-    std::fprintf(stderr, "rovos: cannot record %s: %s\n", movie_path_,
-                 n == 0 ? std::strerror(errno) : movie_.error().c_str());
-    NoteFile(note_, sizeof note_, "cannot save", movie_path_);
-    if (n != 0) RemoveHostFile(movie_path_);
+    const std::string why = n == 0 ? std::strerror(errno) : movie_.error();
+    std::fprintf(stderr, "rovos: cannot record %s: %s\n", ShownName(movie_path_).c_str(),
+                 why.c_str());
+    NoteFile(note_, sizeof note_, "cannot save", movie_path_.c_str());
+    if (n != 0) RemoveHostFile(movie_path_.c_str());
     return Note(now);
   }
   recording = this;
   AtProgramEnd(StopMovieAtEnd);
-  NoteFile(movie_title_, sizeof movie_title_, "recording", movie_path_);
+  NoteFile(movie_title_, sizeof movie_title_, "recording", movie_path_.c_str());
   note_until_ = 0;
   return movie_title_;
 }
@@ -92,10 +95,10 @@ const char* WindowCaptures::StopMovie(uint64_t now) {
   if (!movie_.recording()) return nullptr;
   const bool saved = movie_.Stop(now);
   if (!saved)
-    std::fprintf(stderr, "rovos: the recording of %s stopped: %s\n", movie_path_,
+    std::fprintf(stderr, "rovos: the recording of %s stopped: %s\n", ShownName(movie_path_).c_str(),
                  movie_.error().c_str());
-  if (!saved && movie_.frames() == 0) RemoveHostFile(movie_path_);
-  NoteFile(note_, sizeof note_, saved ? "saved" : "cannot save", movie_path_);
+  if (!saved && movie_.frames() == 0) RemoveHostFile(movie_path_.c_str());
+  NoteFile(note_, sizeof note_, saved ? "saved" : "cannot save", movie_path_.c_str());
   return Note(now);
 }
 

@@ -52,6 +52,6 @@ class WindowCaptures {
   char note_[128] = "";
   uint64_t note_until_ = 0;
   GifRecorder movie_;
-  char movie_path_[kNumberedPathSize] = "";
+  std::string movie_path_;
   char movie_title_[128] = "";
 };

@@ -19,3 +19,10 @@ enum class HostOpen {
 int OpenHostDescriptor(const char* path, HostOpen how);
 // Removes the file; what cannot be removed stays, with nothing reported.
 void RemoveHostFile(const char* path);
+
+// A program's first step: a standard descriptor (0, 1, 2) that it was
+// started without is opened onto the null device, so that no file the
+// program opens later takes its number and is read or written as stdin or
+// stdout. Windows numbers no file into a missing standard handle's place
+// and gives a program from a menu none, so there it does nothing.
+void TakeMissingStandardDescriptors();

@@ -51,3 +51,5 @@ int OpenHostDescriptor(const char* path, HostOpen how) {
 void RemoveHostFile(const char* path) {
   DeleteFileW(WidePath(path).c_str());
 }
+
+void TakeMissingStandardDescriptors() {}

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "platform/files/checked_open.h"
 #include "platform/files/file_paths.h"
@@ -119,4 +120,33 @@ bool ReplaceFileThroughTemp(const std::string& path, const std::function<bool(co
   }
   close(lock);
   return written;
+}
+
+int OpenOutputBeside(const std::string& path, std::string& temp) {
+  temp.clear();
+  struct stat info;
+  if (lstat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (S_ISCHR(info.st_mode)) return OpenOutputFile(path.c_str(), true);
+    errno = S_ISLNK(info.st_mode) ? ELOOP : S_ISDIR(info.st_mode) ? EISDIR : ENXIO;
+    return -1;
+  }
+  RemoveDeadWritersTemps(path);
+  char name[kPathMax];
+  const int fd = MakeLockedTemp(path, name);
+  if (fd < 0) return -1;
+  const mode_t mask = umask(0);
+  umask(mask);
+  if (fchmod(fd, kNewFileMode & ~mask) != 0) {
+    const int error = errno;
+    unlink(name);
+    close(fd);
+    errno = error;
+    return -1;
+  }
+  temp = name;
+  return fd;
+}
+
+bool PutOutputInPlace(int, const std::string& temp, const std::string& path) {
+  return rename(temp.c_str(), path.c_str()) == 0;
 }

@@ -314,6 +314,8 @@ int DosErrorCode(int host_errno) {
     case EDQUOT:
     case EFBIG:
       return kDiskFull;
+    case EIO:
+      return kWriteFault;
     default:
       // EACCES, EPERM, EROFS, EISDIR and whatever else refuses the file.
       return kAccessDenied;

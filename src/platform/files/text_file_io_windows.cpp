@@ -3,6 +3,7 @@
 // on the disk, and the file written in place where the folder refuses the
 // temporary file. Windows' error codes are DOS's own where the failure is
 // the same.
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -11,8 +12,10 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "platform/files/checked_open.h"
 #include "platform/files/file_faults.h"
 #include "platform/files/io_error.h"
 #include "platform/files/replace_file.h"
@@ -24,6 +27,7 @@ namespace {
 
 // How many random names a rewrite tries before it gives up.
 constexpr int kTempNameTries = 100;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr char kRandomLetters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 HANDLE HandleOf(const TextFile& file) {
@@ -163,14 +167,12 @@ bool Finish(TextFile& file, bool cut) {
 // The finished temporary file takes the old file's name, attributes and
 // place, atomically, through its own handle: no other writer's clean-up
 // can take it in between.
-bool RenameOver(TextFile& file) {
-  std::wstring target = WidePath(file.target);
+bool RenameHandleOver(HANDLE handle, std::wstring target) {
   const DWORD old_attributes = GetFileAttributesW(target.c_str());
   FILE_BASIC_INFO basic = {};
   basic.FileAttributes = old_attributes == INVALID_FILE_ATTRIBUTES
                              ? FILE_ATTRIBUTE_NORMAL
                              : old_attributes & ~DWORD(FILE_ATTRIBUTE_READONLY);
-  const HANDLE handle = HandleOf(file);
   if (!SetFileInformationByHandle(handle, FileBasicInfo, &basic, sizeof basic)) return false;
   // The rename takes a full NT path.
   if (!target.starts_with(L"\\\\?\\")) {
@@ -191,6 +193,10 @@ bool RenameOver(TextFile& file) {
     return false;
   // The renamed file, and with it its folder's entry, on the disk.
   return FlushFileBuffers(handle);
+}
+
+bool RenameOver(TextFile& file) {
+  return RenameHandleOver(HandleOf(file), WidePath(file.target));
 }
 
 }  // namespace
@@ -346,6 +352,11 @@ int DosErrorCode(int host_error) {
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return kDiskFull;
+    case ERROR_WRITE_FAULT:
+    case ERROR_IO_DEVICE:
+      return kWriteFault;
+    case ERROR_READ_FAULT:
+      return kReadFault;
     default:
       // ERROR_ACCESS_DENIED, ERROR_SHARING_VIOLATION, ERROR_WRITE_PROTECT and
       // whatever else refuses the file.
@@ -391,4 +402,56 @@ bool ReplaceFileThroughTemp(const std::string& path, const std::function<bool(co
   if (!written) DeleteFileW(temp.c_str());
   CloseHandle(lock);
   return written;
+}
+
+int OpenOutputBeside(const std::string& path, std::string& temp) {
+  temp.clear();
+  const std::wstring target = WidePath(path);
+  const DWORD attributes =
+      target.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(target.c_str());
+  // A device (NUL) has nothing to replace, and a link, a folder or a pipe is
+  // refused: as the plain open answers them.
+  const HANDLE named =
+      CreateFileW(target.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
+                  FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  const DWORD type = named == INVALID_HANDLE_VALUE ? FILE_TYPE_DISK : GetFileType(named);
+  if (named != INVALID_HANDLE_VALUE) CloseHandle(named);
+  // A reserved device name (CON, COM1, NUL.gif) is the device wherever it stands.
+  std::vector<wchar_t> full(
+      target.empty() ? 1 : GetFullPathNameW(target.c_str(), 0, nullptr, nullptr) + 1);
+  const DWORD length =
+      target.empty() ? 0
+                     : GetFullPathNameW(target.c_str(), DWORD(full.size()), full.data(), nullptr);
+  const bool device = std::wstring_view(full.data(), length).starts_with(L"\\\\.\\");
+  if (device || type != FILE_TYPE_DISK ||
+      (attributes != INVALID_FILE_ATTRIBUTES &&
+       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0))
+    return OpenOutputFile(path.c_str(), true);
+  RemoveLeftoverTemps(target);
+  const std::wstring folder = FolderOf(target);
+  const std::wstring base = target.substr(folder.size());
+  for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
+    const std::wstring name = TempNameFor(folder, base, attempt);
+    // Not shared for deletion: while it is open, nobody's clean-up takes it.
+    const HANDLE handle =
+        Open(name, GENERIC_WRITE | DELETE, FILE_SHARE_READ, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) continue;
+    if (handle == INVALID_HANDLE_VALUE) break;
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+    if (fd < 0) {
+      CloseHandle(handle);
+      DeleteFileW(name.c_str());
+      break;
+    }
+    temp = Utf8Of(name);
+    return fd;
+  }
+  errno = GetLastError() == ERROR_DISK_FULL ? ENOSPC : EACCES;
+  return -1;
+}
+
+bool PutOutputInPlace(int fd, const std::string&, const std::string& path) {
+  if (RenameHandleOver(reinterpret_cast<HANDLE>(_get_osfhandle(fd)), WidePath(path))) return true;
+  errno = EACCES;
+  return false;
 }

@@ -8,8 +8,13 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/files/checked_open.h"
+#include "platform/files/host_file.h"
+#include "platform/files/host_folders.h"
+#include "platform/files/replace_file.h"
 #include "platform/files/write_all.h"
 
 bool FileSink::Fail(const char* what) {
@@ -26,6 +31,30 @@ bool FileSink::Open(const std::string& path) {
   if (fd_ >= 0) return true;
   if (error_.empty()) error_ = std::string("cannot create the file: ") + OpenProblem(errno);
   return false;
+}
+
+bool FileSink::OpenBeside(const std::string& path) {
+  Close();
+  error_.clear();
+  fd_ = OpenOutputBeside(path, temp_);
+  if (fd_ >= 0) {
+    // Whole paths, so that the rename finds both from wherever the program
+    // has gone since.
+    std::error_code ignored;
+    path_ = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(path), ignored));
+    if (!temp_.empty())
+      temp_ = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(temp_), ignored));
+    return true;
+  }
+  error_ = std::string("cannot create the file: ") + OpenProblem(errno);
+  return false;
+}
+
+bool FileSink::PutInPlace() {
+  if (temp_.empty() || fd_ < 0) return error_.empty();
+  if (!PutOutputInPlace(fd_, temp_, path_)) return Fail("cannot put the file in place");
+  temp_.clear();
+  return true;
 }
 
 bool FileSink::Append(const uint8_t* bytes, std::size_t size) {
@@ -58,5 +87,8 @@ bool FileSink::Close() {
   const int fd = fd_;
   fd_ = -1;
   if (close(fd) != 0) Fail("cannot finish the file");
+  // Never put in place: it held nothing whole.
+  if (!temp_.empty()) RemoveHostFile(temp_.c_str());
+  temp_.clear();
   return error_.empty();
 }

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "hosts/scripted/scripted_host.h"
+#include "platform/files/host_file.h"
 #include "platform/files/host_folders.h"
 #include "platform/files/run_files.h"
 #include "platform/files/write_all.h"
@@ -123,6 +124,8 @@ struct Replay {
       // A script's end is its last line's moment, not the polls that came after it.
       // A shell that never showed a picture still leaves a movie: the dark screen.
       const bool ended = movie->End(code ? host->NowMicros() : script.end_micros);
+      // A movie that holds no frame leaves no file, and any old one as it was.
+      if (movie->frames() > 0) gif_file.PutInPlace();
       if (!gif_file.Close() || !ended) {
         std::fflush(stdout);
         std::fprintf(stderr, "rovos-replay: %s: %s\n", ShownName(options.gif).c_str(),
@@ -168,6 +171,7 @@ void WriteConsole(std::string_view text) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  TakeMissingStandardDescriptors();
   static Replay replay;
   replay.options = ReadOptions(argc, argv);
   const std::string& path = replay.options.script;
@@ -217,7 +221,7 @@ int main(int argc, char** argv) {
 
   if (!replay.options.gif.empty()) {
     replay.movie.emplace();
-    if (!replay.gif_file.Open(replay.options.gif) ||
+    if (!replay.gif_file.OpenBeside(replay.options.gif) ||
         !replay.movie->Begin(replay.gif_file, replay.options.scale)) {
       std::fprintf(stderr, "rovos-replay: %s: %s\n", ShownName(replay.options.gif).c_str(),
                    replay.gif_file.error().c_str());
@@ -258,6 +262,7 @@ int main(int argc, char** argv) {
   if (replay.movie)
     hooks.present = [](const uint8_t* picture, uint64_t micros) {
       replay.movie->Show(picture, micros);
+      if (replay.movie->frames() == 1) replay.gif_file.PutInPlace();
     };
   hooks.failure = [](int line, const std::string& message) {
     replay.Report(line, message);

@@ -9,6 +9,7 @@
 
 #include "hosts/window/window_host.h"
 #include "platform/files/checked_open.h"
+#include "platform/files/host_file.h"
 #include "platform/files/host_folders.h"
 #include "platform/seam/host.h"
 #include "programs/rovos/home_folder.h"
@@ -63,6 +64,7 @@ bool MoveIntoHomeFolder(WindowSettings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  TakeMissingStandardDescriptors();
   const ParsedOptions parsed = ParseWindowOptions(argc, argv);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "%s\n", parsed.error.c_str());
