@@ -1,8 +1,11 @@
 # The commands a user needs: `make run`, `make deb` and `make test`. Each
 # installs what is missing with apt-get (through sudo when not root), builds,
-# and does its job; `make run` and `make deb` install only what building and
-# running need. `make check`, the quick loop while changing the code, installs
-# nothing.
+# and does its job; `make run`, `make deb` and `make web` install only what
+# building and running need. `make check`, the quick loop while changing the
+# code, installs nothing.
+
+# The builds' own makes are quiet about the folders they enter.
+MAKEFLAGS += --no-print-directory
 
 BUILD ?= build
 JOBS ?= $(shell nproc)
@@ -11,12 +14,17 @@ RUN_PACKAGES := cmake g++ make pkg-config libsdl2-dev libx11-dev libpng-dev
 # The package: dpkg-shlibdeps computes its dependencies, file tells CPack
 # which files are programs.
 DEB_PACKAGES := $(RUN_PACKAGES) dpkg-dev file
-# What the tests need besides; giflib reads back the GIFs we write; openbox
-# and weston: the window tests on X11 under a real window manager and on
-# Wayland.
-PACKAGES := $(DEB_PACKAGES) libgtest-dev libgif-dev xvfb xdotool imagemagick x11-utils openbox weston \
-            lintian desktop-file-utils \
-            emscripten node-acorn esbuild nodejs chromium
+# The page: emscripten, whose optimiser needs acorn, and esbuild; the font
+# and the icons are made by the native compiler, with libpng; python3 serves
+# it (make web-serve).
+WEB_PACKAGES := cmake make g++ libpng-dev python3 emscripten node-acorn esbuild nodejs
+# The libraries the tests are built with: GoogleTest, and giflib, which reads
+# back the GIFs we write.
+TEST_LIBRARIES := libgtest-dev libgif-dev
+# What the tests need besides; openbox and weston: the window tests on X11
+# under a real window manager and on Wayland.
+PACKAGES := $(DEB_PACKAGES) $(WEB_PACKAGES) $(TEST_LIBRARIES) xvfb xdotool imagemagick x11-utils \
+            openbox weston lintian desktop-file-utils chromium
 # npm comes inside some builds of nodejs, which then refuse Debian's npm.
 PACKAGES += $(if $(shell command -v npm 2>/dev/null),,npm)
 
@@ -28,13 +36,18 @@ PACKAGES += libbenchmark-dev libxtst-dev
 
 SUDO := $(if $(filter 0,$(shell id -u)),,sudo)
 
-.PHONY: all deps deps-run deps-deb build build-run run deb test pictures clean tidy
+.PHONY: all deps deps-run deps-deb deps-web build build-run run deb test pictures clean tidy
 
 all: build
 
+# The Debian packages of $(1) that are missing, in a shell variable.
+define missing_of
+missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done)
+endef
+
 # Installs the Debian packages of $(1) that are missing.
 define install_missing
-@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+@$(call missing_of,$(1)); \
 if [ -n "$$missing" ]; then \
   echo "Installing:" $$missing; \
   $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
@@ -42,14 +55,20 @@ fi
 endef
 
 deps:
-	$(call install_missing,$(PACKAGES))
+	$(call install_missing,$(sort $(PACKAGES)))
 deps-run:
 	$(call install_missing,$(RUN_PACKAGES))
 deps-deb:
 	$(call install_missing,$(DEB_PACKAGES))
+deps-web:
+	$(call install_missing,$(WEB_PACKAGES))
+
+# Each long step says what it does as it starts.
+step = @echo "== $(1)"
 
 # Each build folder is configured from its preset in CMakePresets.json.
 build: deps
+	$(call step,the program and the tests in $(BUILD)/)
 	cmake --preset plain -B $(BUILD) -DROVOS_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -74,15 +93,21 @@ run: build-run
 # The Debian package, rovos_VERSION_ARCH.deb in build-deb/: a release build
 # for /usr with Debian's own compiler and linker flags, without the tests.
 DEB_BUILD ?= build-deb
+# Warnings are errors there only under make test: a user's make deb never fails
+# on a warning that a newer compiler or Debian's flags add.
+DEB_WARNINGS_AS_ERRORS ?= OFF
 deb: deps-deb
-	cmake --preset package -B $(DEB_BUILD) \
+	$(call step,the Debian package in $(DEB_BUILD)/)
+	cmake --preset package -B $(DEB_BUILD) -DCMAKE_COMPILE_WARNING_AS_ERROR=$(DEB_WARNINGS_AS_ERRORS) \
 	  -DCMAKE_CXX_FLAGS="$$(dpkg-buildflags --get CPPFLAGS) $$(dpkg-buildflags --get CXXFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$$(dpkg-buildflags --get LDFLAGS)"
 	cmake --build $(DEB_BUILD) -j $(JOBS)
 	cd $(DEB_BUILD) && cpack -G DEB
 	@ls $(DEB_BUILD)/rovos_*.deb
 
+test: DEB_WARNINGS_AS_ERRORS := ON
 test: build web web-deps deb tidy windows
+	$(call step,the whole suite in $(BUILD)/)
 	cd $(BUILD) && ROVOS_WEB_BUILD=$(abspath $(WEB_BUILD)) ROVOS_DEB_BUILD=$(abspath $(DEB_BUILD)) \
 	  ROVOS_WINDOWS_BUILD=$(abspath $(WINDOWS_BUILD)) \
 	  ctest --output-on-failure -j $(JOBS)
@@ -91,10 +116,14 @@ test: build web web-deps deb tidy windows
 
 # The quick loop while changing the code: builds what changed in $(BUILD) and
 # runs the fast tests, all but the real window, the page, the package and the
-# slow ones, in seconds. It installs nothing: a first run needs what make build installs.
+# slow ones, in seconds. It installs nothing: a first run builds the tests,
+# with the test libraries that make test or make build installs.
 .PHONY: check test-clang
 check:
-	@[ -e $(BUILD)/tests/CTestTestfile.cmake ] || cmake --preset plain -B $(BUILD) -DROVOS_TESTS=ON
+	@[ -e $(BUILD)/tests/CTestTestfile.cmake ] || { \
+	  ! command -v dpkg-query >/dev/null || { $(call missing_of,$(TEST_LIBRARIES)); [ -z "$$missing" ]; } || \
+	  { echo "make check installs nothing, and the tests need $$missing: run make test (or make build) first: it installs the test libraries"; exit 1; }; \
+	  cmake --preset plain -B $(BUILD) -DROVOS_TESTS=ON; }
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest -j $(JOBS) --progress --output-on-failure -LE 'window|page|package|slow'
 
@@ -103,6 +132,7 @@ check:
 # are errors here too, as in our own builds.
 CLANG_BUILD ?= build-clang
 test-clang: deps
+	$(call step,a packager's Release build with clang in $(CLANG_BUILD)/ and its suite)
 	cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DROVOS_TESTS=ON
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
@@ -119,6 +149,7 @@ WINDOWS_PACKAGES := cmake make dpkg-dev g++-mingw-w64-x86-64-posix libz-mingw-w6
 deps-windows:
 	$(call install_missing,$(WINDOWS_PACKAGES))
 windows: deps-windows
+	$(call step,the Windows programs in $(WINDOWS_BUILD)/)
 	JOBS=$(JOBS) bash packaging/windows/debian_libpng.sh $(WINDOWS_BUILD)/libpng cmake/mingw-w64.cmake
 	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64.cmake) \
 	  -DCMAKE_PREFIX_PATH=$(abspath $(WINDOWS_BUILD))/libpng -DCMAKE_BUILD_TYPE=Release -DROVOS_TESTS=OFF
@@ -130,13 +161,13 @@ WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
 .PHONY: web web-serve web-deps
 
-web: deps
+web: deps-web
+	$(call step,the browser page in $(WEB_BUILD)/)
 	emcmake cmake --preset browser -B $(WEB_BUILD)
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-serve: web
-	@echo "R.O.V. OS: http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
-	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
+	@python3 tools/serve_page.py $(WEB_PORT) $(WEB_BUILD)/site
 
 # The browser test's npm packages, as web/package-lock.json pins them.
 web-deps: deps
@@ -158,9 +189,9 @@ bench: build
 # compiles (its compile_commands.json), and ESLint over the page's
 # JavaScript (web/eslint.config.js); any finding fails.
 tidy: build web-deps
+	$(call step,ESLint over the page's script and clang-tidy over $(BUILD)/'s sources)
 	cd web && npx --no-install eslint .
-	run-clang-tidy -p $(BUILD) -quiet -j $(JOBS) '$(abspath .)/(src|tests|tools|bench|fuzz)/' >$(BUILD)/tidy.log 2>&1 \
-	  || { grep -E -A4 'error:|warning:' $(BUILD)/tidy.log; echo "clang-tidy findings: $(BUILD)/tidy.log"; exit 1; }
+	bash tools/run_tidy.sh $(BUILD) $(JOBS) $(abspath .)
 
 # The documents' pictures: docs/pictures/*.png and tour.gif, made by the
 # scripts in examples/, and web.png, the page in chromium; then the pictures
@@ -186,9 +217,10 @@ SANITIZER_REPORT := runtime error:|ERROR: (AddressSanitizer|LeakSanitizer|Undefi
 
 .PHONY: test-sanitized fuzz soak
 
-# Warnings are checked by the plain build; under the sanitizers' instrumentation
-# GCC warns of things that are not there.
+# Warnings are errors here too (the preset); the one GCC gives falsely under
+# the instrumentation is silenced where it arises (tests/CMakeLists.txt).
 test-sanitized: deps
+	$(call step,the suite under AddressSanitizer and UndefinedBehaviorSanitizer in $(ASAN_BUILD)/)
 	cmake --preset sanitizers -B $(ASAN_BUILD)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) || exit 1; status=0; \

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -38,43 +38,57 @@ struct Step {
 };
 
 struct Story {
-  const char* name;
+  const char* name;   // the test's name, the same in every build
+  const char* story;  // what happens, in words
   std::vector<Step> steps;
 };
 
+// A failure names the story rather than its bytes.
+void PrintTo(const Story& story, std::ostream* out) {
+  *out << story.story;
+}
+
 const Story kStories[] = {
-    {"a click, with nothing in doubt",
+    {"AClick",
+     "a click, with nothing in doubt",
      {{Act::kPress, L, L, false}, {Act::kRelease, L, kNone, false}}},
-    {"both buttons, one let go before the other",
+    {"BothButtonsOneLetGoFirst",
+     "both buttons, one let go before the other",
      {{Act::kPress, L, L, false},
       {Act::kPress, R, L | R, false},
       {Act::kRelease, L, R, false},
       {Act::kRelease, R, kNone, false}}},
-    {"the focus goes while a button is held: it is let go, and counts again once it was",
+    {"FocusLostWhileHeld",
+     "the focus goes while a button is held: it is let go, and counts again once it was",
      {{Act::kPress, L, L, false},
       {Act::kFocusLost, 0, kNone, true},
       {Act::kAskDevice, L, kNone, true, true, L},
       {Act::kAskDevice, kNone, kNone, true, true, L},
       {Act::kAskDevice, L, L, false, true, L}}},
-    {"the doubt ends once SDL agrees with the device",
+    {"DoubtEndsWhenSdlAgrees",
+     "the doubt ends once SDL agrees with the device",
      {{Act::kFocusLost, 0, kNone, true},
       {Act::kAskDevice, kNone, kNone, false, true, kNone},
       {Act::kRelease, L, kNone, false}}},
-    {"SDL dropped a press as a repeat: the press is reported, then the release",
+    {"PressDroppedAsARepeat",
+     "SDL dropped a press as a repeat: the press is reported, then the release",
      {{Act::kPress, L, L, false},
       {Act::kFocusLost, 0, kNone, true},
       {Act::kAskDevice, kNone, kNone, true, true, L},
       {Act::kRelease, L, kNone, true, true, kNone, {L, kNone}}}},
-    {"a press in doubt counts only over the window",
+    {"PressInDoubtOnlyOverTheWindow",
+     "a press in doubt counts only over the window",
      {{Act::kDoubt, 0, kNone, true},
       {Act::kAskDevice, R, kNone, true, false, kNone},
       {Act::kAskDevice, R, R, true, true, kNone},
       {Act::kAskDevice, R, R, false, true, R}}},
-    {"a release in doubt counts anywhere",
+    {"ReleaseInDoubtAnywhere",
+     "a release in doubt counts anywhere",
      {{Act::kPress, L, L, false},
       {Act::kDoubt, 0, L, true},
       {Act::kAskDevice, kNone, kNone, true, false, L}}},
-    {"a press of its own ends a button's staleness",
+    {"OwnPressEndsStaleness",
+     "a press of its own ends a button's staleness",
      {{Act::kPress, R, R, false},
       {Act::kFocusLost, 0, kNone, true},
       {Act::kPress, R, R, true},
@@ -119,18 +133,7 @@ TEST_P(ButtonTrackingStory, TellsTheShellWhatIsHeld) {
 
 INSTANTIATE_TEST_SUITE_P(Stories, ButtonTrackingStory, testing::ValuesIn(kStories),
                          [](const testing::TestParamInfo<Story>& story) {
-                           // The story in words, as a name: "AClickWithNothingInDoubt".
-                           std::string name;
-                           bool word_starts = true;
-                           for (const char* c = story.param.name; *c; ++c) {
-                             if (!std::isalnum(static_cast<unsigned char>(*c))) {
-                               word_starts = true;
-                               continue;
-                             }
-                             name += word_starts ? char(std::toupper(*c)) : *c;
-                             word_starts = false;
-                           }
-                           return name;
+                           return std::string(story.param.name);
                          });
 
 TEST(ButtonTracking, ResetForgetsAll) {

@@ -92,7 +92,10 @@ std::string WriteTemp(const std::string& name, const Bytes& bytes) {
 }
 
 bool LoadBytes(const Bytes& bytes) {
-  return SmallFontLoad(WriteTemp("font.chr", bytes).c_str());
+  const std::string path = WriteTemp("font.chr", bytes);
+  const bool loaded = SmallFontLoad(path.c_str());
+  std::remove(path.c_str());
+  return loaded;
 }
 
 // Rewrites the trailing checksum so only the structural checks can reject the file.

@@ -843,6 +843,24 @@ TEST_F(TextFiles, NamesAreFoundWhateverTheirCaseExactMatchFirst) {
   EXPECT_FALSE(fs::exists("config.cfg"));
 }
 
+TEST_F(TextFiles, ANameTooLongToHoldIsNeverCutToAnotherFilesName) {
+  // Its first 255 bytes name a file that could be: the name itself cannot.
+  fs::create_directory("d");
+  const std::string name = "d/" + std::string(300, 'x');
+  Write("d/" + std::string(253, 'x'), "7\r\n");
+  TextFile file;
+  OpenForReading(file, name.c_str());
+  EXPECT_EQ(Check(), 2) << "no file is found under it";
+  OpenForWriting(file, name.c_str());
+  WriteInteger(file, 4);
+  CloseFile(file);
+  EXPECT_EQ(Check(), 2) << "refused, rather than the shorter name written";
+  EXPECT_EQ(Read("d/" + std::string(253, 'x')), "7\r\n")
+      << "the shorter name's file is not rewritten";
+  EXPECT_EQ(Entries("d").size(), 1U);
+  EXPECT_EQ(Entries(), std::vector<std::string>{"d"}) << "no temporary file left";
+}
+
 TEST_F(TextFiles, AFailedConsoleWriteEndsWithTheHostsCode) {
   host.console_fails = true;
   host.console_errno = ENOSPC;

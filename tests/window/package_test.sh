@@ -56,7 +56,8 @@ done
 echo "ok: $step: Depends: $depends"
 
 step='lintian'
-lintian --fail-on error "$deb" >"$tmp/lintian" 2>&1 || { cat "$tmp/lintian" >&2; fail "lintian reports errors"; }
+# In the test's own folder: lintian leaves a cache file (mldbm-elf-*) in TMPDIR.
+TMPDIR=$tmp lintian --fail-on error "$deb" >"$tmp/lintian" 2>&1 || { cat "$tmp/lintian" >&2; fail "lintian reports errors"; }
 echo "ok: lintian reports no error ($(grep -c '^W:' "$tmp/lintian") warnings)"
 
 root=$tmp/root

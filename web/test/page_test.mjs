@@ -815,6 +815,25 @@ await step('make web-serve serves site/ and answers 404 for anything else', asyn
   }
 });
 
+await step('make web-serve on a port that is taken says so in one line, and fails', async () => {
+  const holder = net.createServer();
+  await new Promise((resolve) => holder.listen(0, '127.0.0.1', resolve));
+  const port = holder.address().port;
+  const env = {...process.env};
+  for (const name of ['MAKEFLAGS', 'MFLAGS', 'MAKELEVEL']) delete env[name];
+  try {
+    const make = spawnSync('make', ['-C', path.join(here, '..', '..'), 'web-serve',
+      `WEB_BUILD=${buildDir}`, `WEB_PORT=${port}`], {env, encoding: 'utf8', timeout: 120000});
+    // The page is built already: the build says little, the server one line.
+    const said = `${make.stdout}${make.stderr}`;
+    check(make.status !== 0, `exit ${make.status}: ${said}`);
+    check(said.includes(`make web-serve: port ${port} is taken: choose another with WEB_PORT=...\n`) &&
+        !said.includes('Traceback') && !said.includes(`http://127.0.0.1:${port}/`), said);
+  } finally {
+    await new Promise((resolve) => holder.close(resolve));
+  }
+});
+
 await browser.close().then((log) => browserLogs.push(['the desktop browser', log]));
 
 // ---- On a phone: 390x844 CSS pixels at 3 device pixels to one.

@@ -8,9 +8,16 @@
 
 namespace {
 
-void CopyName(const char* name, char* out) {
-  std::strncpy(out, name, kDosNameMax - 1);
-  out[kDosNameMax - 1] = '\0';
+// A name too long for out is left empty rather than cut short, which would
+// name another file: nothing is found under it, and nothing written.
+bool CopyName(const char* name, char* out) {
+  const std::size_t length = std::strlen(name);
+  if (length >= kDosNameMax) {
+    out[0] = '\0';
+    return false;
+  }
+  std::memcpy(out, name, length + 1);
+  return true;
 }
 
 bool Exists(const char* name) {
@@ -21,10 +28,7 @@ bool Exists(const char* name) {
 }  // namespace
 
 bool FindDosName(const char* name, char* out) {
-  if (Exists(name)) {
-    CopyName(name, out);
-    return true;
-  }
+  if (Exists(name)) return CopyName(name, out);
   DIR* dir = opendir(".");
   if (dir == nullptr) return false;
   bool found = false;
