@@ -56,6 +56,9 @@ constexpr unsigned kChildSeconds = 1800;
 constexpr char kStartMessage[] = "Spusta sa system R.O.V. OS BETA1, cakajte prosim...";
 constexpr char kClosingLine[] = "Normalne ukoncenie R.O.V. OS BETA1...\n";
 
+constexpr int kClockItemCount = static_cast<int>(std::size(kClockMenuItems));
+constexpr int kDesktopItemCount = static_cast<int>(std::size(kDesktopMenuItems));
+
 // What was reached. The names are what the report shows.
 enum Reach : int {
   kShells,
@@ -69,8 +72,8 @@ enum Reach : int {
   kDateTip,
   kClockJumps,
   kClockMenu,
-  kClockItem,  // + item - 1
-  kDesktopMenu = kClockItem + 2,
+  kClockItem,  // + item, one for each entry of the clock menu's table
+  kDesktopMenu = kClockItem + kClockItemCount,
   kAbout,
   kColour,
   kColourOk,
@@ -102,8 +105,9 @@ std::vector<std::string> ReachNames() {
   names[kDateTip] = "date tip shown";
   names[kClockJumps] = "clock moved on";
   names[kClockMenu] = "clock menu opened";
-  names[kClockItem] = "clock menu: Nastavit cas chosen";
-  names[kClockItem + 1] = "clock menu: Nastavit datum chosen";
+  for (int item = 0; item < kClockItemCount; ++item)
+    names[kClockItem + item] =
+        "clock menu: " + std::string(kClockMenuItems[item].label) + " chosen";
   names[kDesktopMenu] = "desktop menu opened";
   names[kAbout] = "About dialog";
   names[kColour] = "colour dialog (Farba plochy)";
@@ -153,7 +157,6 @@ constexpr Box kStartPanel = kStartPanelArea;
 constexpr Box kProgramsPanel = kProgramsPanelArea;
 constexpr Box kDesktopMenuArea = kDesktopMenuOpeningArea;
 constexpr Box kClockPanel = kClockMenuPanelArea;
-constexpr int kClockItemCount = static_cast<int>(std::size(kClockMenuItems));
 constexpr Box kAboutBox = kAboutBoxArea;
 constexpr Box kAboutOk = AtScreenCentre(kAboutOkHit);
 constexpr Box kColourBox = kColourBoxArea;
@@ -637,11 +640,12 @@ class Driver {
   void PlanDesktopMenu() {
     const ::Point at = {static_cast<int16_t>(popup_.x), static_cast<int16_t>(popup_.y)};
     const Box panel = Offset(kDesktopMenuPanel, at);
-    const Box items[] = {Offset(kDesktopMenuItems[0].area, at),
-                         Offset(kDesktopMenuItems[1].area, at)};
     const int r = Below(100);
-    if (r < 35) return Aim(items[0], 70, 85);
-    if (r < 62) return Aim(items[1], 70, 85);
+    // The first entry a third of the time, the others sharing a quarter.
+    if (r < 35) return Aim(Offset(kDesktopMenuItems[0].area, at), 70, 85);
+    if (r < 62)
+      return Aim(Offset(kDesktopMenuItems[1 + (r - 35) * (kDesktopItemCount - 1) / 27].area, at),
+                 70, 85);
     if (r < 72) return Aim(panel, 60, 60);
     return ClickOutside(panel, 65);
   }
