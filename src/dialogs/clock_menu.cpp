@@ -8,7 +8,6 @@
 #include "desktop/taskbar.h"
 #include "desktop/wait_for_release.h"
 #include "dialogs/context_menu.h"
-#include "dialogs/desktop_menu.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
