@@ -47,10 +47,12 @@ void SlideOpen() {
   MouseShow();
 }
 
-// Chosen by the press; the menu closes once the button is released, wherever.
+// Chosen by the press; the menu closes once the button is released,
+// wherever. Unlike the desktop menu's, the entry acts before the menu closes.
 void ChooseItem(const MenuItem& item) {
   PressMenuItem(item, Corner());
   ChooseMenuItem(item);
+  ActOnMenuChoice();
 }
 
 // What the panel covered, with the time read afresh: the minute may have
@@ -86,5 +88,4 @@ void ClockMenu() {
     FollowMenuItems(kClockMenuItems, Corner(), ChooseItem);
   } while (!(LeftButtonDown() && !MouseIn(panel)) && !PopupDone);
   RestoreTaskbar();
-  ActOnMenuChoice();
 }

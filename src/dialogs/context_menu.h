@@ -1,6 +1,6 @@
 // What the desktop's and the clock's context menus share: the entries each
 // is given, from the menu's origin, their labels, how the pointer is followed
-// over them, and how the chosen entry acts once its menu has closed.
+// over them, and how the chosen entry acts.
 #pragma once
 
 #include <span>
@@ -15,7 +15,7 @@ struct MenuItem {
   std::string_view label;
   Rect area;  // hit test and highlight
   Point text_at;
-  void (*action)();  // what choosing it does, once the menu has closed
+  void (*action)();  // what choosing it does, when its menu says
 };
 using MenuItems = std::span<const MenuItem>;
 
@@ -32,6 +32,7 @@ void FollowMenuItems(MenuItems items, Point origin, void (*choose)(const MenuIte
 void ClearMenuChoice();
 // Sets PopupDone; item is the one whose action ActOnMenuChoice does.
 void ChooseMenuItem(const MenuItem& item);
-// Once the menu has closed: the chosen item's action, if one was chosen, and
-// the choice is forgotten.
+// The chosen item's action, if one was chosen, and the choice is forgotten.
+// The clock menu acts at the choice, the desktop menu once it has closed and
+// erased itself.
 void ActOnMenuChoice();

@@ -60,7 +60,7 @@ class ContextMenu : public ::testing::Test {
   TestHost host;
 };
 
-TEST_F(ContextMenu, EachOfThreeEntriesIsFollowedChosenAndActsOnceTheMenuHasClosed) {
+TEST_F(ContextMenu, EachOfThreeEntriesIsFollowedChosenAndActsOnceWhenItsMenuAsks) {
   for (int k = 0; k < kCount; ++k) {
     SetUp();
     DrawMenuLabels(kThree, kOrigin);
@@ -79,7 +79,7 @@ TEST_F(ContextMenu, EachOfThreeEntriesIsFollowedChosenAndActsOnceTheMenuHasClose
       EXPECT_EQ(GetPixel(r.x1, r.y1), other == k ? 15 : 7) << "entry " << other + 1;
       EXPECT_EQ(GetPixel(r.x2 - 1, r.y2 - 1), other == k ? 8 : 7) << "entry " << other + 1;
     }
-    EXPECT_EQ(acted, (std::array<int, 3>{})) << "nothing acts while the menu is open";
+    EXPECT_EQ(acted, (std::array<int, 3>{})) << "nothing acts until its menu asks";
     ActOnMenuChoice();
     std::array<int, 3> once{};
     once[k] = 1;
