@@ -37,15 +37,11 @@ constexpr auto kLine2 = Join("web: ", kContactWeb);
 constexpr auto kLine3 = Join("tel: ", kFirstContactName, " - ", kFirstContactPhone);
 constexpr auto kLine4 = Join(kSecondContactName, " - ", kSecondContactPhone);
 
-// Positions relative to the screen's centre.
-constexpr Rect kBox = {-200, -100, 200, 100};
+// Positions relative to the screen's centre, as the tables of about_dialog.h are.
 constexpr Rect kTitleStrip = {-199, -99, 199, -88};
 constexpr Point kTitleAt = {-195, -100};
 constexpr Rect kGrooveBlack = {-180, 50, 178, 50};
 constexpr Rect kGrooveWhite = {-180, 51, 178, 51};
-constexpr Point kOkAt = {-170, 70};
-// Here the whole button answers.
-constexpr Rect kOkHit = {-170, 70, -125, 87};
 
 struct ContactLine {
   std::string_view text;
@@ -64,14 +60,14 @@ constexpr char kTitle[] = "O firme R.O.V. software";
 
 void DrawAboutDialog() {
   ShowTaskButton(kTaskTitle);
-  DrawDialogFrame(kBox, kTitleStrip, kTitleAt, kTitle);
+  DrawDialogFrame(kAboutBox, kTitleStrip, kTitleAt, kTitle);
   SetColor(0);
   SetTextStyle(SmallFont, HorizDir, 4);
   for (const ContactLine& line : kContactLines) OutTextAt(line.at, line.text);
   // A sunken groove across the box above the button.
   DrawRule(AtCentre(kGrooveBlack), 0);
   DrawRule(AtCentre(kGrooveWhite), 15);
-  DrawButtonAt(kOkAt, DrawOkButton, kButtonRaised);
+  DrawButtonAt(kAboutOkAt, DrawOkButton, kButtonRaised);
 }
 
 }  // namespace
@@ -88,11 +84,11 @@ void AboutDialog() {
     // is not waited for.
     if (!LeftButtonDown()) continue;
     MouseGetPos(MouseX, MouseY);
-    if (!PressButtonIfHit(kOkHit, kOkAt, DrawOkButton)) continue;
+    if (!PressButtonIfHit(kAboutOkHit, kAboutOkAt, DrawOkButton)) continue;
     // Chosen on the press: releasing anywhere closes the dialog.
     WaitForRelease();
     MouseHide();
-    DrawButtonAt(kOkAt, DrawOkButton, kButtonRaised);
+    DrawButtonAt(kAboutOkAt, DrawOkButton, kButtonRaised);
     MouseShow();
     OkPressed = true;
   }
@@ -101,6 +97,6 @@ void AboutDialog() {
   // button's grey also takes the taskbar's separator with it for good.
   MouseHide();
   RemoveTaskButton();
-  FillRect(AtCentre(kBox), DesktopColor);
+  FillRect(AtCentre(kAboutBox), DesktopColor);
   MouseShow();
 }

@@ -8,23 +8,15 @@
 #include "desktop/taskbar.h"
 #include "desktop/wait_for_release.h"
 #include "dialogs/context_menu.h"
-#include "dialogs/desktop_menu.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
 
 namespace {
 
-// Relative to the screen's bottom-right corner (MaxX, MaxY).
-constexpr MenuItems kItems = {
-    {"Nastavit cas", {-98, -47, -13, -34}, {-95, -47}},
-    {"Nastavit datum", {-98, -27, -13, -14}, {-95, -27}},
-};
-constexpr void (*kActions[kMenuItemCount])() = {SetTimeAction, SetDateAction};
-
-// The panel covers the desktop's last rows, the taskbar's top line, its rows
-// down to MaxY-10 and the top of the tray; closing restores each.
-constexpr Rect kPanel = {-100, -50, -10, -10};
+// Relative to the screen's bottom-right corner (MaxX, MaxY). The panel
+// (kClockMenuPanel) covers the desktop's last rows, the taskbar's top line,
+// its rows down to MaxY-10 and the top of the tray; closing restores each.
 constexpr Rect kPanelOverDesktop = {-100, -50, -10, -20};
 constexpr Rect kPanelOverTaskbarLine = {-100, -19, -10, -19};
 constexpr Rect kPanelOverTaskbar = {-100, -18, -10, -10};
@@ -41,7 +33,7 @@ Rect AtCorner(const Rect& r) {
 // The grey panel grows up out of the taskbar one row a step; the pointer
 // stays hidden until it is complete.
 void SlideOpen() {
-  const Rect panel = AtCorner(kPanel);
+  const Rect panel = AtCorner(kClockMenuPanel);
   MouseHide();
   SetFillStyle(SolidFill, 7);
   for (int16_t row = panel.y2; row >= panel.y1; --row) {
@@ -51,15 +43,16 @@ void SlideOpen() {
     Delay(kSlideStepMs);
   }
   RaisedPanel(panel);
-  DrawMenuLabels(kItems, Corner());
+  DrawMenuLabels(kClockMenuItems, Corner());
   MouseShow();
 }
 
-// Chosen by the press; the menu closes once the button is released, wherever.
-void ChooseItem(int item) {
-  PressMenuItem(kItems[item], Corner());
-  PopupDone = true;
-  kActions[item]();
+// Chosen by the press; the menu closes once the button is released,
+// wherever. Unlike the desktop menu's, the entry acts before the menu closes.
+void ChooseItem(const MenuItem& item) {
+  PressMenuItem(item, Corner());
+  ChooseMenuItem(item);
+  ActOnMenuChoice();
 }
 
 // What the panel covered, with the time read afresh: the minute may have
@@ -87,12 +80,12 @@ void SetDateAction() {}
 
 void ClockMenu() {
   if (!MouseIn(ClockFaceRect())) return;
-  PopupDone = false;
+  ClearMenuChoice();
   SlideOpen();
-  const Rect panel = AtCorner(kPanel);
+  const Rect panel = AtCorner(kClockMenuPanel);
   // Only a left press outside the panel closes it; the right button is never asked.
   do {
-    FollowMenuItems(kItems, Corner(), ChooseItem);
+    FollowMenuItems(kClockMenuItems, Corner(), ChooseItem);
   } while (!(LeftButtonDown() && !MouseIn(panel)) && !PopupDone);
   RestoreTaskbar();
 }

@@ -1,8 +1,9 @@
-// What the desktop's and the clock's context menus share: two items given
-// from the menu's origin, their labels, and how the pointer is followed over
-// them.
+// What the desktop's and the clock's context menus share: the entries each
+// is given, from the menu's origin, their labels, how the pointer is followed
+// over them, and how the chosen entry acts.
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "desktop/geometry.h"
@@ -14,15 +15,24 @@ struct MenuItem {
   std::string_view label;
   Rect area;  // hit test and highlight
   Point text_at;
+  void (*action)();  // what choosing it does, when its menu says
 };
-inline constexpr int kMenuItemCount = 2;
-using MenuItems = MenuItem[kMenuItemCount];
+using MenuItems = std::span<const MenuItem>;
 
-// Both labels, black, as the panel first shows them.
-void DrawMenuLabels(const MenuItems& items, Point origin);
+// Every label, black, as the panel first shows them.
+void DrawMenuLabels(MenuItems items, Point origin);
 // The item shown pressed; returns once the left button is up, wherever.
 void PressMenuItem(const MenuItem& item, Point origin);
-// One look at the pointer: the item it lies on is highlighted and followed
-// while the pointer stays on it and nothing is chosen; a left press on it
-// calls choose with its index.
-void FollowMenuItems(const MenuItems& items, Point origin, void (*choose)(int item));
+// One look at the pointer: the item it lies on is highlighted (every other
+// drawn normal first) and followed while the pointer stays on it and nothing
+// is chosen; a left press on it calls choose with it.
+void FollowMenuItems(MenuItems items, Point origin, void (*choose)(const MenuItem& item));
+
+// A menu opens with PopupDone clear and nothing chosen.
+void ClearMenuChoice();
+// Sets PopupDone; item is the one whose action ActOnMenuChoice does.
+void ChooseMenuItem(const MenuItem& item);
+// The chosen item's action, if one was chosen, and the choice is forgotten.
+// The clock menu acts at the choice, the desktop menu once it has closed and
+// erased itself.
+void ActOnMenuChoice();

@@ -5,9 +5,6 @@
 #include "desktop/menu_entry.h"
 #include "desktop/shell_state.h"
 #include "desktop/wait_for_release.h"
-#include "dialogs/color_dialog.h"
-#include "dialogs/context_menu.h"
-#include "dialogs/resolution_dialog.h"
 #include "platform/clock.h"
 #include "platform/graph.h"
 #include "platform/mouse.h"
@@ -17,22 +14,8 @@ int16_t PopupY;
 
 namespace {
 
-// Relative to the panel's top-left corner, PopupX and PopupY.
-enum ItemIndex { kColourItem, kResolutionItem };
-constexpr MenuItems kItems = {
-    {"Farba plochy", {3, 5, 85, 18}, {5, 5}},
-    {"Rozlisenie", {3, 30, 85, 43}, {5, 30}},
-};
-// The choice, acted on once the menu has closed.
-bool chosen[kMenuItemCount];
-
-constexpr Rect kPanel = {0, 0, 90, 50};
 constexpr Rect kSeparatorWhite = {5, 22, 85, 22};
 constexpr Rect kSeparatorBlack = {5, 23, 85, 23};
-// The panel opens only this far from the right edge and the bottom, so that
-// it stays whole on the screen and above the taskbar.
-constexpr int16_t kOpeningRightMargin = 90;
-constexpr int16_t kOpeningBottomMargin = 70;
 constexpr uint16_t kSlideStepMs = 3;
 
 Point Popup() {
@@ -44,7 +27,7 @@ Rect AtPopup(const Rect& r) {
 }
 
 void ErasePanel() {
-  const Rect panel = AtPopup(kPanel);
+  const Rect panel = AtPopup(kDesktopMenuPanel);
   MouseHide();
   SetFillStyle(SolidFill, DesktopColor);
   Bar(panel.x1, panel.y1, panel.x2, panel.y2);
@@ -55,15 +38,15 @@ void ErasePanel() {
 // frame, separator and labels.
 void SlideOpen(int16_t x, int16_t y) {
   SetFillStyle(SolidFill, 7);
-  for (int16_t row = y; row <= y + kPanel.y2; ++row) {
+  for (int16_t row = y; row <= y + kDesktopMenuPanel.y2; ++row) {
     MouseHide();
-    Bar(x, y, x + kPanel.x2, row);
+    Bar(x, y, x + kDesktopMenuPanel.x2, row);
     MouseShow();
     Delay(kSlideStepMs);
   }
   PopupX = x;
   PopupY = y;
-  const Rect panel = AtPopup(kPanel), white = AtPopup(kSeparatorWhite),
+  const Rect panel = AtPopup(kDesktopMenuPanel), white = AtPopup(kSeparatorWhite),
              black = AtPopup(kSeparatorBlack);
   MouseHide();
   RaisedPanel(panel);
@@ -71,25 +54,24 @@ void SlideOpen(int16_t x, int16_t y) {
   Line(white.x1, white.y1, white.x2, white.y2);
   SetColor(0);
   Line(black.x1, black.y1, black.x2, black.y2);
-  DrawMenuLabels(kItems, Popup());
+  DrawMenuLabels(kDesktopMenuItems, Popup());
   MouseShow();
 }
 
 // Chosen by the press; the release may come anywhere. Once one item is
 // chosen, a press on the other, where the release left the pointer, chooses
 // nothing more.
-void ChooseItem(int item) {
+void ChooseItem(const MenuItem& item) {
   if (PopupDone) return;
-  PressMenuItem(kItems[item], Popup());
+  PressMenuItem(item, Popup());
   ErasePanel();
-  PopupDone = true;
-  chosen[item] = true;
+  ChooseMenuItem(item);
 }
 
 // A press of either button outside the panel closes it, without waiting for
 // the release; a press inside it, off the items, does nothing.
 bool MenuEnds() {
-  const bool outside = !MouseIn(AtPopup(kPanel));
+  const bool outside = !MouseIn(AtPopup(kDesktopMenuPanel));
   if (outside && LeftButtonDown()) return true;
   if (outside && RightButtonDown()) return true;
   return PopupDone;
@@ -98,16 +80,15 @@ bool MenuEnds() {
 }  // namespace
 
 void DesktopMenu() {
-  if (!MouseInRect(0, 0, GetMaxX() - kOpeningRightMargin, GetMaxY() - kOpeningBottomMargin)) return;
-  chosen[kColourItem] = chosen[kResolutionItem] = false;
-  PopupDone = false;
+  if (!MouseInRect(0, 0, GetMaxX() - kDesktopMenuRightMargin, GetMaxY() - kDesktopMenuBottomMargin))
+    return;
+  ClearMenuChoice();
   SlideOpen(MouseX, MouseY);
   do {
-    FollowMenuItems(kItems, Popup(), ChooseItem);
+    FollowMenuItems(kDesktopMenuItems, Popup(), ChooseItem);
   } while (!MenuEnds());
 
   // After a choice this fills once more what the choice already cleared.
   ErasePanel();
-  if (chosen[kColourItem]) ColorDialog();
-  if (chosen[kResolutionItem]) ResolutionDialog();
+  ActOnMenuChoice();
 }

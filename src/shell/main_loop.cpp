@@ -2,6 +2,7 @@
 
 #include "desktop/clock.h"
 #include "desktop/geometry.h"
+#include "desktop/shell_call.h"
 #include "desktop/start_button.h"
 #include "dialogs/clock_menu.h"
 #include "dialogs/desktop_menu.h"
@@ -73,7 +74,7 @@ std::string DateText(uint16_t day, uint16_t month, uint16_t year) {
 
 void MainLoop() {
   do {
-    UpdateClock();
+    ShellCall(UpdateClock);
     MouseGetPos(MouseX, MouseY);
     if (MenuOpen) TrackStartMenu();
     DateTip();
@@ -88,8 +89,8 @@ void MainLoop() {
     if (RightButtonDown()) {
       // No new reading: the clock menu renews the position while it runs,
       // and the desktop menu tests what it left.
-      if (!MenuOpen) ClockMenu();
-      if (!MenuOpen) DesktopMenu();
+      if (!MenuOpen) ShellCall(ClockMenu);
+      if (!MenuOpen) ShellCall(DesktopMenu);
     }
   } while (!QuitRequested);
 }

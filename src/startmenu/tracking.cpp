@@ -5,6 +5,7 @@
 #include "desktop/bevel.h"
 #include "desktop/menu_entry.h"
 #include "desktop/push_buttons.h"
+#include "desktop/shell_call.h"
 #include "desktop/shell_state.h"
 #include "desktop/wait_for_release.h"
 #include "dialogs/about_dialog.h"
@@ -83,9 +84,9 @@ void TrackChoiceEntry(int k) {
     MouseGetPos(MouseX, MouseY);
     if (LeftButtonDown()) {
       ShowEntry(k, EntryState::kPressed);
-      CloseStartMenu();
+      ShellCall(CloseStartMenu);
       // "Nastavenia" and "Napoveda" start nothing in this release.
-      if (k == kAboutEntry) AboutDialog();
+      if (k == kAboutEntry) ShellCall(AboutDialog);
       if (k == kShutDownEntry) QuitRequested = true;
     }
   } while (MouseIn(r) && MenuOpen);

@@ -46,6 +46,10 @@ struct DialogCase {
   int a_choice, c_choice;
 };
 
+Spot BottomRight(const Rect& r) {
+  return {r.x2, r.y2};
+}
+
 void PrintTo(const DialogCase& dialog, std::ostream* out) {
   *out << dialog.name;
 }
@@ -64,10 +68,11 @@ const DialogCase kDialogs[] = {
          "wait 100\n" + ClickAt(50, 50, "right") + "wait 300\n" + ClickAt(60, 60) + "wait 100\n",
      .read = ColourState,
      .opening_choice = 3,
-     // Only the top-left 41 by 13 pixels of each button answer.
-     .ok = {259, 324, 299, 336},
-     .cancel = {327, 324, 367, 336},
-     .misses = {{304, 341}, {372, 341}},
+     // Smaller than the buttons: their bottom-right corners do not answer.
+     .ok = AtScreenCentre(kColorOkHit),
+     .cancel = AtScreenCentre(kColorCancelHit),
+     .misses = {BottomRight(PushButtonArea(kColorOkAt)),
+                BottomRight(PushButtonArea(kColorCancelAt))},
      .a = {250, 170},
      .b = {250, 190},
      .face = {300, 140},
@@ -81,9 +86,9 @@ const DialogCase kDialogs[] = {
          "wait 100\n" + ClickAt(50, 50, "right") + "wait 300\n" + ClickAt(60, 85) + "wait 100\n",
      .read = ResolutionState,
      .opening_choice = 1,
-     // The whole of each button answers.
-     .ok = {259, 299, 304, 316},
-     .cancel = {324, 299, 369, 316},
+     // The whole of each button answers, and nothing between them.
+     .ok = AtScreenCentre(kResolutionOkHit),
+     .cancel = AtScreenCentre(kResolutionCancelHit),
      .misses = {{314, 305}},
      .a = {300, 210},
      .b = {300, 250},

@@ -19,7 +19,12 @@
 #include <random>
 #include <stdexcept>
 
+#include "desktop/clock.h"
+#include "desktop/shell_call.h"
 #include "desktop/shell_state.h"
+#include "dialogs/about_dialog.h"
+#include "dialogs/clock_menu.h"
+#include "dialogs/color_dialog.h"
 #include "dialogs/context_menu.h"
 #include "dialogs/desktop_menu.h"
 #include "dialogs/dialog_buttons.h"
@@ -37,12 +42,6 @@
 #include "startmenu/start_menu.h"
 #include "startmenu/tracking.h"
 #include "test_files.h"
-#include "wrapped_calls.h"
-
-// The shell's own procedures, reached past the wrappers below.
-#define ROVOS_DECLARE_REAL(name, mangled) void Real##name() asm("__real_" #mangled);
-ROVOS_WRAPPED_CALLS(ROVOS_DECLARE_REAL)
-#undef ROVOS_DECLARE_REAL
 
 namespace fs = std::filesystem;
 
@@ -57,6 +56,9 @@ constexpr unsigned kChildSeconds = 1800;
 constexpr char kStartMessage[] = "Spusta sa system R.O.V. OS BETA1, cakajte prosim...";
 constexpr char kClosingLine[] = "Normalne ukoncenie R.O.V. OS BETA1...\n";
 
+constexpr int kClockItemCount = static_cast<int>(std::size(kClockMenuItems));
+constexpr int kDesktopItemCount = static_cast<int>(std::size(kDesktopMenuItems));
+
 // What was reached. The names are what the report shows.
 enum Reach : int {
   kShells,
@@ -70,8 +72,8 @@ enum Reach : int {
   kDateTip,
   kClockJumps,
   kClockMenu,
-  kClockItem,  // + item - 1
-  kDesktopMenu = kClockItem + 2,
+  kClockItem,  // + item, one for each entry of the clock menu's table
+  kDesktopMenu = kClockItem + kClockItemCount,
   kAbout,
   kColour,
   kColourOk,
@@ -103,8 +105,9 @@ std::vector<std::string> ReachNames() {
   names[kDateTip] = "date tip shown";
   names[kClockJumps] = "clock moved on";
   names[kClockMenu] = "clock menu opened";
-  names[kClockItem] = "clock menu: Nastavit cas chosen";
-  names[kClockItem + 1] = "clock menu: Nastavit datum chosen";
+  for (int item = 0; item < kClockItemCount; ++item)
+    names[kClockItem + item] =
+        "clock menu: " + std::string(kClockMenuItems[item].label) + " chosen";
   names[kDesktopMenu] = "desktop menu opened";
   names[kAbout] = "About dialog";
   names[kColour] = "colour dialog (Farba plochy)";
@@ -154,27 +157,31 @@ constexpr Box kStartPanel = kStartPanelArea;
 constexpr Box kProgramsPanel = kProgramsPanelArea;
 constexpr Box kDesktopMenuArea = kDesktopMenuOpeningArea;
 constexpr Box kClockPanel = kClockMenuPanelArea;
-constexpr Box kClockItems[] = {{541, 432, 626, 445}, {541, 452, 626, 465}};
 constexpr Box kAboutBox = kAboutBoxArea;
-constexpr Box kAboutOk{149, 309, 194, 326};
+constexpr Box kAboutOk = AtScreenCentre(kAboutOkHit);
 constexpr Box kColourBox = kColourBoxArea;
-constexpr Box kColourOkButton{259, 324, 299, 336};
-constexpr Box kColourCancelButton{327, 324, 367, 336};
-constexpr Box kColourButtons{259, 324, 372, 341};  // both whole buttons
+constexpr Box kColourOkButton = AtScreenCentre(kColorOkHit);
+constexpr Box kColourCancelButton = AtScreenCentre(kColorCancelHit);
+// Both whole buttons.
+constexpr Box kColourButtons = {PushButtonArea(kColorOkAt).x1, PushButtonArea(kColorOkAt).y1,
+                                PushButtonArea(kColorCancelAt).x2,
+                                PushButtonArea(kColorCancelAt).y2};
 constexpr Box kResolutionBox = kResolutionBoxArea;
-constexpr Box kResolutionOkButton{259, 299, 304, 316};
-constexpr Box kResolutionCancelButton{324, 299, 369, 316};
+constexpr Box kResolutionOkButton = AtScreenCentre(kResolutionOkHit);
+constexpr Box kResolutionCancelButton = AtScreenCentre(kResolutionCancelHit);
 
 Box StartEntry(int k) {
-  const int t[] = {130, 100, 80, 60, 40};
-  return RectOf(6, kH - 1 - t[k - 1], 122, kH - 1 - t[k - 1] + 13);
+  const int top = kH - 1 - kStartMenuEntries[k - 1].up;
+  return RectOf(kEntryLeft, top, kEntryRight, top + kEntryHeight);
+}
+Box ClockItem(int item) {
+  return AtScreenCorner(kClockMenuItems[item].area);
 }
 Box Swatch(int c) {
-  const int x = c < 8 ? 214 : 334, y = 147 + 20 * (c % 8);
-  return RectOf(x, y, x + 105, y + 17);
+  return AtScreenCentre(kColorSwatches[c].mark);
 }
 Box ResolutionEntry(int n) {
-  return RectOf(204, 167 + 20 * n, 429, 182 + 20 * n);
+  return AtScreenCentre(kResolutionModes[n - 1].mark);
 }
 
 enum class Context { kMain, kClockMenu, kDesktopMenu, kAbout, kColour, kResolution };
@@ -289,7 +296,7 @@ class Driver {
     _exit(0);
   }
 
-  // --- The wrapped procedures of the shell.
+  // --- What the shell calls through Watch, below.
 
   void MainLoopPass() {
     ++shared_.passes;
@@ -318,7 +325,7 @@ class Driver {
   void AboutDialog() {
     ++shared_.reach[kAbout];
     Enter(Context::kAbout);
-    RealAboutDialog();
+    ::AboutDialog();
     Leave();
     separator_lost_ = true;
     if (!OkPressed) Fail("the About dialog closed without OK");
@@ -329,7 +336,7 @@ class Driver {
     const int16_t before = DesktopColor;
     const std::string file_before = ReadFile("config.cfg");
     Enter(Context::kColour);
-    RealColorDialog();
+    ::ColorDialog();
     Leave();
     separator_lost_ = true;
     if (OkPressed == CancelPressed)
@@ -365,7 +372,7 @@ class Driver {
   void ResolutionDialog() {
     ++shared_.reach[kResolution];
     Enter(Context::kResolution);
-    RealResolutionDialog();
+    ::ResolutionDialog();
     Leave();
     separator_lost_ = true;
     if (OkPressed == CancelPressed)
@@ -378,22 +385,21 @@ class Driver {
   }
 
   void ClockMenu() {
-    if (!kClockFace.Contains(MouseX, MouseY)) return RealClockMenu();
+    if (!kClockFace.Contains(MouseX, MouseY)) return ::ClockMenu();
     ++shared_.reach[kClockMenu];
     Enter(Context::kClockMenu);
-    RealClockMenu();
+    ::ClockMenu();
     Leave();
-    for (int item = 0; item < 2; ++item)
-      if (PopupDone && kClockItems[item].Contains(MouseX, MouseY))
-        ++shared_.reach[kClockItem + item];
+    for (int item = 0; item < kClockItemCount; ++item)
+      if (PopupDone && ClockItem(item).Contains(MouseX, MouseY)) ++shared_.reach[kClockItem + item];
   }
 
   void DesktopMenu() {
-    if (!kDesktopMenuArea.Contains(MouseX, MouseY)) return RealDesktopMenu();
+    if (!kDesktopMenuArea.Contains(MouseX, MouseY)) return ::DesktopMenu();
     ++shared_.reach[kDesktopMenu];
     popup_ = {MouseX, MouseY};
     Enter(Context::kDesktopMenu);
-    RealDesktopMenu();
+    ::DesktopMenu();
     Leave();
   }
 
@@ -402,7 +408,7 @@ class Driver {
     last_choice_ = HighlightedItem;
     if (HighlightedItem >= 1 && HighlightedItem <= 5)
       ++shared_.reach[kChosen + HighlightedItem - 1];
-    RealCloseStartMenu();
+    ::CloseStartMenu();
   }
 
  private:
@@ -626,18 +632,20 @@ class Driver {
 
   void PlanClockMenu() {
     const int r = Below(100);
-    if (r < 60) return Aim(kClockItems[Below(2)], 65, 85);
+    if (r < 60) return Aim(ClockItem(Below(kClockItemCount)), 65, 85);
     if (r < 72) return Aim(kClockPanel, 60, 70);
     return ClickOutside(kClockPanel, 75);
   }
 
   void PlanDesktopMenu() {
-    const Box panel = RectOf(popup_.x, popup_.y, popup_.x + 90, popup_.y + 50);
-    const Box items[] = {RectOf(popup_.x + 3, popup_.y + 5, popup_.x + 85, popup_.y + 18),
-                         RectOf(popup_.x + 3, popup_.y + 30, popup_.x + 85, popup_.y + 43)};
+    const ::Point at = {static_cast<int16_t>(popup_.x), static_cast<int16_t>(popup_.y)};
+    const Box panel = Offset(kDesktopMenuPanel, at);
     const int r = Below(100);
-    if (r < 35) return Aim(items[0], 70, 85);
-    if (r < 62) return Aim(items[1], 70, 85);
+    // The first entry a third of the time, the others sharing a quarter.
+    if (r < 35) return Aim(Offset(kDesktopMenuItems[0].area, at), 70, 85);
+    if (r < 62)
+      return Aim(Offset(kDesktopMenuItems[1 + (r - 35) * (kDesktopItemCount - 1) / 27].area, at),
+                 70, 85);
     if (r < 72) return Aim(panel, 60, 60);
     return ClickOutside(panel, 65);
   }
@@ -810,6 +818,22 @@ class Driver {
 
 Driver* driver = nullptr;
 
+// Stands between the shell's parts (desktop/shell_call.h): each pass of the
+// main loop is checked, and what opens and closes is told to the driver.
+void Watch(ShellProcedure procedure) {
+  if (procedure == UpdateClock) {
+    driver->MainLoopPass();
+    return UpdateClock();
+  }
+  if (procedure == ::AboutDialog) return driver->AboutDialog();
+  if (procedure == ::ColorDialog) return driver->ColorDialog();
+  if (procedure == ::ResolutionDialog) return driver->ResolutionDialog();
+  if (procedure == ::ClockMenu) return driver->ClockMenu();
+  if (procedure == ::DesktopMenu) return driver->DesktopMenu();
+  if (procedure == ::CloseStartMenu) return driver->CloseStartMenu();
+  procedure();
+}
+
 class RandomHost final : public Host {
  public:
   bool OpenDisplay() override { return true; }
@@ -837,40 +861,11 @@ class RandomHost final : public Host {
   driver = own;
   static RandomHost host;
   UseHost(host);
+  ShellCallHook = Watch;
   ShellMain();
 }
 
 }  // namespace
-
-// --- The wrappers the linker puts in place of the shell's procedures.
-
-#define ROVOS_DECLARE_WRAPPER(name, mangled) void Wrap##name() asm("__wrap_" #mangled);
-ROVOS_WRAPPED_CALLS(ROVOS_DECLARE_WRAPPER)
-#undef ROVOS_DECLARE_WRAPPER
-
-// Outside a random run (driver unset) each goes straight to the shell's own.
-void WrapUpdateClock() {
-  if (driver) driver->MainLoopPass();
-  RealUpdateClock();
-}
-void WrapAboutDialog() {
-  driver ? driver->AboutDialog() : RealAboutDialog();
-}
-void WrapColorDialog() {
-  driver ? driver->ColorDialog() : RealColorDialog();
-}
-void WrapResolutionDialog() {
-  driver ? driver->ResolutionDialog() : RealResolutionDialog();
-}
-void WrapClockMenu() {
-  driver ? driver->ClockMenu() : RealClockMenu();
-}
-void WrapDesktopMenu() {
-  driver ? driver->DesktopMenu() : RealDesktopMenu();
-}
-void WrapCloseStartMenu() {
-  driver ? driver->CloseStartMenu() : RealCloseStartMenu();
-}
 
 uint64_t RandomRunResult::Reached(const std::string& name) const {
   for (const auto& [n, count] : reach)

@@ -4,12 +4,11 @@
 // of the main loop; shutting down from the start menu ends a shell run
 // cleanly and the next one starts, as a fresh program, in the same folder.
 //
-// The test executable is linked with the shell's UpdateClock, its dialogs
-// and menus and CloseStartMenu wrapped (ld --wrap, see wrapped_calls.h):
-// UpdateClock opens every pass of MainLoop and is called nowhere else, so
-// its wrapper is where the invariants are checked, and the others tell the
-// driver what is open and count what was reached. The shell's code is not
-// changed for it.
+// The shell passes UpdateClock, its dialogs and menus and the closing of the
+// start menu by an entry through ShellCall (desktop/shell_call.h), and the
+// test sets its hook: UpdateClock opens every pass of MainLoop and is called
+// nowhere else, so there the invariants are checked, and the others tell the
+// driver what is open and count what was reached.
 #pragma once
 
 #include <cstdint>
