@@ -103,7 +103,7 @@ struct ConsoleAtStart {
     std::freopen("CONOUT$", "w", stderr);
   }
 };
-const ConsoleAtStart console_at_start;
+ConsoleAtStart console_at_start;
 
 }  // namespace
 
