@@ -11,7 +11,7 @@
 #
 #   windows_zip_test.sh WINDOWS-BUILD VERSION
 set -u
-# shellcheck source=tests/xvfb_session.sh
+# shellcheck source=tests/window/xvfb_session.sh
 . "$(dirname "$0")/xvfb_session.sh"
 
 [ $# -eq 2 ] || { echo "usage: $0 WINDOWS-BUILD VERSION" >&2; exit 2; }
