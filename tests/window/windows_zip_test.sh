@@ -53,6 +53,7 @@ subsystem() {
 step='rovos in cmd'
 [ "$(subsystem "$folder/rovos.com")" = 3 ] || fail "rovos.com is no console program"
 [ "$(subsystem "$folder/rovos.exe")" = 2 ] || fail "rovos.exe is no program of the window system"
+[ "$(subsystem "$folder/rovos-replay.exe")" = 3 ] || fail "rovos-replay.exe is no console program"
 for case in "--version:0:out:rovos $version (R.O.V. OS BETA1)" "--help:0:out:Usage: rovos [--home]" \
   "--bogus:64:err:rovos: unknown option '--bogus'; see rovos --help"; do
   args=${case%%:*} rest=${case#*:}
