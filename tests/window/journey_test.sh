@@ -6,7 +6,9 @@
 # Start with a cyan desktop; open the start menu; open and close the About
 # dialog; choose a blue desktop in the colour dialog and find it in
 # config.cfg; save two pictures with Ctrl+F5, the name shown in the title;
-# shut down from the start menu; start again on the blue desktop; and let the window lose the focus while
+# shut down from the start menu; start again on the blue desktop; open the
+# start menu with the first click while another window has the focus; and
+# let the window lose the focus while
 # the left button is held on the start button, which must not leave the
 # shell waiting for a release.
 #
@@ -180,6 +182,23 @@ echo "ok: $step, exit code 0"
 start_rovos
 step='the blue desktop after a new start'
 expect_picture 100 100 "$blue" 639 459 "$blue" 300 460 "$white" 319 239 "$black"
+
+# Another window has the focus: the first click on the start button opens
+# the menu, as in any window; a click on the desktop closes it again.
+step='the first click on an inactive window'
+xdotool windowfocus "$other" 2>/dev/null
+focus_elsewhere() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$other" ]; }
+await focus_elsewhere || fail "the other window did not take the focus"
+point 20 470
+xdotool mousedown 1
+await shows 4 463 "$black" || { xdotool mouseup 1; fail "the press did not show; last seen: $seen"; }
+xdotool mouseup 1
+await shows "${start_menu[@]}" || fail "the menu did not open; last seen: $seen"
+echo "ok: $step"
+step='the menu closed by a click on the desktop'
+point 300 200
+xdotool click 1
+expect_picture 4 344 "$blue" 120 350 "$blue" 100 445 "$blue"
 
 # The left button goes down on the start button, and the window loses the
 # focus before it comes up: the window lets the button go, so the shell ends

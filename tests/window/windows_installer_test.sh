@@ -6,8 +6,10 @@
 # with the logo as its icon, and an uninstaller that Windows' list of
 # programs knows. Started from the shortcut, rovos makes its folder in the
 # user's local application data, shows the cyan desktop and saves Ctrl+F5's
-# picture in the user's Pictures; the uninstaller then takes away all that
-# was installed and leaves what the user made.
+# picture in the user's Pictures. While the shell runs the uninstaller
+# asks to close it and removes nothing; once it is shut down, the
+# uninstaller takes away all that was installed and leaves what the user
+# made.
 #
 #   windows_installer_test.sh WINDOWS-BUILD VERSION
 set -u
@@ -35,7 +37,7 @@ rm -rf "$home" "$pictures"/rovos-*.png
 start_xvfb 1024x768
 step='the silent install'
 wine "$build/rovos-$version-setup.exe" /S || fail "the installer exited with $?"
-for file in rovos.exe rovos-replay.exe LITT.CHR README.txt LICENSE.txt examples/tour.txt uninstall.exe; do
+for file in rovos.exe rovos.com rovos-replay.exe LITT.CHR README.txt LICENSE.txt examples/tour.txt uninstall.exe; do
   [ -s "$installed/$file" ] || fail "no $file in the user's programs folder"
 done
 cmp -s "$installed/rovos.exe" "$build/rovos.exe" || fail "the installed rovos.exe is not the build's"
@@ -77,6 +79,37 @@ xdotool key ctrl+F5
 saved() { [ -s "$pictures/rovos-0001.png" ]; }
 await saved || fail "no rovos-0001.png in the user's Pictures"
 echo "ok: $step"
+# --- The uninstaller while the shell runs takes nothing away. As a user
+# starts it from the list of programs it asks to close the shell; answered
+# with Cancel, it ends with nothing removed. Silent (/S), it ends with 2:
+# run as NSIS lets a caller wait for it (_?=), in the folder itself.
+step='the uninstaller while the shell runs'
+all_there() {
+  local file
+  for file in rovos.exe rovos.com rovos-replay.exe LITT.CHR README.txt examples/tour.txt uninstall.exe; do
+    [ -s "$installed/$file" ] || { echo "$file"; return 1; }
+  done
+  [ -f "$shortcut" ] || { echo 'the shortcut'; return 1; }
+  wine reg query "$uninstall_key" >/dev/null 2>&1 || { echo 'the uninstall entry'; return 1; }
+}
+wine "$installed/uninstall.exe" || fail "the uninstaller exited with $?"
+asked() { box=$(xdotool search --onlyvisible --name 'R.O.V. OS.*Uninstall' 2>/dev/null | head -n 1); [ -n "$box" ]; }
+await asked || fail "the uninstaller did not ask to close the shell"
+taken=$(all_there) || fail "the uninstaller took $taken before the user answered"
+xdotool windowfocus "$box" 2>/dev/null
+xdotool key --window "$box" Escape
+no_box() { ! xdotool search --onlyvisible --name 'R.O.V. OS.*Uninstall' >/dev/null 2>&1; }
+await no_box || fail "the uninstaller's question stayed after Cancel"
+taken=$(all_there) || fail "the uninstaller took $taken after Cancel"
+echo "ok: $step asks to close it, and Cancel removes nothing"
+windows_installed='C:\users\'"$(id -un)"'\AppData\Local\Programs\rovos'
+wine "$installed/uninstall.exe" /S "_?=$windows_installed"
+rc=$?
+[ $rc -eq 2 ] || fail "the silent uninstaller ended with $rc while the shell ran, not 2"
+taken=$(all_there) || fail "the silent uninstaller took $taken while the shell ran"
+rovos_alive 'rovos ended under the uninstaller'
+echo "ok: $step silently ends with 2, nothing removed"
+
 # Shut down from the start menu, as a user does.
 click_at() {
   local x=$1 y=$2

@@ -5,7 +5,8 @@
 # line answers as the Linux program's does, a bad option with 64; the real
 # rovos.exe window on the journey of journey_test.sh, with real X input;
 # and the installer run silently, started from its shortcut, and removed
-# again (windows_installer_test.sh). One Wine prefix, the build's, and one
+# again (windows_installer_test.sh); the zip unzipped, double-clicked and
+# in cmd (windows_zip_test.sh). One Wine prefix, the build's, and one
 # wineserver serve the whole run; Wine's menu builder is off, and the test
 # looks that nothing was written into the home folder.
 #
@@ -21,7 +22,7 @@ here=$(dirname "$(readlink -f "$0")")
 linux_rovos=$(readlink -f "$1")
 version=$2
 build=$(readlink -f "$ROVOS_WINDOWS_BUILD")
-for tool in Xvfb xdotool xev import od strings; do
+for tool in Xvfb xdotool xev import od strings unzip python3; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing" >&2; exit 77; }
 done
 for file in rovos.exe rovos-replay.exe rovos_windows_files_test.exe LITT.CHR wine-run "rovos-$version-setup.exe" "rovos-$version-win64.zip"; do
@@ -146,6 +147,7 @@ run_part "a stranger's names as Windows opens them" stranger_names
 printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$build/wine-run" "$build/rovos.exe" >"$work/rovos"
 run_part "the journey in rovos.exe's window" bash "$here/journey_test.sh" "$work/rovos" "$build/LITT.CHR"
 run_part "the installer" bash "$here/windows_installer_test.sh" "$build" "$version"
+run_part "the zip" bash "$here/windows_zip_test.sh" "$build" "$version"
 
 menu_entries=$(find "$HOME" -name '*.desktop' 2>/dev/null)
 [ -z "$menu_entries" ] || { echo "FAIL: Wine wrote menu entries into the home folder: $menu_entries" >&2; status=1; }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "hosts/window/button_tracking.h"
+#include "hosts/window/console_windows.h"
 #include "hosts/window/logo_icon.h"
 #include "hosts/window/scaled_picture.h"
 #include "hosts/window/window_captures.h"
@@ -69,21 +70,7 @@ BOOL WINAPI OnConsoleControl(DWORD) {
 class Win32Host final : public Host {
  public:
   Win32Host() {
-    // The console the program was started from, when there is one: its text
-    // goes there. Started from the Start menu there is none.
-    if (GetFileType(GetStdHandle(STD_OUTPUT_HANDLE)) == FILE_TYPE_UNKNOWN &&
-        AttachConsole(ATTACH_PARENT_PROCESS)) {
-      const HANDLE out =
-          CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                      nullptr, OPEN_EXISTING, 0, nullptr);
-      if (out != INVALID_HANDLE_VALUE) {
-        SetStdHandle(STD_OUTPUT_HANDLE, out);
-        SetStdHandle(STD_ERROR_HANDLE, out);
-      }
-      // The run-time's streams too, for the lines on stderr.
-      std::freopen("CONOUT$", "w", stdout);
-      std::freopen("CONOUT$", "w", stderr);
-    }
+    // The console, or the file the text is kept in without one (console_windows.h).
     console_ = GetStdHandle(STD_OUTPUT_HANDLE);
     SetConsoleCtrlHandler(OnConsoleControl, TRUE);
     // Whole factors of the screen's own pixels, not of scaled ones.
@@ -120,6 +107,7 @@ class Win32Host final : public Host {
     buttons_.Reset();
     last_pump_ = 0;
     window_was_open_ = true;
+    ProgramTextSeenInWindow();
     Redraw();
     return true;
   }
@@ -218,6 +206,7 @@ class Win32Host final : public Host {
     Close();
     if (!window_was_open_ && settings.before_exit_without_window != nullptr)
       settings.before_exit_without_window(code);
+    ProgramEndsWith(code);
     std::fflush(stdout);
     std::exit(code);
   }
@@ -290,6 +279,15 @@ class Win32Host final : public Host {
         if (LOWORD(lparam) != HTCLIENT) return false;
         SetCursor(nullptr);  // the shell's own pointer is in the picture
         result = TRUE;
+        return true;
+      case WM_MOUSEACTIVATE:
+        // The click that activates the window is the shell's too, as on
+        // Linux. Should the switch of the active window drop its press, the
+        // buttons are in doubt: the device is asked, and the release
+        // brings the press it lost (button_tracking.h).
+        if (LOWORD(lparam) != HTCLIENT) return false;
+        buttons_.Doubt();
+        result = MA_ACTIVATE;
         return true;
       case WM_MOUSEMOVE:
         ReportPointer(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
@@ -539,6 +537,7 @@ class Win32Host final : public Host {
     FinishProgram(std::nullopt);
     Close();
     ConsoleWrite("\n");
+    ProgramEndsWith(code);
     std::fflush(stdout);
     std::exit(code);
   }
