@@ -25,7 +25,10 @@ export function listenForInput(canvas, onArrival) {
   // page's layout may have moved it.
   let box = null;
   const place = () => (box ??= canvas.getBoundingClientRect());
-  new ResizeObserver(() => (box = null)).observe(canvas);
+  // The picture moves, at the same size, when its space does.
+  const moved = new ResizeObserver(() => (box = null));
+  moved.observe(canvas);
+  moved.observe(canvas.parentElement);
   window.addEventListener('resize', () => (box = null));
   window.addEventListener('scroll', () => (box = null), true);
 

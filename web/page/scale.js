@@ -20,6 +20,14 @@ export function pictureSize(w, h, ratio) {
   return {width: kWidth * fit, height: kHeight * fit, smooth: true};
 }
 
+// Where a crisp picture enlarged by factor device pixels starts in a space
+// of w x h CSS pixels, in whole device pixels from its corner: in the middle,
+// a half device pixel to the right and down as layout rounds it.
+export function crispPlace(w, h, ratio, factor) {
+  const at = (space, picture) => Math.max(0, Math.round((space * ratio - picture * factor) / 2));
+  return [at(w, kWidth), at(h, kHeight)];
+}
+
 // The picture pixel under a point of the page, for a picture shown in box
 // (a DOMRect), held to the picture's edges.
 export function pictureAt(clientX, clientY, box) {

@@ -1,6 +1,6 @@
 // The picture on the page's canvas, scaled to its space, and the lines
 // under it: the program's console line and the page's own notes.
-import {kHeight, kWidth, pictureSize} from './scale.js';
+import {crispPlace, kHeight, kWidth, pictureSize} from './scale.js';
 
 const screenBox = document.getElementById('screen');
 export const canvas = document.getElementById('picture');
@@ -8,12 +8,30 @@ const context = canvas.getContext('2d', {alpha: false});
 const consoleLine = document.getElementById('console');
 const noteLine = document.getElementById('note');
 
+// A crisp picture is laid out at its size in device pixels, as that many
+// CSS pixels, and brought down onto whole device pixels by a transform.
+// Sized and placed in CSS pixels, at 3 device pixels to one say, layout and
+// painting round it to fractions of a CSS pixel that are not whole device
+// pixels, and a column or row of the picture comes out a device pixel short.
 function fit() {
-  const size = pictureSize(screenBox.clientWidth, screenBox.clientHeight, window.devicePixelRatio || 1);
-  canvas.style.width = `${size.width}px`;
-  canvas.style.height = `${size.height}px`;
+  const ratio = window.devicePixelRatio || 1;
+  const w = screenBox.clientWidth;
+  const h = screenBox.clientHeight;
+  const size = pictureSize(w, h, ratio);
   canvas.classList.toggle('smooth', size.smooth);
+  if (size.smooth) {
+    canvas.style.width = `${size.width}px`;
+    canvas.style.height = `${size.height}px`;
+    canvas.style.transform = '';
+    return;
+  }
+  const factor = Math.round((size.width * ratio) / kWidth);
+  const [x, y] = crispPlace(w, h, ratio, factor);
+  canvas.style.width = `${kWidth * factor}px`;
+  canvas.style.height = `${kHeight * factor}px`;
+  canvas.style.transform = `translate(${x / ratio}px, ${y / ratio}px) scale(${1 / ratio})`;
 }
+
 new ResizeObserver(fit).observe(screenBox);
 window.addEventListener('resize', fit);
 

@@ -862,6 +862,95 @@ await step('on a phone the picture fills the width, smoothly, and the page does 
   check(look[0] === 'auto' && look[1], `rendering ${look[0]}, fits the page: ${look[1]}`);
 });
 
+// The widths of the picture's columns along one of its rows and the heights
+// of its rows along one of its columns, in device pixels, as a screenshot at
+// the page's device pixels shows them. The picture is a pattern of four
+// colours, one for each parity of column and row, for the time it takes.
+async function pixelSizesOnScreen() {
+  await page.evaluate(() => {
+    const context = document.getElementById('picture').getContext('2d');
+    const kept = context.getImageData(0, 0, 640, 480);
+    const pattern = context.createImageData(640, 480);
+    const colours = [[255, 255, 255], [255, 0, 0], [0, 255, 0], [0, 0, 255]];
+    for (let y = 0; y < 480; y++) {
+      for (let x = 0; x < 640; x++) pattern.data.set([...colours[(x & 1) + 2 * (y & 1)], 255], (y * 640 + x) * 4);
+    }
+    context.putImageData(pattern, 0, 0);
+    window.keptPicture = kept;
+  });
+  const [box, cssWidth] = await page.evaluate(async () => {
+    // Once the pattern has been painted.
+    await new Promise((resolve) => window.requestAnimationFrame(() => window.requestAnimationFrame(resolve)));
+    const r = document.getElementById('picture').getBoundingClientRect();
+    return [[r.left, r.top, r.right, r.bottom], innerWidth];
+  });
+  // Of the viewport as the device's metrics now have it.
+  const {data: png} = await cdp.send('Page.captureScreenshot', {format: 'png'});
+  await page.evaluate(() => {
+    document.getElementById('picture').getContext('2d').putImageData(window.keptPicture, 0, 0);
+    delete window.keptPicture;
+  });
+  // Read in a page of its own, away from the page's policy.
+  const reader = await page.context().newPage();
+  try {
+    return await reader.evaluate(async ([png, box, cssWidth]) => {
+      const bytes = Uint8Array.from(atob(png), (c) => c.charCodeAt(0));
+      const shot = await createImageBitmap(new Blob([bytes], {type: 'image/png'}));
+      const context = new OffscreenCanvas(shot.width, shot.height).getContext('2d');
+      context.drawImage(shot, 0, 0);
+      const {data, width, height} = context.getImageData(0, 0, shot.width, shot.height);
+      const scale = width / cssWidth;
+      // Runs of one colour other than the black around the picture, from
+      // a device pixel or two before the picture's box to after it.
+      const runs = (from, to, end, at) => {
+        const lengths = [];
+        let last = 0;
+        for (let i = Math.max(0, Math.floor(from * scale) - 2); i < Math.min(end, Math.ceil(to * scale) + 2); i++) {
+          const j = at(i) * 4;
+          const rgb = (data[j] << 16) | (data[j + 1] << 8) | data[j + 2];
+          if (rgb && rgb !== last) lengths.push(0);
+          if (rgb) lengths[lengths.length - 1]++;
+          last = rgb;
+        }
+        return lengths;
+      };
+      const row = Math.floor((box[1] + 0.3 * (box[3] - box[1])) * scale);
+      const column = Math.floor((box[0] + 0.3 * (box[2] - box[0])) * scale);
+      return [runs(box[0], box[2], width, (x) => row * width + x),
+        runs(box[1], box[3], height, (y) => y * width + column)];
+    }, [png, box, cssWidth]);
+  } finally {
+    await reader.close();
+  }
+}
+
+await step('in landscape on a phone every crisp picture pixel is the same whole number of device pixels', async () => {
+  // [CSS width, height, device pixels to a CSS pixel, device pixels to a
+  // picture pixel]: the largest whole factor that the space above the line
+  // under the picture holds.
+  const cases = [[844, 390, 3, 2], [852, 393, 3, 2], [800, 360, 3, 2], [915, 412, 2.625, 2], [1280, 800, 1.5, 2]];
+  // What is wrong with the picture as it is shown now, or ''.
+  const fault = async (factor) => {
+    const sizes = await pixelSizesOnScreen();
+    const faults = [[640, 'columns'], [480, 'rows']].map(([count, what], i) => {
+      const seen = {};
+      for (const n of sizes[i]) seen[n] = (seen[n] ?? 0) + 1;
+      const ok = sizes[i].length === count && sizes[i].every((n) => n === factor);
+      return ok ? '' : `${what} of these device pixels (size: how many): ${JSON.stringify(seen)}`;
+    }).filter(Boolean);
+    return faults.join('; ');
+  };
+  for (const [width, height, ratio, factor] of cases) {
+    await cdp.send('Emulation.setDeviceMetricsOverride', {width, height, deviceScaleFactor: ratio, mobile: true});
+    // The page fits the picture when it sees the new size.
+    const deadline = Date.now() + kTimeout;
+    let wrong;
+    while ((wrong = await fault(factor)) && Date.now() < deadline) await page.waitForTimeout(20);
+    check(!wrong, `${width}x${height}@${ratio}: ${wrong}`);
+  }
+  await cdp.send('Emulation.clearDeviceMetricsOverride');
+});
+
 // A finger put on the picture, moved by dx CSS pixels, held for holdMs.
 async function fingerDown(point, dx, holdMs) {
   const at = await onPage(point);

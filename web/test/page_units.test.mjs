@@ -8,7 +8,7 @@ import {test} from 'node:test';
 
 import {bytesToText, parseStoredDisk, textToBytes} from '../page/disk_store.js';
 import {InputQueue, kLeft, kRight} from '../page/input_queue.js';
-import {pictureAt, pictureSize} from '../page/scale.js';
+import {crispPlace, pictureAt, pictureSize} from '../page/scale.js';
 import {Finger, kClickMs, kHoldMs, kHoldRadius} from '../page/touch.js';
 
 test('the picture is scaled by whole device pixels where that fills four fifths of a side', () => {
@@ -29,6 +29,23 @@ test('the picture is scaled by whole device pixels where that fills four fifths 
   ];
   for (const [[w, h, ratio], [width, height, smooth]] of cases) {
     assert.deepEqual(pictureSize(w, h, ratio), {width, height, smooth}, `${w}x${h} at ${ratio}`);
+  }
+});
+
+test('a crisp picture starts in the middle of its space on a whole device pixel', () => {
+  // [space w, h, device ratio, factor] -> its corner in device pixels
+  const cases = [
+    [[1300, 984, 1, 2], [10, 12]],
+    // Half a device pixel over: to the right and down.
+    [[701, 511, 2, 2], [61, 31]],
+    [[844, 354, 3, 2], [626, 51]],
+    [[915, 376, 2.625, 2], [561, 14]],
+    [[1280, 764, 1.5, 2], [320, 93]],
+    // A space a hair too small for the factor: at its corner.
+    [[426, 320, 3, 2], [0, 0]],
+  ];
+  for (const [[w, h, ratio, factor], place] of cases) {
+    assert.deepEqual(crispPlace(w, h, ratio, factor), place, `${w}x${h} at ${ratio} by ${factor}`);
   }
 });
 
