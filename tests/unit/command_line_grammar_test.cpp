@@ -1,8 +1,10 @@
 // The one command-line grammar of rovos and rovos-replay, and what tells the
 // user about it: --help and the manual pages name exactly the options the
-// parser knows.
+// parser knows, and the window's keys are told in their homes alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -126,6 +128,61 @@ TEST(CommandLineGrammar, HelpAndTheManualPagesNameExactlyTheOptionsEachProgramTa
     ManualPage(p.manual, synopsis, items);
     EXPECT_EQ(Named(synopsis), p.known) << "SYNOPSIS";
     EXPECT_EQ(Named(items), p.known) << "OPTIONS";
+  }
+}
+
+// The keys a text names: Alt+Enter, Ctrl+F5, Ctrl+Shift+F5 and the like.
+std::set<std::string> KeysNamed(const std::string& text) {
+  static const std::regex kKey(R"(\b(?:(?:Ctrl|Alt|Shift)\+)+(?:Enter|F[0-9]+)\b)");
+  std::set<std::string> keys;
+  for (std::sregex_iterator k(text.begin(), text.end(), kKey), end; k != end; ++k)
+    keys.insert(k->str());
+  return keys;
+}
+
+std::string FileText(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  EXPECT_TRUE(in) << path;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The keys are told where each system's user reads them: rovos(6) under
+// KEYS, and the zip's README for Windows, which has no manual pages; --help
+// names them too. The README and the documents link there, and none lists
+// them all again.
+TEST(CommandLineGrammar, TheKeysAreToldInTheManualPageAndTheZipsReadmeAlone) {
+  const std::filesystem::path packaging = ROVOS_PACKAGING;
+  std::string items, section, line, readme_keys;
+  bool item = false, using_it = false;
+  std::istringstream manual(FileText(packaging / "rovos.6.in"));
+  while (std::getline(manual, line)) {
+    if (line.starts_with(".SH ")) section = line.substr(4);
+    if (section == "KEYS" && item) items += line + "\n";
+    item = line == ".TP";
+  }
+  const std::set<std::string> keys = KeysNamed(items);
+  ASSERT_FALSE(keys.empty()) << items;
+
+  // The zip's README: a table of the keys, two blanks in, under "Using it".
+  std::istringstream zip_readme(FileText(packaging / "windows" / "README.txt"));
+  while (std::getline(zip_readme, line)) {
+    if (line == "Using it") using_it = true;
+    if (using_it && line.starts_with("  ") && line[2] != ' ')
+      readme_keys += line.substr(0, line.find("  ", 2)) + "\n";
+    if (using_it && line.starts_with("From cmd")) break;
+  }
+  EXPECT_EQ(KeysNamed(readme_keys), keys) << "packaging/windows/README.txt";
+  EXPECT_EQ(KeysNamed(UsageText()), keys) << "--help";
+
+  std::vector<std::filesystem::path> documents = {packaging / ".." / "README.md"};
+  for (const auto& entry : std::filesystem::directory_iterator(packaging / ".." / "docs"))
+    if (entry.path().extension() == ".md") documents.push_back(entry.path());
+  for (const auto& document : documents) {
+    const std::set<std::string> named = KeysNamed(FileText(document));
+    EXPECT_FALSE(std::includes(named.begin(), named.end(), keys.begin(), keys.end()))
+        << document.filename() << " lists the window's keys; it should link to rovos(6)";
   }
 }
 
