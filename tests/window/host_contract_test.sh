@@ -15,6 +15,8 @@
 # ROVOS_WINDOWS_BUILD names, under Wine (ROVOS is then not used). Exits 77
 # (skipped) when a tool, the Windows build or the system's server is missing.
 set -u
+# The cases and helpers are called by name, from the table and from await.
+# shellcheck disable=SC2317
 # shellcheck source=tests/window/xvfb_session.sh
 . "$(dirname "$0")/xvfb_session.sh"
 
@@ -48,7 +50,10 @@ case $host in
     column=5
     [ -n "${ROVOS_WINDOWS_BUILD:-}" ] || { echo "SKIP: ROVOS_WINDOWS_BUILD names no Windows build (make windows)" >&2; exit 77; }
     build=$(readlink -f "$ROVOS_WINDOWS_BUILD")
-    [ -x "$build/wine-run" ] && [ -e "$build/rovos.exe" ] || { echo "FAIL: no rovos.exe and wine-run in $build" >&2; exit 1; }
+    if [ ! -x "$build/wine-run" ] || [ ! -e "$build/rovos.exe" ]; then
+      echo "FAIL: no rovos.exe and wine-run in $build (make windows)" >&2
+      exit 1
+    fi
     ;;
   *) echo "usage: the host is x11, wayland or wine" >&2; exit 2 ;;
 esac
