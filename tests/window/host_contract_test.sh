@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck disable=SC2317 # the cases and helpers are called by name, from the table and await
 # The contract every host keeps (docs/hosts.md), as one table: a row for
 # each case, a column for each host. A cell is one of
 #   run          this script's driver runs it against that host;
@@ -15,8 +16,6 @@
 # ROVOS_WINDOWS_BUILD names, under Wine (ROVOS is then not used). Exits 77
 # (skipped) when a tool, the Windows build or the system's server is missing.
 set -u
-# The cases and helpers are called by name, from the table and from await.
-# shellcheck disable=SC2317
 # shellcheck source=tests/window/xvfb_session.sh
 . "$(dirname "$0")/xvfb_session.sh"
 
