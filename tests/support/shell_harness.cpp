@@ -120,7 +120,11 @@ bool AsNobody(const ShellSetup& setup) {
   alarm(kChildSeconds);
   ScriptedHostHooks hooks;
   int presents = 0;
-  hooks.present = [&](const uint8_t*, uint64_t) { ++presents; };
+  Picture presented(kPictureBytes, 0);
+  hooks.present = [&](const uint8_t* picture, uint64_t) {
+    ++presents;
+    presented.assign(picture, picture + kPictureBytes);
+  };
   hooks.console = [&](std::string_view text) { Append(results / "console", text); };
   hooks.shot = [&](std::string_view name, const uint8_t* picture, const uint8_t* screen) {
     WriteFile(results / ("shot-" + Safe(name)),
@@ -129,6 +133,8 @@ bool AsNobody(const ShellSetup& setup) {
               std::string(reinterpret_cast<const char*>(screen), kPictureBytes));
     Append(results / "shots", std::string(name) + "\n");
     Append(results / "shot-presents", std::to_string(presents) + "\n");
+    WriteFile(results / ("presented-" + Safe(name)),
+              std::string(reinterpret_cast<const char*>(presented.data()), kPictureBytes));
     RecordShot(std::string(name).c_str());
   };
   hooks.failure = [&](int line, const std::string& message) {
@@ -145,7 +151,9 @@ bool AsNobody(const ShellSetup& setup) {
     std::string text = probe->second();
     std::string escaped;
     for (char c : text)
-      escaped += c == '\n' ? std::string("\\n") : c == '\\' ? std::string("\\\\") : std::string(1, c);
+      escaped += c == '\n'   ? std::string("\\n")
+                 : c == '\\' ? std::string("\\\\")
+                             : std::string(1, c);
     Append(results / "probes", std::string(name) + "\t" + escaped + "\n");
   };
   // The shell's own ends have finished the recording (Halt) before the host ends.
@@ -233,6 +241,8 @@ ShellRun RunShell(const ShellSetup& setup) {
     const std::string scr = ReadFile(results / ("screen-" + Safe(name)));
     run.shots[name] = Picture(pic.begin(), pic.end());
     run.screens[name] = Picture(scr.begin(), scr.end());
+    const std::string presented = ReadFile(results / ("presented-" + Safe(name)));
+    run.presented[name] = Picture(presented.begin(), presented.end());
   }
   std::istringstream probes(ReadFile(results / "probes"));
   for (std::string line; std::getline(probes, line);) {

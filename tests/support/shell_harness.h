@@ -54,6 +54,8 @@ struct ShellRun {
   std::vector<std::string> failures;
   std::map<std::string, Picture> shots;    // as shown, pointer included
   std::map<std::string, Picture> screens;  // the framebuffer at the same moment
+  // The last picture the host was given to show before each shot (all 0 before any).
+  std::map<std::string, Picture> presented;
   // How many pictures the shell had presented when each shot was taken.
   std::map<std::string, int> presents_before;
   std::map<std::string, std::vector<std::string>> probes;

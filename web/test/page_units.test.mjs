@@ -183,3 +183,16 @@ test('bytes are kept one character a byte, every byte value', () => {
   const bytes = Uint8Array.from({length: 20000}, (_, i) => i % 256);
   assert.deepEqual(textToBytes(bytesToText(bytes)), bytes);
 });
+
+test('the host calls into the page only what main.js gives it and the README lists', async () => {
+  const {readFile} = await import('node:fs/promises');
+  const read = (path) => readFile(new URL(path, import.meta.url), 'utf8');
+  const names = (text, pattern) => [...new Set([...text.matchAll(pattern)].map((m) => m[1]))].sort();
+  const called = names(await read('../../src/hosts/page/page_calls.h'), /Module\.page\.(\w+)/g);
+  const main = await read('../page/main.js');
+  const pageObject = main.slice(main.indexOf('const page = {'), main.indexOf('\n};', main.indexOf('const page = {')));
+  const given = names(pageObject, /^ {2}(\w+)[(:,]/gm);
+  const listed = names(await read('../page/README.md'), /^\| `(\w+)` \|/gm);
+  assert.deepEqual(given, called);
+  assert.deepEqual(listed, called);
+});

@@ -1,8 +1,18 @@
 // The browser page, through the page's script (web/page/main.js, which
-// creates the module with its functions as Module.page); the only file that
-// knows the browser. Every wait hands the
-// page back to the browser until its time or the next input, so the polling
-// shell never blocks the page and an idle one costs it nothing.
+// creates the module with its functions as Module.page; every call into it
+// is in page_calls.h); the only file that knows the browser. Every wait
+// hands the page back to the browser until its time or the next input, so
+// the polling shell never blocks the page and an idle one costs it nothing.
+//
+// What this host does of docs/hosts.md's checklist:
+// - the Host of host.h, and WebHost(), the free function the page's
+//   entry point (src/programs/page/main.cpp) chooses it by;
+// - its own end: none; the page is closed or reloaded with the program,
+//   and Exit shows the end on the page and never returns;
+// - the recording ("Nahrat") and its movie registered with AtProgramEnd
+//   as they begin, so Halt finishes them;
+// - signals: none reach a page;
+// - waits hand the page back to the browser (PageWait), input wakes them.
 #include "hosts/page/web_host.h"
 
 #include <emscripten.h>
@@ -17,6 +27,7 @@
 #include <vector>
 
 #include "hosts/page/movie_limit.h"
+#include "hosts/page/page_calls.h"
 #include "platform/graphics/display.h"
 #include "platform/graphics/pixels.h"
 #include "platform/mouse_driver/mouse_driver.h"
@@ -25,62 +36,6 @@
 #include "platform/seam/host_clock.h"
 #include "platform/seam/program_end.h"
 #include "script/recorder.h"
-
-// clang-format off
-// The page tells of input by setting *waiting to 1, and of the "Nahrat"
-// control pressed by setting *record_asked too.
-EM_JS(void, PageAttach, (int* waiting, int* record_asked), {
-  Module.page.attach(() => { HEAP32[waiting >> 2] = 1; }, () => { HEAP32[record_asked >> 2] = 1; });
-});
-EM_JS(void, PageOpenDisplay, (), { Module.page.openDisplay(); });
-EM_JS(void, PageCloseDisplay, (), { Module.page.closeDisplay(); });
-// The whole picture as RGBA, and the rectangles of it that changed.
-EM_JS(void, PageShow, (const uint32_t* rgba, int width, int height, const ChangedRect* rects, int count), {
-  const picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4), width, height);
-  const changed = [];
-  for (let i = 0; i < count; ++i) {
-    const at = (rects >> 2) + 4 * i;
-    changed.push([HEAP32[at], HEAP32[at + 1], HEAP32[at + 2], HEAP32[at + 3]]);
-  }
-  Module.page.show(picture, changed);
-});
-// The oldest input event not yet taken, as x, y and the buttons held; 0 when none.
-EM_JS(int, PageNextInput, (int* event), {
-  const e = Module.page.nextInput();
-  if (!e) return 0;
-  HEAP32[event >> 2] = e[0];
-  HEAP32[(event >> 2) + 1] = e[1];
-  HEAP32[(event >> 2) + 2] = e[2];
-  return 1;
-});
-// Resolves at performance.now() >= until, or earlier when input comes and for_input is set.
-EM_ASYNC_JS(void, PageWait, (double until, int for_input), {
-  await Module.page.wait(until, for_input !== 0);
-});
-EM_JS(void, PageConsole, (const char* text, int length), {
-  Module.page.console(String.fromCharCode.apply(null, HEAPU8.subarray(text, text + length)));
-});
-// The number of the next recording, counted on from the page's last visit.
-EM_JS(int, PageRecordingNumber, (), { return Module.page.recordingNumber(); });
-// The script being written, by its name in the working directory.
-EM_JS(void, PageRecordingStarted, (const char* script, int length), {
-  Module.page.recordingStarted(String.fromCharCode.apply(null, HEAPU8.subarray(script, script + length)));
-});
-// The script is complete, and the GIF's bytes are copied; no script: the
-// recording could not start.
-EM_JS(void, PageRecordingDone, (const uint8_t* gif, int size), {
-  Module.page.recordingDone(size ? HEAPU8.slice(gif, gif + size) : null);
-});
-// A longest movie the page sets, in bytes, or 0; asked as a recording starts.
-EM_JS(double, PageLongestMovie, (), { return Module.page.longestMovieBytes || 0; });
-// The recording was stopped at its longest.
-EM_JS(void, PageRecordingFull, (), { Module.page.recordingFull(); });
-// The page shows the end and a way to start again; the program never resumes.
-EM_ASYNC_JS(void, PageExit, (int code), {
-  Module.page.exit(code);
-  await new Promise(() => {});
-});
-// clang-format on
 
 namespace {
 

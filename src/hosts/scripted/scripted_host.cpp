@@ -1,3 +1,12 @@
+// What this host does of docs/hosts.md's checklist:
+// - the Host of host.h, made by whoever runs it (rovos-replay, the tests'
+//   harness); no free function is chosen at link time;
+// - its own ends go to its hooks: exit (after Halt has run FinishProgram)
+//   and script_ended, where the caller runs FinishProgram or finishes what
+//   it keeps (rovos-replay's movie); neither returns;
+// - signals are its caller's (rovos-replay's EndCleanlyOnSignals);
+// - the clock is virtual: a wait jumps to the next scripted moment, so an
+//   idle shell costs nothing and input wakes it at once.
 #include "hosts/scripted/scripted_host.h"
 
 #include <chrono>
