@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <tuple>
+#include <variant>
 #include <vector>
 
 #include "script/quoted_text.h"
@@ -14,7 +14,11 @@
 
 namespace {
 
-using Kind = ScriptEvent::Kind;
+// The name of a shot, or none.
+std::string Shot(const ScriptEvent& event) {
+  const SaveShot* shot = std::get_if<SaveShot>(&event.action);
+  return shot ? shot->name : "";
+}
 
 TEST(Script, ExpectExitHoldsForTheRunAndIsNoEvent) {
   Script script;
@@ -124,10 +128,9 @@ TEST(Script, TheOlderFormKeepsItsMessageAndDropsTheExitExpectation) {
   EXPECT_TRUE(events.empty());
   ASSERT_TRUE(ParseScript("expect exit 0\nclick 5 6 right\n", events, error)) << error;
   ASSERT_EQ(events.size(), 3u);
-  EXPECT_EQ(events[0].kind, Kind::kMove);
-  EXPECT_EQ(events[1].kind, Kind::kDown);
-  EXPECT_EQ(events[1].a, 2);
-  EXPECT_EQ(events[2].kind, Kind::kUp);
+  EXPECT_EQ(events[0].action, ScriptAction(MovePointer{5, 6}));
+  EXPECT_EQ(events[1].action, ScriptAction(PressButton{2}));
+  EXPECT_EQ(events[2].action, ScriptAction(ReleaseButton{2}));
   EXPECT_EQ(events[2].at_micros, kClickHoldMs * 1000ull);
 }
 
@@ -152,7 +155,7 @@ TEST(Script, AByteOrderMarkBeginsTheFirstLineOnly) {
   ScriptError error;
   ASSERT_TRUE(ParseScript("\xEF\xBB\xBFmove 1 2\r\nwait 5\r\n", script, error)) << error.expected;
   ASSERT_EQ(script.events.size(), 1u);
-  EXPECT_EQ(script.events[0].a, 1);
+  EXPECT_EQ(script.events[0].action, ScriptAction(MovePointer{1, 2}));
   EXPECT_FALSE(ParseScript("move 1 2\n\xEF\xBB\xBFwait 5\n", script, error));
   EXPECT_EQ(error.line, 2);
 }
@@ -191,12 +194,9 @@ class ScriptFiles : public ::testing::Test {
   static void ExpectSame(const std::vector<ScriptEvent>& a, const std::vector<ScriptEvent>& b) {
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
-      EXPECT_EQ(a[i].kind, b[i].kind) << i;
       EXPECT_EQ(a[i].at_micros, b[i].at_micros) << i;
       EXPECT_EQ(a[i].line, b[i].line) << i;
-      EXPECT_EQ(std::tie(a[i].a, a[i].b, a[i].c, a[i].name),
-                std::tie(b[i].a, b[i].b, b[i].c, b[i].name))
-          << i;
+      EXPECT_EQ(a[i].action, b[i].action) << i;
     }
   }
 
@@ -247,7 +247,7 @@ TEST_F(ScriptFiles, RunAsAStreamTheyGiveTheEventsOfTheWholeText) {
   Script whole;
   ScriptError parse_error;
   ASSERT_TRUE(ParseScript(text, whole, parse_error)) << parse_error.expected;
-  const ScriptEvent appended{Kind::kProbe, whole.end_micros, 0, 0, 0, 0, "end"};
+  const ScriptEvent appended{whole.end_micros, 0, CallProbe{"end"}};
   whole.events.push_back(appended);
   Write(text);
   for (const bool piped : {false, true}) {
@@ -273,7 +273,7 @@ TEST_F(ScriptFiles, TakeTheToolsRulesBeforeAnythingRunsAndTellOfAChangeAfter) {
   int looked_at = 0;
   EXPECT_FALSE(refused.Open(path.c_str(), error, [&](const ScriptEvent& event) -> std::string {
     ++looked_at;
-    return event.name == "b.png" ? "no b" : "";
+    return Shot(event) == "b.png" ? "no b" : "";
   }));
   EXPECT_EQ(looked_at, 2);
   EXPECT_EQ(error.line, 3);
@@ -296,7 +296,7 @@ TEST_F(ScriptFiles, RunOnlyWhatWasCheckedThoughTheyGrowAsTheyRun) {
   ScriptReadError error;
   int shots = 0;
   ASSERT_TRUE(file.Open(path.c_str(), error, [&](const ScriptEvent& event) {
-    shots += event.kind == Kind::kShot;
+    shots += std::holds_alternative<SaveShot>(event.action);
     return std::string();
   }));
   ASSERT_NE(file.Peek(), nullptr);
@@ -306,7 +306,7 @@ TEST_F(ScriptFiles, RunOnlyWhatWasCheckedThoughTheyGrowAsTheyRun) {
   EXPECT_EQ(events.size(), std::size_t(read));
   EXPECT_EQ(file.changed_line(), read + 1);
   EXPECT_EQ(shots, 0);
-  for (const ScriptEvent& event : events) EXPECT_EQ(event.kind, Kind::kMove);
+  for (const ScriptEvent& event : events) EXPECT_EQ(event.action, ScriptAction(MovePointer{1, 1}));
 }
 
 // The run holds each line to the rule again, with a copy of it of its own:
@@ -319,12 +319,12 @@ TEST_F(ScriptFiles, HoldEveryLineToTheToolsRulesAsItRuns) {
   ASSERT_TRUE(file.Open(path.c_str(), error,
                         [&running, shots = 0](const ScriptEvent& event) mutable -> std::string {
                           if (++shots > 3) return "more than 3 shots";
-                          return running && event.name == "b.png" ? "no b" : "";
+                          return running && Shot(event) == "b.png" ? "no b" : "";
                         }));
   running = true;
   const std::vector<ScriptEvent> events = Run(file);
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].name, "a.png");
+  EXPECT_EQ(Shot(events[0]), "a.png");
   EXPECT_EQ(file.changed_line(), 3) << "a line against the rule ends the run there";
 }
 

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "hosts/scripted/scripted_host.h"
 #include "platform/files/host_file.h"
@@ -190,16 +191,17 @@ int main(int argc, char** argv) {
   // The tool's own rules, beyond the language: held before the shell starts,
   // and again as each line runs, but for the files compared, once, before.
   const ScriptFile::Rule rule = [shots = std::size_t{0}](const ScriptEvent& event) mutable {
-    if (event.kind == ScriptEvent::Kind::kProbe)
+    if (std::holds_alternative<CallProbe>(event.action))
       return std::string("probe belongs to the test suite; rovos-replay has none");
-    if (event.kind != ScriptEvent::Kind::kShot) return std::string();
+    const SaveShot* shot = std::get_if<SaveShot>(&event.action);
+    if (shot == nullptr) return std::string();
     if (++shots > kMostShots)
       return "more than " + std::to_string(kMostShots) + " shots in one run";
-    if (std::string problem = ShotNameProblem(event.name); !problem.empty()) return problem;
+    if (std::string problem = ShotNameProblem(shot->name); !problem.empty()) return problem;
     if (replay.running) return std::string();
     const std::string problem =
-        replay.files.Problem(WhereTheUserAsked(event.name).c_str(), "a picture");
-    return problem.empty() ? problem : ShownName(event.name) + ": " + problem;
+        replay.files.Problem(WhereTheUserAsked(shot->name).c_str(), "a picture");
+    return problem.empty() ? problem : ShownName(shot->name) + ": " + problem;
   };
   ScriptReadError read_error;
   if (!replay.file.Open(path.c_str(), read_error, rule)) {
@@ -216,8 +218,7 @@ int main(int argc, char** argv) {
   replay.script = replay.file.whole();
   // A last look at the script's end, so that a trailing wait still passes
   // (it shows as the last frame's length in a GIF).
-  replay.file.Append(
-      {ScriptEvent::Kind::kProbe, replay.script.end_micros, 0, 0, 0, 0, std::string()});
+  replay.file.Append({replay.script.end_micros, 0, CallProbe{}});
 
   if (!replay.options.gif.empty()) {
     replay.movie.emplace();
