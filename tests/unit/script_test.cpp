@@ -5,11 +5,16 @@
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "platform/mouse_driver/mouse_driver.h"
 #include "script/quoted_text.h"
+#include "script/script_commands.h"
 #include "script/script_file.h"
 
 namespace {
@@ -174,6 +179,119 @@ TEST(Script, TheWaitsOfAScriptAddUpToTenYearsAtMost) {
   EXPECT_FALSE(parser.Line("wait 1", events, error));
   EXPECT_EQ(error.expected, "waits of at most ten years in all");
   EXPECT_FALSE(parser.Line("click 1 1", events, error)) << "a click's hold is time too";
+}
+
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The synopses of the language's document: the code in the first column of
+// its table of commands, with markdown's \| read as |.
+std::multiset<std::string> SynopsesOfTheDocument() {
+  std::istringstream in(ReadText(std::string(ROVOS_SOURCE_DIR) + "/docs/replay-scripts.md"));
+  std::multiset<std::string> synopses;
+  std::string line;
+  bool table = false;
+  while (std::getline(in, line)) {
+    if (line.starts_with("| Command |")) table = true;
+    if (!table || line.starts_with("| Command |") || line.starts_with("|---")) continue;
+    if (!line.starts_with("|")) break;
+    const std::string cell = line.substr(0, line.find(" | ", 1));
+    const std::regex code("`([^`]*)`");
+    for (auto it = std::sregex_iterator(cell.begin(), cell.end(), code);
+         it != std::sregex_iterator(); ++it)
+      synopses.insert(std::regex_replace(it->str(1), std::regex(R"(\\\|)"), "|"));
+  }
+  return synopses;
+}
+
+// The synopses of rovos-replay(1): the item lines of its SCRIPTS, read as
+// they show, without roff's fonts.
+std::multiset<std::string> SynopsesOfTheManualPage() {
+  std::istringstream in(ReadText(std::string(ROVOS_SOURCE_DIR) + "/packaging/rovos-replay.1.in"));
+  std::multiset<std::string> synopses;
+  std::string line, section;
+  bool item = false;
+  while (std::getline(in, line)) {
+    if (line.starts_with(".SH ")) section = line.substr(4);
+    if (section == "SCRIPTS" && item) {
+      line = std::regex_replace(line, std::regex(R"(\\f[BIRP])"), "");
+      line = std::regex_replace(line, std::regex(R"(\\\(dq)"), "\"");
+      synopses.insert(std::regex_replace(line, std::regex(R"(\\-)"), "-"));
+    }
+    item = line == ".TP";
+  }
+  return synopses;
+}
+
+// As the options are held to --help and the manual pages: every command the
+// user may write is told in both documents with its synopsis, once, and
+// nothing else is told as a command.
+TEST(ScriptCommands, BothDocumentsTellExactlyTheCommandsOfTheTable) {
+  std::multiset<std::string> documented;
+  for (const ScriptCommand& command : ScriptCommands()) {
+    EXPECT_TRUE(command.synopsis.starts_with(std::string(command.name) + " ")) << command.name;
+    if (command.documented) documented.insert(std::string(command.synopsis));
+  }
+  EXPECT_EQ(SynopsesOfTheDocument(), documented) << "docs/replay-scripts.md";
+  EXPECT_EQ(SynopsesOfTheManualPage(), documented) << "rovos-replay(1)";
+}
+
+// What a recording writes is read back as what it wrote.
+TEST(ScriptCommands, TheLinesARecordingWritesReadBackAsTheirArguments) {
+  char out[64];
+  const auto text = [&](std::size_t n) { return std::string(out, n); };
+  const struct {
+    std::string written;
+    const char* line;
+    std::optional<ScriptAction> action;  // none: no event
+  } cases[] = {
+      {text(WriteScriptLine(SetTimeOfDay{12 * 3600 + 34 * 60 + 5}, out)), "time 12:34:05\n",
+       SetTimeOfDay{12 * 3600 + 34 * 60 + 5}},
+      {text(WriteScriptLine(SetDate{2027, 1, 9}, out)), "date 2027-01-09\n", SetDate{2027, 1, 9}},
+      {text(WriteScriptLine(MovePointer{639, 0}, out)), "move 639 0\n", MovePointer{639, 0}},
+      {text(WriteScriptLine(PressButton{kRightButton}, out)), "down right\n",
+       PressButton{kRightButton}},
+      {text(WriteScriptLine(ReleaseButton{kLeftButton}, out)), "up left\n",
+       ReleaseButton{kLeftButton}},
+      {text(WriteShotLine("rovos-0001.png", out)), "shot rovos-0001.png\n",
+       SaveShot{"rovos-0001.png"}},
+      {text(WriteScriptLine(Wait{1500}, out)), "wait 1500\n", std::nullopt},
+      {text(WriteScriptLine(ExpectExit{106}, out)), "expect exit 106\n", std::nullopt},
+      {text(WriteConfigLine("\"3\\r\\n\"", out)), "config \"3\\r\\n\"\n", std::nullopt},
+      {text(WriteConfigLine(std::nullopt, out)), "config none\n", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(c.written, c.line);
+    Script script;
+    ScriptError error;
+    ASSERT_TRUE(ParseScript(c.written, script, error)) << error.expected;
+    ASSERT_EQ(script.events.size(), c.action ? 1u : 0u);
+    if (c.action) {
+      EXPECT_EQ(script.events[0].action, *c.action);
+    }
+  }
+  Script script;
+  ScriptError error;
+  ASSERT_TRUE(ParseScript(text(WriteScriptLine(Wait{1500}, out)) +
+                              text(WriteScriptLine(ExpectExit{106}, out)) +
+                              text(WriteConfigLine("\"3\\r\\n\"", out)),
+                          script, error));
+  EXPECT_EQ(script.end_micros, 1'500'000u);
+  EXPECT_EQ(script.expected_exit, 106);
+  EXPECT_EQ(script.config, std::optional<std::optional<std::string>>("3\r\n"));
+}
+
+// A line is cut to what the buffer holds, never written beyond it.
+TEST(ScriptCommands, ALineLongerThanItsBufferIsCut) {
+  char out[8] = "-------";
+  EXPECT_EQ(WriteShotLine("a-long-name.png", std::span<char>(out, 6)), 5u);
+  EXPECT_EQ(std::string(out, 7), std::string("shot \0-", 7));
 }
 
 class ScriptFiles : public ::testing::Test {

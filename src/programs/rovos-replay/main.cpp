@@ -28,6 +28,7 @@
 #include "platform/picture_files/picture_movie.h"
 #include "platform/seam/host.h"
 #include "programs/rovos-replay/pictures.h"
+#include "programs/rovos-replay/replay_exit.h"
 #include "programs/rovos-replay/replay_options.h"
 #include "programs/rovos-replay/scratch_folder.h"
 #include "script/script_file.h"
@@ -36,13 +37,7 @@
 
 namespace {
 
-// Exit codes of the tool itself, apart from the shell's own.
-constexpr int kExpectationFailed = 120;
-constexpr int kCannotStart = 121;
-constexpr int kCannotWrite = 122;
-// As timeout(1) ends: the shell did not settle in time at least once.
-constexpr int kDidNotSettle = 124;
-constexpr int kUsageError = 64;  // EX_USAGE, as rovos's
+// The shell's exit code for a file it did not find.
 constexpr int kFileNotFound = 2;
 
 // The command line, or the end with its answer: --help, --version or a
