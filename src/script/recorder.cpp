@@ -19,6 +19,7 @@
 #include "platform/seam/host.h"
 #include "platform/seam/program_end.h"
 #include "script/quoted_text.h"
+#include "script/script_commands.h"
 #include "script/shown_name.h"
 
 namespace {
@@ -71,6 +72,16 @@ __attribute__((format(printf, 1, 2))) void WriteLine(const char* format, ...) {
   if (n > 0) Write(std::string_view(line, std::min(static_cast<std::size_t>(n), sizeof line - 1)));
 }
 
+// A command's line, as the language writes it.
+template <class Arguments>
+void WriteCommand(const Arguments& arguments) {
+  Write(std::string_view(line, WriteScriptLine(arguments, line)));
+}
+
+void WriteConfigCommand(std::optional<std::string_view> quoted) {
+  Write(std::string_view(line, WriteConfigLine(quoted, line)));
+}
+
 // The wait from the last line written to now, in whole milliseconds of the
 // session's clock; the rounding never adds up, as every line stands at its
 // own moment rounded down. Two changes of the buttons never share a
@@ -80,19 +91,18 @@ void WriteWait() {
   const uint64_t now =
       CurrentHost().NowMicros() - recorder.started_micros + recorder.clock_offset_micros;
   const uint64_t ms = std::max(now / 1000, recorder.written_ms);
-  if (ms > recorder.written_ms)
-    WriteLine("wait %llu\n", static_cast<unsigned long long>(ms - recorder.written_ms));
+  if (ms > recorder.written_ms) WriteCommand(Wait{ms - recorder.written_ms});
   recorder.written_ms = ms;
 }
 
 void WriteConfig() {
   char name[kDosNameMax];
-  if (!FindDosName("config.cfg", name)) return WriteLine("config none\n");
+  if (!FindDosName("config.cfg", name)) return WriteConfigCommand(std::nullopt);
   // Never waiting on a pipe: what the shell would refuse is told, and left out.
   const int fd = OpenInputFile(name);
   if (fd < 0) {
     WriteLine("# config.cfg cannot be read: %s\n", OpenProblem(errno).c_str());
-    return WriteLine("config none\n");
+    return WriteConfigCommand(std::nullopt);
   }
   std::string kept;
   ReadAtMost(fd, kConfigKept + 1, kept);
@@ -105,7 +115,7 @@ void WriteConfig() {
   }
   char quoted[QuotedSize(kConfigKept)];
   const std::size_t length = QuoteText(std::string_view(bytes, size), quoted);
-  WriteLine("config %.*s\n", static_cast<int>(length), quoted);
+  WriteConfigCommand(std::string_view(quoted, length));
 }
 
 }  // namespace
@@ -135,8 +145,8 @@ bool StartRecording(const char* path, bool replace) {
   Write("#   rovos-replay --scratch ");
   Write(path);
   Write("\n");
-  WriteLine("time %02d:%02d:%02d\ndate %04d-%02d-%02d\n", clock.hour, clock.minute, clock.second,
-            clock.year, clock.month, clock.day);
+  WriteCommand(SetTimeOfDay{clock.hour * 3600 + clock.minute * 60 + clock.second});
+  WriteCommand(SetDate{clock.year, clock.month, clock.day});
   WriteConfig();
   ObserveDriverPolls(RecordPoll);
   AtProgramEnd(FinishRecording);
@@ -152,14 +162,14 @@ void RecordPoll(int x, int y, uint8_t held) {
   if (x == recorder.x && y == recorder.y && held == recorder.held) return;
   WriteWait();
   // The position first: a button changes where the pointer is.
-  if (x != recorder.x || y != recorder.y) WriteLine("move %d %d\n", x, y);
-  constexpr struct {
-    uint8_t bit;
-    const char* name;
-  } kButtonNames[] = {{kLeftButton, "left"}, {kRightButton, "right"}};
-  for (const auto& button : kButtonNames)
-    if ((held ^ recorder.held) & button.bit)
-      WriteLine("%s %s\n", held & button.bit ? "down" : "up", button.name);
+  if (x != recorder.x || y != recorder.y) WriteCommand(MovePointer{x, y});
+  for (const uint8_t button : {kLeftButton, kRightButton})
+    if ((held ^ recorder.held) & button) {
+      if (held & button)
+        WriteCommand(PressButton{button});
+      else
+        WriteCommand(ReleaseButton{button});
+    }
   recorder.x = x;
   recorder.y = y;
   recorder.held = held;
@@ -168,12 +178,12 @@ void RecordPoll(int x, int y, uint8_t held) {
 void RecordShot(const char* name) {
   if (recorder.fd < 0) return;
   WriteWait();
-  WriteLine("shot %s\n", name);
+  Write(std::string_view(line, WriteShotLine(name, line)));
 }
 
 void FinishRecording(std::optional<int> exit_code) {
   if (recorder.fd < 0) return;
   WriteWait();
-  if (exit_code) WriteLine("expect exit %d\n", *exit_code);
+  if (exit_code) WriteCommand(ExpectExit{*exit_code});
   if (recorder.fd >= 0) Stop();
 }

@@ -1,13 +1,12 @@
-// Input scripts for the scripted host, one command a line. The language a
-// user writes is told in docs/replay-scripts.md; besides it, the tests have
+// Input scripts for the scripted host, one command a line. Its commands are
+// declared in script_commands.h, the language a user writes is told in
+// docs/replay-scripts.md, and besides it the tests have probe NAME: call
+// the tool's or test's probe of that name.
 //
-//   probe NAME                  call the tool's or test's probe of that name
-//
-// Input takes effect at its moment. shot, expect pixel and probe look once
-// the shell has settled into polling, or at their moment within a Delay.
-// expect exit is no event: it holds for the whole run, wherever it stands;
-// config neither: the tool that runs the script puts the file in place
-// before the shell starts. Its text is quoted as quoted_text.h describes.
+// A line makes events (below) or says what holds for the whole script:
+// expect exit holds for the whole run, wherever it stands; config is the
+// file the tool that runs the script puts in place before the shell starts.
+// Its text is quoted as quoted_text.h describes.
 #pragma once
 
 #include <cstddef>
@@ -15,21 +14,70 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
-struct ScriptEvent {
-  enum class Kind { kTime, kDate, kMove, kDown, kUp, kShot, kExpectPixel, kProbe };
-  Kind kind;
-  uint64_t at_micros;
-  int line;
-  // Time: seconds of the day; date: year, month, day; move, expect pixel: x,
-  // y (and the colour); down, up: the button, kLeftButton or kRightButton.
-  int a = 0, b = 0, c = 0;
-  std::string name;
+// When an event of a script takes effect.
+enum class EventMoment {
+  kClock,  // at its moment, even before the shell has first settled
+  kInput,  // at its moment, once the shell has first settled
+  kLook,   // once the shell has settled into polling, or at its moment within a Delay
+};
 
-  bool Observes() const {
-    return kind == Kind::kShot || kind == Kind::kExpectPixel || kind == Kind::kProbe;
+// The events a script's lines make, one type each, with what it carries.
+struct SetTimeOfDay {
+  static constexpr EventMoment kMoment = EventMoment::kClock;
+  int seconds = 0;  // of the day
+  bool operator==(const SetTimeOfDay&) const = default;
+};
+struct SetDate {
+  static constexpr EventMoment kMoment = EventMoment::kClock;
+  int year = 0, month = 0, day = 0;
+  bool operator==(const SetDate&) const = default;
+};
+struct MovePointer {
+  static constexpr EventMoment kMoment = EventMoment::kInput;
+  int x = 0, y = 0;
+  bool operator==(const MovePointer&) const = default;
+};
+// button: kLeftButton or kRightButton, a bit of MouseDeviceButtons.
+struct PressButton {
+  static constexpr EventMoment kMoment = EventMoment::kInput;
+  uint8_t button = 0;
+  bool operator==(const PressButton&) const = default;
+};
+struct ReleaseButton {
+  static constexpr EventMoment kMoment = EventMoment::kInput;
+  uint8_t button = 0;
+  bool operator==(const ReleaseButton&) const = default;
+};
+struct SaveShot {
+  static constexpr EventMoment kMoment = EventMoment::kLook;
+  std::string name;
+  bool operator==(const SaveShot&) const = default;
+};
+struct ExpectPixel {
+  static constexpr EventMoment kMoment = EventMoment::kLook;
+  int x = 0, y = 0, colour = 0;
+  bool operator==(const ExpectPixel&) const = default;
+};
+struct CallProbe {
+  static constexpr EventMoment kMoment = EventMoment::kLook;
+  std::string name;
+  bool operator==(const CallProbe&) const = default;
+};
+using ScriptAction = std::variant<SetTimeOfDay, SetDate, MovePointer, PressButton, ReleaseButton,
+                                  SaveShot, ExpectPixel, CallProbe>;
+
+struct ScriptEvent {
+  uint64_t at_micros = 0;
+  int line = 0;
+  ScriptAction action;
+
+  EventMoment moment() const {
+    return std::visit([](const auto& a) { return a.kMoment; }, action);
   }
+  bool Observes() const { return moment() == EventMoment::kLook; }
 };
 
 // A click holds the button this long.
@@ -65,8 +113,6 @@ class ScriptParser {
   const Script& whole() const { return whole_; }
 
  private:
-  bool Command(std::string_view line, std::vector<ScriptEvent>& events, ScriptError& error);
-
   Script whole_;
   uint64_t at_ = 0;
   int line_ = 0;

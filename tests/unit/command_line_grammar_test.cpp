@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "programs/command_line.h"
+#include "programs/rovos-replay/replay_exit.h"
 #include "programs/rovos-replay/replay_options.h"
 #include "programs/rovos/window_options.h"
 
@@ -184,6 +185,31 @@ TEST(CommandLineGrammar, TheKeysAreToldInTheManualPageAndTheZipsReadmeAlone) {
     EXPECT_FALSE(std::includes(named.begin(), named.end(), keys.begin(), keys.end()))
         << document.filename() << " lists the window's keys; it should link to rovos(6)";
   }
+}
+
+// The item lines of a manual page's section.
+std::vector<std::string> Items(const std::string& name, const std::string& wanted) {
+  std::ifstream in(std::string(ROVOS_PACKAGING) + "/" + name);
+  EXPECT_TRUE(in) << name;
+  std::vector<std::string> items;
+  std::string line, section;
+  bool item = false;
+  while (std::getline(in, line)) {
+    if (line.starts_with(".SH ")) section = line.substr(4);
+    if (section == wanted && item) items.push_back(line);
+    item = line == ".TP";
+  }
+  return items;
+}
+
+// The tool's exit codes have one home, its manual page: every code the tool
+// ends with of its own is told there, and no other.
+TEST(CommandLineGrammar, TheReplayManualPageTellsEachExitCodeOfTheToolItself) {
+  std::set<std::string> codes = {".B 0"};
+  for (const int code : kReplayExitCodes) codes.insert(".B " + std::to_string(code));
+  const std::vector<std::string> items = Items("rovos-replay.1.in", "EXIT STATUS");
+  EXPECT_EQ(std::set<std::string>(items.begin(), items.end()), codes);
+  EXPECT_EQ(items.size(), codes.size()) << "each once";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "platform/files/file_faults.h"
@@ -38,18 +39,22 @@ struct Step {
 
 // The parsed events, one "MS what A B" a line, the head's time and date left out.
 std::string Events(const Script& script) {
-  static constexpr const char* kNames[] = {"time", "date", "move",  "down",
-                                           "up",   "shot", "pixel", "probe"};
+  struct Shown {
+    std::ostringstream& out;
+    void operator()(const SetTimeOfDay&) {}
+    void operator()(const SetDate&) {}
+    void operator()(const MovePointer& e) { out << "move " << e.x << ' ' << e.y; }
+    void operator()(const PressButton& e) { out << "down " << int(e.button); }
+    void operator()(const ReleaseButton& e) { out << "up " << int(e.button); }
+    void operator()(const SaveShot& e) { out << "shot " << e.name; }
+    void operator()(const ExpectPixel& e) { out << "pixel " << e.x; }
+    void operator()(const CallProbe&) { out << "probe 0"; }
+  };
   std::ostringstream out;
   for (const ScriptEvent& e : script.events) {
-    if (e.kind == ScriptEvent::Kind::kTime || e.kind == ScriptEvent::Kind::kDate) continue;
-    out << e.at_micros / 1000 << ' ' << kNames[static_cast<int>(e.kind)];
-    if (e.kind == ScriptEvent::Kind::kShot)
-      out << ' ' << e.name;
-    else if (e.kind == ScriptEvent::Kind::kMove)
-      out << ' ' << e.a << ' ' << e.b;
-    else
-      out << ' ' << e.a;
+    if (e.moment() == EventMoment::kClock) continue;
+    out << e.at_micros / 1000 << ' ';
+    std::visit(Shown{out}, e.action);
     out << '\n';
   }
   return out.str();

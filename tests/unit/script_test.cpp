@@ -5,16 +5,25 @@
 
 #include <cstdio>
 #include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
-#include <tuple>
+#include <variant>
 #include <vector>
 
+#include "platform/mouse_driver/mouse_driver.h"
 #include "script/quoted_text.h"
+#include "script/script_commands.h"
 #include "script/script_file.h"
 
 namespace {
 
-using Kind = ScriptEvent::Kind;
+// The name of a shot, or none.
+std::string Shot(const ScriptEvent& event) {
+  const SaveShot* shot = std::get_if<SaveShot>(&event.action);
+  return shot ? shot->name : "";
+}
 
 TEST(Script, ExpectExitHoldsForTheRunAndIsNoEvent) {
   Script script;
@@ -124,10 +133,9 @@ TEST(Script, TheOlderFormKeepsItsMessageAndDropsTheExitExpectation) {
   EXPECT_TRUE(events.empty());
   ASSERT_TRUE(ParseScript("expect exit 0\nclick 5 6 right\n", events, error)) << error;
   ASSERT_EQ(events.size(), 3u);
-  EXPECT_EQ(events[0].kind, Kind::kMove);
-  EXPECT_EQ(events[1].kind, Kind::kDown);
-  EXPECT_EQ(events[1].a, 2);
-  EXPECT_EQ(events[2].kind, Kind::kUp);
+  EXPECT_EQ(events[0].action, ScriptAction(MovePointer{5, 6}));
+  EXPECT_EQ(events[1].action, ScriptAction(PressButton{2}));
+  EXPECT_EQ(events[2].action, ScriptAction(ReleaseButton{2}));
   EXPECT_EQ(events[2].at_micros, kClickHoldMs * 1000ull);
 }
 
@@ -152,7 +160,7 @@ TEST(Script, AByteOrderMarkBeginsTheFirstLineOnly) {
   ScriptError error;
   ASSERT_TRUE(ParseScript("\xEF\xBB\xBFmove 1 2\r\nwait 5\r\n", script, error)) << error.expected;
   ASSERT_EQ(script.events.size(), 1u);
-  EXPECT_EQ(script.events[0].a, 1);
+  EXPECT_EQ(script.events[0].action, ScriptAction(MovePointer{1, 2}));
   EXPECT_FALSE(ParseScript("move 1 2\n\xEF\xBB\xBFwait 5\n", script, error));
   EXPECT_EQ(error.line, 2);
 }
@@ -173,6 +181,119 @@ TEST(Script, TheWaitsOfAScriptAddUpToTenYearsAtMost) {
   EXPECT_FALSE(parser.Line("click 1 1", events, error)) << "a click's hold is time too";
 }
 
+std::string ReadText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The synopses of the language's document: the code in the first column of
+// its table of commands, with markdown's \| read as |.
+std::multiset<std::string> SynopsesOfTheDocument() {
+  std::istringstream in(ReadText(std::string(ROVOS_SOURCE_DIR) + "/docs/replay-scripts.md"));
+  std::multiset<std::string> synopses;
+  std::string line;
+  bool table = false;
+  while (std::getline(in, line)) {
+    if (line.starts_with("| Command |")) table = true;
+    if (!table || line.starts_with("| Command |") || line.starts_with("|---")) continue;
+    if (!line.starts_with("|")) break;
+    const std::string cell = line.substr(0, line.find(" | ", 1));
+    const std::regex code("`([^`]*)`");
+    for (auto it = std::sregex_iterator(cell.begin(), cell.end(), code);
+         it != std::sregex_iterator(); ++it)
+      synopses.insert(std::regex_replace(it->str(1), std::regex(R"(\\\|)"), "|"));
+  }
+  return synopses;
+}
+
+// The synopses of rovos-replay(1): the item lines of its SCRIPTS, read as
+// they show, without roff's fonts.
+std::multiset<std::string> SynopsesOfTheManualPage() {
+  std::istringstream in(ReadText(std::string(ROVOS_SOURCE_DIR) + "/packaging/rovos-replay.1.in"));
+  std::multiset<std::string> synopses;
+  std::string line, section;
+  bool item = false;
+  while (std::getline(in, line)) {
+    if (line.starts_with(".SH ")) section = line.substr(4);
+    if (section == "SCRIPTS" && item) {
+      line = std::regex_replace(line, std::regex(R"(\\f[BIRP])"), "");
+      line = std::regex_replace(line, std::regex(R"(\\\(dq)"), "\"");
+      synopses.insert(std::regex_replace(line, std::regex(R"(\\-)"), "-"));
+    }
+    item = line == ".TP";
+  }
+  return synopses;
+}
+
+// As the options are held to --help and the manual pages: every command the
+// user may write is told in both documents with its synopsis, once, and
+// nothing else is told as a command.
+TEST(ScriptCommands, BothDocumentsTellExactlyTheCommandsOfTheTable) {
+  std::multiset<std::string> documented;
+  for (const ScriptCommand& command : ScriptCommands()) {
+    EXPECT_TRUE(command.synopsis.starts_with(std::string(command.name) + " ")) << command.name;
+    if (command.documented) documented.insert(std::string(command.synopsis));
+  }
+  EXPECT_EQ(SynopsesOfTheDocument(), documented) << "docs/replay-scripts.md";
+  EXPECT_EQ(SynopsesOfTheManualPage(), documented) << "rovos-replay(1)";
+}
+
+// What a recording writes is read back as what it wrote.
+TEST(ScriptCommands, TheLinesARecordingWritesReadBackAsTheirArguments) {
+  char out[64];
+  const auto text = [&](std::size_t n) { return std::string(out, n); };
+  const struct {
+    std::string written;
+    const char* line;
+    std::optional<ScriptAction> action;  // none: no event
+  } cases[] = {
+      {text(WriteScriptLine(SetTimeOfDay{12 * 3600 + 34 * 60 + 5}, out)), "time 12:34:05\n",
+       SetTimeOfDay{12 * 3600 + 34 * 60 + 5}},
+      {text(WriteScriptLine(SetDate{2027, 1, 9}, out)), "date 2027-01-09\n", SetDate{2027, 1, 9}},
+      {text(WriteScriptLine(MovePointer{639, 0}, out)), "move 639 0\n", MovePointer{639, 0}},
+      {text(WriteScriptLine(PressButton{kRightButton}, out)), "down right\n",
+       PressButton{kRightButton}},
+      {text(WriteScriptLine(ReleaseButton{kLeftButton}, out)), "up left\n",
+       ReleaseButton{kLeftButton}},
+      {text(WriteShotLine("rovos-0001.png", out)), "shot rovos-0001.png\n",
+       SaveShot{"rovos-0001.png"}},
+      {text(WriteScriptLine(Wait{1500}, out)), "wait 1500\n", std::nullopt},
+      {text(WriteScriptLine(ExpectExit{106}, out)), "expect exit 106\n", std::nullopt},
+      {text(WriteConfigLine("\"3\\r\\n\"", out)), "config \"3\\r\\n\"\n", std::nullopt},
+      {text(WriteConfigLine(std::nullopt, out)), "config none\n", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(c.written, c.line);
+    Script script;
+    ScriptError error;
+    ASSERT_TRUE(ParseScript(c.written, script, error)) << error.expected;
+    ASSERT_EQ(script.events.size(), c.action ? 1u : 0u);
+    if (c.action) {
+      EXPECT_EQ(script.events[0].action, *c.action);
+    }
+  }
+  Script script;
+  ScriptError error;
+  ASSERT_TRUE(ParseScript(text(WriteScriptLine(Wait{1500}, out)) +
+                              text(WriteScriptLine(ExpectExit{106}, out)) +
+                              text(WriteConfigLine("\"3\\r\\n\"", out)),
+                          script, error));
+  EXPECT_EQ(script.end_micros, 1'500'000u);
+  EXPECT_EQ(script.expected_exit, 106);
+  EXPECT_EQ(script.config, std::optional<std::optional<std::string>>("3\r\n"));
+}
+
+// A line is cut to what the buffer holds, never written beyond it.
+TEST(ScriptCommands, ALineLongerThanItsBufferIsCut) {
+  char out[8] = "-------";
+  EXPECT_EQ(WriteShotLine("a-long-name.png", std::span<char>(out, 6)), 5u);
+  EXPECT_EQ(std::string(out, 7), std::string("shot \0-", 7));
+}
+
 class ScriptFiles : public ::testing::Test {
  protected:
   void TearDown() override { std::remove(path.c_str()); }
@@ -191,12 +312,9 @@ class ScriptFiles : public ::testing::Test {
   static void ExpectSame(const std::vector<ScriptEvent>& a, const std::vector<ScriptEvent>& b) {
     ASSERT_EQ(a.size(), b.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
-      EXPECT_EQ(a[i].kind, b[i].kind) << i;
       EXPECT_EQ(a[i].at_micros, b[i].at_micros) << i;
       EXPECT_EQ(a[i].line, b[i].line) << i;
-      EXPECT_EQ(std::tie(a[i].a, a[i].b, a[i].c, a[i].name),
-                std::tie(b[i].a, b[i].b, b[i].c, b[i].name))
-          << i;
+      EXPECT_EQ(a[i].action, b[i].action) << i;
     }
   }
 
@@ -247,7 +365,7 @@ TEST_F(ScriptFiles, RunAsAStreamTheyGiveTheEventsOfTheWholeText) {
   Script whole;
   ScriptError parse_error;
   ASSERT_TRUE(ParseScript(text, whole, parse_error)) << parse_error.expected;
-  const ScriptEvent appended{Kind::kProbe, whole.end_micros, 0, 0, 0, 0, "end"};
+  const ScriptEvent appended{whole.end_micros, 0, CallProbe{"end"}};
   whole.events.push_back(appended);
   Write(text);
   for (const bool piped : {false, true}) {
@@ -273,7 +391,7 @@ TEST_F(ScriptFiles, TakeTheToolsRulesBeforeAnythingRunsAndTellOfAChangeAfter) {
   int looked_at = 0;
   EXPECT_FALSE(refused.Open(path.c_str(), error, [&](const ScriptEvent& event) -> std::string {
     ++looked_at;
-    return event.name == "b.png" ? "no b" : "";
+    return Shot(event) == "b.png" ? "no b" : "";
   }));
   EXPECT_EQ(looked_at, 2);
   EXPECT_EQ(error.line, 3);
@@ -296,7 +414,7 @@ TEST_F(ScriptFiles, RunOnlyWhatWasCheckedThoughTheyGrowAsTheyRun) {
   ScriptReadError error;
   int shots = 0;
   ASSERT_TRUE(file.Open(path.c_str(), error, [&](const ScriptEvent& event) {
-    shots += event.kind == Kind::kShot;
+    shots += std::holds_alternative<SaveShot>(event.action);
     return std::string();
   }));
   ASSERT_NE(file.Peek(), nullptr);
@@ -306,7 +424,7 @@ TEST_F(ScriptFiles, RunOnlyWhatWasCheckedThoughTheyGrowAsTheyRun) {
   EXPECT_EQ(events.size(), std::size_t(read));
   EXPECT_EQ(file.changed_line(), read + 1);
   EXPECT_EQ(shots, 0);
-  for (const ScriptEvent& event : events) EXPECT_EQ(event.kind, Kind::kMove);
+  for (const ScriptEvent& event : events) EXPECT_EQ(event.action, ScriptAction(MovePointer{1, 1}));
 }
 
 // The run holds each line to the rule again, with a copy of it of its own:
@@ -319,12 +437,12 @@ TEST_F(ScriptFiles, HoldEveryLineToTheToolsRulesAsItRuns) {
   ASSERT_TRUE(file.Open(path.c_str(), error,
                         [&running, shots = 0](const ScriptEvent& event) mutable -> std::string {
                           if (++shots > 3) return "more than 3 shots";
-                          return running && event.name == "b.png" ? "no b" : "";
+                          return running && Shot(event) == "b.png" ? "no b" : "";
                         }));
   running = true;
   const std::vector<ScriptEvent> events = Run(file);
   ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0].name, "a.png");
+  EXPECT_EQ(Shot(events[0]), "a.png");
   EXPECT_EQ(file.changed_line(), 3) << "a line against the rule ends the run there";
 }
 

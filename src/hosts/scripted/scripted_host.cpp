@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <variant>
 
 #include "platform/graphics/display.h"
 #include "platform/graphics/framebuffer.h"
@@ -94,50 +95,60 @@ void ScriptedHost::ApplyNext() {
 }
 
 void ScriptedHost::Apply(const ScriptEvent& event) {
-  using Kind = ScriptEvent::Kind;
   line_ = event.line;
-  const int64_t now_seconds = clock_base_seconds_ + static_cast<int64_t>(now_micros_ / 1'000'000);
-  switch (event.kind) {
-    case Kind::kTime:
-      clock_base_seconds_ +=
-          (now_seconds / kSecondsPerDay * kSecondsPerDay + event.a) - now_seconds;
-      break;
-    case Kind::kDate:
-      clock_base_seconds_ += DaysFromCivil(event.a, event.b, event.c) * kSecondsPerDay +
-                             now_seconds % kSecondsPerDay - now_seconds;
-      break;
-    case Kind::kMove:
-      MouseDeviceMoved(event.a, event.b);
-      break;
-    case Kind::kDown:
-      held_ |= static_cast<uint8_t>(event.a);
-      MouseDeviceButtons(held_);
-      break;
-    case Kind::kUp:
-      held_ &= static_cast<uint8_t>(~event.a);
-      MouseDeviceButtons(held_);
-      break;
-    case Kind::kShot:
-      ComposePicture(picture_.data());
-      if (hooks_.shot) hooks_.shot(event.name, picture_.data(), Framebuffer());
-      break;
-    case Kind::kExpectPixel: {
-      ComposePicture(picture_.data());
-      const bool inside =
-          event.a >= 0 && event.a < kScreenWidth && event.b >= 0 && event.b < kScreenHeight;
-      const int shown = inside ? picture_[event.b * kScreenWidth + event.a] : -1;
-      const std::string pixel =
-          "pixel (" + std::to_string(event.a) + ", " + std::to_string(event.b) + ")";
-      if (shown != event.c && hooks_.failure)
-        hooks_.failure(event.line, inside ? pixel + " is " + std::to_string(shown) + ", expected " +
-                                                std::to_string(event.c)
-                                          : pixel + " lies off the 640x480 picture");
-      break;
-    }
-    case Kind::kProbe:
-      if (hooks_.probe) hooks_.probe(event.name);
-      break;
-  }
+  std::visit([this](const auto& action) { Do(action); }, event.action);
+}
+
+int64_t ScriptedHost::NowSeconds() const {
+  return clock_base_seconds_ + static_cast<int64_t>(now_micros_ / 1'000'000);
+}
+
+void ScriptedHost::Do(const SetTimeOfDay& time) {
+  const int64_t now_seconds = NowSeconds();
+  clock_base_seconds_ +=
+      (now_seconds / kSecondsPerDay * kSecondsPerDay + time.seconds) - now_seconds;
+}
+
+void ScriptedHost::Do(const SetDate& date) {
+  const int64_t now_seconds = NowSeconds();
+  clock_base_seconds_ += DaysFromCivil(date.year, date.month, date.day) * kSecondsPerDay +
+                         now_seconds % kSecondsPerDay - now_seconds;
+}
+
+void ScriptedHost::Do(const MovePointer& move) {
+  MouseDeviceMoved(move.x, move.y);
+}
+
+void ScriptedHost::Do(const PressButton& press) {
+  held_ |= press.button;
+  MouseDeviceButtons(held_);
+}
+
+void ScriptedHost::Do(const ReleaseButton& release) {
+  held_ &= static_cast<uint8_t>(~release.button);
+  MouseDeviceButtons(held_);
+}
+
+void ScriptedHost::Do(const SaveShot& shot) {
+  ComposePicture(picture_.data());
+  if (hooks_.shot) hooks_.shot(shot.name, picture_.data(), Framebuffer());
+}
+
+void ScriptedHost::Do(const ExpectPixel& expect) {
+  ComposePicture(picture_.data());
+  const bool inside =
+      expect.x >= 0 && expect.x < kScreenWidth && expect.y >= 0 && expect.y < kScreenHeight;
+  const int shown = inside ? picture_[expect.y * kScreenWidth + expect.x] : -1;
+  const std::string pixel =
+      "pixel (" + std::to_string(expect.x) + ", " + std::to_string(expect.y) + ")";
+  if (shown != expect.colour && hooks_.failure)
+    hooks_.failure(line_, inside ? pixel + " is " + std::to_string(shown) + ", expected " +
+                                       std::to_string(expect.colour)
+                                 : pixel + " lies off the 640x480 picture");
+}
+
+void ScriptedHost::Do(const CallProbe& probe) {
+  if (hooks_.probe) hooks_.probe(probe.name);
 }
 
 std::optional<uint64_t> ScriptedHost::WaitingSince() {
@@ -150,14 +161,12 @@ void ScriptedHost::PumpInput() {
   // Input takes effect as soon as it is due; a look waits for the shell to
   // settle. The pointer and buttons begin once the shell has first settled,
   // so that the mouse reset of start-up does not undo a script's first move.
-  using Kind = ScriptEvent::Kind;
   // Busy work takes time too: a loop that draws on every pass while a button
   // is held must still come to the button's release.
   const std::optional<uint64_t> since = WaitingSince();
   now_micros_ +=
       since && now_micros_ >= *since + kLongWaitMicros ? kLongWaitPollMicros : kPollMicros;
-  while (DueInput(now_micros_) &&
-         (started_ || events_->Peek()->kind == Kind::kTime || events_->Peek()->kind == Kind::kDate))
+  while (DueInput(now_micros_) && (started_ || events_->Peek()->moment() == EventMoment::kClock))
     ApplyNext();
   // A look, and the script's end, wait for the shell to settle, but not for ever.
   while (DueObserving(now_micros_) && now_micros_ >= events_->Peek()->at_micros + kSettleMicros) {

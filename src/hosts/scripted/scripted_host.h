@@ -93,6 +93,16 @@ class ScriptedHost final : public Host {
   // Applies the next event, taken off the script first.
   void ApplyNext();
   void Apply(const ScriptEvent& event);
+  // What each event of a script does.
+  void Do(const SetTimeOfDay& time);
+  void Do(const SetDate& date);
+  void Do(const MovePointer& move);
+  void Do(const PressButton& press);
+  void Do(const ReleaseButton& release);
+  void Do(const SaveShot& shot);
+  void Do(const ExpectPixel& expect);
+  void Do(const CallProbe& probe);
+  int64_t NowSeconds() const;
 
   std::optional<ScriptEventList> own_events_;
   ScriptEvents* events_;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "hosts/scripted/scripted_host.h"
 #include "platform/files/host_file.h"
@@ -27,6 +28,7 @@
 #include "platform/picture_files/picture_movie.h"
 #include "platform/seam/host.h"
 #include "programs/rovos-replay/pictures.h"
+#include "programs/rovos-replay/replay_exit.h"
 #include "programs/rovos-replay/replay_options.h"
 #include "programs/rovos-replay/scratch_folder.h"
 #include "script/script_file.h"
@@ -35,13 +37,7 @@
 
 namespace {
 
-// Exit codes of the tool itself, apart from the shell's own.
-constexpr int kExpectationFailed = 120;
-constexpr int kCannotStart = 121;
-constexpr int kCannotWrite = 122;
-// As timeout(1) ends: the shell did not settle in time at least once.
-constexpr int kDidNotSettle = 124;
-constexpr int kUsageError = 64;  // EX_USAGE, as rovos's
+// The shell's exit code for a file it did not find.
 constexpr int kFileNotFound = 2;
 
 // The command line, or the end with its answer: --help, --version or a
@@ -190,16 +186,17 @@ int main(int argc, char** argv) {
   // The tool's own rules, beyond the language: held before the shell starts,
   // and again as each line runs, but for the files compared, once, before.
   const ScriptFile::Rule rule = [shots = std::size_t{0}](const ScriptEvent& event) mutable {
-    if (event.kind == ScriptEvent::Kind::kProbe)
+    if (std::holds_alternative<CallProbe>(event.action))
       return std::string("probe belongs to the test suite; rovos-replay has none");
-    if (event.kind != ScriptEvent::Kind::kShot) return std::string();
+    const SaveShot* shot = std::get_if<SaveShot>(&event.action);
+    if (shot == nullptr) return std::string();
     if (++shots > kMostShots)
       return "more than " + std::to_string(kMostShots) + " shots in one run";
-    if (std::string problem = ShotNameProblem(event.name); !problem.empty()) return problem;
+    if (std::string problem = ShotNameProblem(shot->name); !problem.empty()) return problem;
     if (replay.running) return std::string();
     const std::string problem =
-        replay.files.Problem(WhereTheUserAsked(event.name).c_str(), "a picture");
-    return problem.empty() ? problem : ShownName(event.name) + ": " + problem;
+        replay.files.Problem(WhereTheUserAsked(shot->name).c_str(), "a picture");
+    return problem.empty() ? problem : ShownName(shot->name) + ": " + problem;
   };
   ScriptReadError read_error;
   if (!replay.file.Open(path.c_str(), read_error, rule)) {
@@ -216,8 +213,7 @@ int main(int argc, char** argv) {
   replay.script = replay.file.whole();
   // A last look at the script's end, so that a trailing wait still passes
   // (it shows as the last frame's length in a GIF).
-  replay.file.Append(
-      {ScriptEvent::Kind::kProbe, replay.script.end_micros, 0, 0, 0, 0, std::string()});
+  replay.file.Append({replay.script.end_micros, 0, CallProbe{}});
 
   if (!replay.options.gif.empty()) {
     replay.movie.emplace();
