@@ -42,7 +42,7 @@ int PeekByte(TextFile& file, IoOperation operation) {
     file.position = file.length = 0;
     if (file.file_offset >= kReadLimit) return -1;
     const std::size_t want = std::min(sizeof file.buffer, kReadLimit - file.file_offset);
-    const long got = HostRead(file, want, operation);
+    const long got = SystemRead(file, want, operation);
     if (got < 0) return -1;
     file.length = static_cast<std::size_t>(got);
     if (got == 0) return -1;
@@ -62,7 +62,7 @@ bool ReadyToRead(TextFile& file, IoOperation operation) {
 // An error already pending ends the program at its check, and a rewrite
 // then in progress is lost anyway: its temporary file goes at once.
 void DropRewriteOnPendingError(TextFile& file) {
-  if (file.temp[0] != '\0') HostDiscard(file);
+  if (file.temp[0] != '\0') SystemDiscard(file);
 }
 
 bool ReadyToWrite(TextFile& file, IoOperation operation) {
@@ -80,7 +80,7 @@ bool ReadyToWrite(TextFile& file, IoOperation operation) {
 void Append(TextFile& file, const char* bytes, std::size_t count, IoOperation operation) {
   if (!ReadyToWrite(file, operation)) return;
   for (std::size_t i = 0; i < count; ++i) {
-    if (file.length == sizeof file.buffer && !HostFlush(file, operation)) return;
+    if (file.length == sizeof file.buffer && !SystemFlush(file, operation)) return;
     file.buffer[file.length++] = static_cast<uint8_t>(bytes[i]);
   }
 }
@@ -89,23 +89,23 @@ void Open(TextFile& file, const char* name, bool writing) {
   const IoOperation operation =
       writing ? IoOperation::kOpenForWriting : IoOperation::kOpenForReading;
   if (Failed()) return;
-  HostDiscard(file);
+  SystemDiscard(file);
   file = TextFile{};
   if (writing) {
     DosNameForWriting(name, file.name);
-    HostOpenForRewrite(file, operation);
+    SystemOpenForRewrite(file, operation);
     return;
   }
   if (!FindDosName(name, file.name)) {
-    Fail(operation, kFileNotFound, kHostNoSuchFile);
+    Fail(operation, kFileNotFound, kSystemNoSuchFile);
     return;
   }
-  HostOpenForReading(file, operation);
+  SystemOpenForReading(file, operation);
 }
 
 void ConsoleOut(std::string_view text, IoOperation operation) {
   if (Failed()) return;
-  if (!CurrentHost().ConsoleWrite(text)) FailIoWithHostError(operation, errno);
+  if (!CurrentHost().ConsoleWrite(text)) FailIoWithSystemError(operation, errno);
 }
 
 }  // namespace
@@ -118,13 +118,13 @@ void FailIo(IoOperation operation, int code, std::size_t detail) {
   Fail(operation, code, detail);
 }
 
-void FailIoWithHostError(IoOperation operation, int host_error) {
-  int code = DosErrorCode(host_error);
+void FailIoWithSystemError(IoOperation operation, int system_error) {
+  int code = DosErrorCode(system_error);
   const bool reading = operation == IoOperation::kOpenForReading ||
                        operation == IoOperation::kReadInteger ||
                        operation == IoOperation::kSkipToNextLine;
   if (code == kWriteFault && reading) code = kReadFault;
-  Fail(operation, code, static_cast<std::size_t>(host_error));
+  Fail(operation, code, static_cast<std::size_t>(system_error));
 }
 
 void OpenForReading(TextFile& file, const char* name) {
@@ -231,8 +231,8 @@ void CloseFile(TextFile& file) {
     Fail(operation, kFileNotOpen, 0);
     return;
   }
-  if (file.writing && !HostFlush(file, operation)) return;
-  HostCloseFile(file, operation);
+  if (file.writing && !SystemFlush(file, operation)) return;
+  SystemCloseFile(file, operation);
 }
 
 void ConsoleWrite(std::string_view text) {
@@ -241,7 +241,7 @@ void ConsoleWrite(std::string_view text) {
 
 void ConsoleWriteLine(std::string_view text) {
   ConsoleOut(text, IoOperation::kConsoleWriteLine);
-  // The host's own line end: this console is a terminal of the host.
+  // The system's own line end: this console is a terminal of the system.
   ConsoleOut("\n", IoOperation::kConsoleWriteLine);
 }
 

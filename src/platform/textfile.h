@@ -2,7 +2,7 @@
 // that fails leaves its error pending, and operations on a file do nothing
 // while one is pending; IOCheck then ends the program with
 // "Runtime error NNN at SSSS:OOOO." where SSSS names the operation that
-// failed (see IoOperation) and OOOO is the host's errno, or for a bad number
+// failed (see IoOperation) and OOOO is the system's errno, or for a bad number
 // the offset in the file where the number began.
 //
 // Reading looks at the first kReadLimit bytes of a file only: beyond them
@@ -56,10 +56,10 @@ inline constexpr int kFileNotOpenForInput = 104;
 inline constexpr int kFileNotOpenForOutput = 105;
 inline constexpr int kBadNumber = 106;
 
-// The host's errno as the DOS error code of a failed open, read, write or
+// The system's errno as the DOS error code of a failed open, read, write or
 // close; a fault of the disk itself is a write fault here, and a read fault
-// when it met a read (FailIoWithHostError).
-int DosErrorCode(int host_errno);
+// when it met a read (FailIoWithSystemError).
+int DosErrorCode(int system_errno);
 
 // The longest path a rewrite follows a symbolic link to.
 inline constexpr std::size_t kPathMax = 4096;

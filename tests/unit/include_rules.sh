@@ -17,7 +17,8 @@ rules=(
   "dialogs/    $shell_may"
   "platform/   ^platform/"
   "script/     ^(platform/|script/)"
-  "hosts/      ^(platform/|script/|hosts/|desktop/logo\.h)"
+  "picture_files/ ^(platform/|picture_files/)"
+  "hosts/      ^(platform/|script/|picture_files/|hosts/|desktop/logo\.h)"
 )
 
 status=0

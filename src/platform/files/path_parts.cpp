@@ -1,4 +1,4 @@
-// The parts of file_paths.h every host shares: joining a path and finding
+// The parts of file_paths.h every system shares: joining a path and finding
 // its folder.
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-// The text files' steps on a POSIX host: descriptors, a temporary file
+// The text files' steps on a POSIX system: descriptors, a temporary file
 // renamed over the old one, and the file written in place where the folder
 // refuses that.
 #include "platform/files/text_file_io.h"
@@ -20,12 +20,12 @@
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;
-// What the host answers when a pipe or socket is opened the way we may not
+// What the system answers when a pipe or socket is opened the way we may not
 // open it; the I/O check shows it for every file refused for its kind.
 constexpr int kNotAFileErrno = ENXIO;
 
 void FailWithErrno(IoOperation operation) {
-  FailIoWithHostError(operation, errno);
+  FailIoWithSystemError(operation, errno);
 }
 
 bool Failed() {
@@ -37,7 +37,7 @@ void Fail(IoOperation operation, int code, std::size_t detail) {
 }
 
 void Discard(TextFile& file) {
-  HostDiscard(file);
+  SystemDiscard(file);
 }
 
 bool Flush(TextFile& file, IoOperation operation) {
@@ -69,7 +69,7 @@ int OpenFile(const char* path, int flags) {
   return fd;
 }
 
-// Whether a file of that kind is refused, and with which host error: only
+// Whether a file of that kind is refused, and with which system error: only
 // regular files and character devices (a console, /dev/null) are used.
 int RefusalOf(const struct stat& info) {
   if (S_ISDIR(info.st_mode)) return EISDIR;
@@ -79,8 +79,8 @@ int RefusalOf(const struct stat& info) {
 
 // Why a folder may refuse the temporary file or the rename of a rewrite
 // whose file itself may be written.
-bool FolderRefused(int host_errno) {
-  return host_errno == EACCES || host_errno == EPERM;
+bool FolderRefused(int system_errno) {
+  return system_errno == EACCES || system_errno == EPERM;
 }
 
 // Opens the regular file target to be written over, without emptying it.
@@ -230,27 +230,27 @@ void PutInPlace(TextFile& file, IoOperation operation) {
 
 }  // namespace
 
-const int kHostNoSuchFile = ENOENT;
+const int kSystemNoSuchFile = ENOENT;
 
 // Closes the file and throws away an unfinished rewrite; the old file stays.
-void HostDiscard(TextFile& file) {
+void SystemDiscard(TextFile& file) {
   if (file.fd >= 0) close(file.fd);
   file.fd = -1;
   if (file.temp[0] != '\0') unlink(file.temp);
   file.temp[0] = '\0';
 }
 
-long HostRead(TextFile& file, std::size_t want, IoOperation operation) {
+long SystemRead(TextFile& file, std::size_t want, IoOperation operation) {
   const ssize_t got = read(file.fd, file.buffer, want);
   if (got < 0) FailWithErrno(operation);
   return got;
 }
 
-bool HostFlush(TextFile& file, IoOperation operation) {
+bool SystemFlush(TextFile& file, IoOperation operation) {
   return Flush(file, operation);
 }
 
-void HostOpenForReading(TextFile& file, IoOperation operation) {
+void SystemOpenForReading(TextFile& file, IoOperation operation) {
   const int fd = OpenFile(file.name, O_RDONLY);
   if (fd < 0) {
     FailWithErrno(operation);
@@ -266,11 +266,11 @@ void HostOpenForReading(TextFile& file, IoOperation operation) {
   file.writing = false;
 }
 
-void HostOpenForRewrite(TextFile& file, IoOperation operation) {
+void SystemOpenForRewrite(TextFile& file, IoOperation operation) {
   OpenForRewrite(file, operation);
 }
 
-void HostCloseFile(TextFile& file, IoOperation operation) {
+void SystemCloseFile(TextFile& file, IoOperation operation) {
   if (file.in_place) {
     FinishInPlace(file, operation);
     return;
@@ -299,8 +299,8 @@ void HostCloseFile(TextFile& file, IoOperation operation) {
   if (lock >= 0) close(lock);
 }
 
-int DosErrorCode(int host_errno) {
-  switch (host_errno) {
+int DosErrorCode(int system_errno) {
+  switch (system_errno) {
     case ENOENT:
       return kFileNotFound;
     case ENOTDIR:
