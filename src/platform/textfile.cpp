@@ -6,11 +6,25 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 
 #include "platform/files/io_error.h"
 #include "platform/files/text_file_io.h"
+#include "platform/files/text_file_state.h"
 #include "platform/program.h"
 #include "platform/seam/host.h"
+
+static_assert(sizeof(TextFileState) <= TextFile::kStateSize &&
+                  alignof(TextFileState) <= alignof(std::max_align_t),
+              "a TextFile holds the file layer's state");
+
+TextFile::TextFile() noexcept {
+  ::new (static_cast<void*>(state_)) TextFileState{};
+}
+
+TextFileState& StateOf(TextFile& file) {
+  return *std::launder(reinterpret_cast<TextFileState*>(file.state_));
+}
 
 namespace {
 
@@ -36,7 +50,7 @@ void Fail(IoOperation operation, int code, std::size_t detail) {
 }
 
 // A byte of the file, or -1 at its end. Reads the file a buffer at a time.
-int PeekByte(TextFile& file, IoOperation operation) {
+int PeekByte(TextFileState& file, IoOperation operation) {
   if (file.position == file.length) {
     file.file_offset += file.length;
     file.position = file.length = 0;
@@ -50,7 +64,7 @@ int PeekByte(TextFile& file, IoOperation operation) {
   return file.buffer[file.position];
 }
 
-bool ReadyToRead(TextFile& file, IoOperation operation) {
+bool ReadyToRead(TextFileState& file, IoOperation operation) {
   if (Failed()) return false;
   if (file.fd < 0 || file.writing) {
     Fail(operation, kFileNotOpenForInput, 0);
@@ -61,11 +75,11 @@ bool ReadyToRead(TextFile& file, IoOperation operation) {
 
 // An error already pending ends the program at its check, and a rewrite
 // then in progress is lost anyway: its temporary file goes at once.
-void DropRewriteOnPendingError(TextFile& file) {
+void DropRewriteOnPendingError(TextFileState& file) {
   if (file.temp[0] != '\0') SystemDiscard(file);
 }
 
-bool ReadyToWrite(TextFile& file, IoOperation operation) {
+bool ReadyToWrite(TextFileState& file, IoOperation operation) {
   if (Failed()) {
     DropRewriteOnPendingError(file);
     return false;
@@ -77,7 +91,7 @@ bool ReadyToWrite(TextFile& file, IoOperation operation) {
   return true;
 }
 
-void Append(TextFile& file, const char* bytes, std::size_t count, IoOperation operation) {
+void Append(TextFileState& file, const char* bytes, std::size_t count, IoOperation operation) {
   if (!ReadyToWrite(file, operation)) return;
   for (std::size_t i = 0; i < count; ++i) {
     if (file.length == sizeof file.buffer && !SystemFlush(file, operation)) return;
@@ -85,12 +99,12 @@ void Append(TextFile& file, const char* bytes, std::size_t count, IoOperation op
   }
 }
 
-void Open(TextFile& file, const char* name, bool writing) {
+void Open(TextFileState& file, const char* name, bool writing) {
   const IoOperation operation =
       writing ? IoOperation::kOpenForWriting : IoOperation::kOpenForReading;
   if (Failed()) return;
   SystemDiscard(file);
-  file = TextFile{};
+  file = TextFileState{};
   if (writing) {
     DosNameForWriting(name, file.name);
     SystemOpenForRewrite(file, operation);
@@ -127,11 +141,11 @@ void FailIoWithSystemError(IoOperation operation, int system_error) {
   Fail(operation, code, static_cast<std::size_t>(system_error));
 }
 
-void OpenForReading(TextFile& file, const char* name) {
-  Open(file, name, false);
+void OpenForReading(TextFile& variable, const char* name) {
+  Open(StateOf(variable), name, false);
 }
-void OpenForWriting(TextFile& file, const char* name) {
-  Open(file, name, true);
+void OpenForWriting(TextFile& variable, const char* name) {
+  Open(StateOf(variable), name, true);
 }
 
 bool ParseIntegerToken(std::string_view token, int32_t& value) {
@@ -175,7 +189,8 @@ bool ParseIntegerToken(std::string_view token, int32_t& value) {
   return true;
 }
 
-void ReadInteger(TextFile& file, int32_t& value) {
+void ReadInteger(TextFile& variable, int32_t& value) {
+  TextFileState& file = StateOf(variable);
   const IoOperation operation = IoOperation::kReadInteger;
   value = 0;
   if (!ReadyToRead(file, operation)) return;
@@ -197,7 +212,8 @@ void ReadInteger(TextFile& file, int32_t& value) {
   }
 }
 
-void SkipToNextLine(TextFile& file) {
+void SkipToNextLine(TextFile& variable) {
+  TextFileState& file = StateOf(variable);
   const IoOperation operation = IoOperation::kSkipToNextLine;
   if (!ReadyToRead(file, operation)) return;
   int byte;
@@ -210,18 +226,21 @@ void SkipToNextLine(TextFile& file) {
   }
 }
 
-void WriteInteger(TextFile& file, int32_t value) {
+void WriteInteger(TextFile& variable, int32_t value) {
+  TextFileState& file = StateOf(variable);
   char digits[12];
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
   Append(file, digits, static_cast<std::size_t>(result.ptr - digits), IoOperation::kWriteInteger);
 }
 
-void WriteLineEnd(TextFile& file) {
+void WriteLineEnd(TextFile& variable) {
+  TextFileState& file = StateOf(variable);
   constexpr char kLineEnd[] = {kCarriageReturn, kLineFeed};
   Append(file, kLineEnd, sizeof kLineEnd, IoOperation::kWriteLineEnd);
 }
 
-void CloseFile(TextFile& file) {
+void CloseFile(TextFile& variable) {
+  TextFileState& file = StateOf(variable);
   const IoOperation operation = IoOperation::kCloseFile;
   if (Failed()) {
     DropRewriteOnPendingError(file);

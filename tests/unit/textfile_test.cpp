@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "platform/files/file_faults.h"
@@ -74,6 +75,38 @@ class TextFiles : public ::testing::Test {
   TemporaryCurrentFolder current{"rovos-textfile"};
   const fs::path& folder = current.path();
 };
+
+// What the file layer keeps of an open file, as a shell's file variable could show it.
+template <typename File>
+concept ShowsItsFile = requires(File& f) {
+  f.fd;
+}
+|| requires(File& f) {
+  f.buffer;
+}
+|| requires(File& f) {
+  f.name;
+}
+|| requires(File& f) {
+  f.target;
+}
+|| requires(File& f) {
+  f.temp;
+};
+
+TEST(FileVariable, IsAPlainValueThatShowsTheShellNothingOfItsFile) {
+  EXPECT_FALSE(ShowsItsFile<TextFile>);
+  // Declared and closed without a step of its own, and never assigned, as Pascal has it.
+  EXPECT_TRUE(std::is_nothrow_default_constructible_v<TextFile>);
+  EXPECT_TRUE(std::is_trivially_destructible_v<TextFile>);
+  EXPECT_FALSE(std::is_copy_assignable_v<TextFile>);
+}
+
+TEST_F(TextFiles, ANewFileVariableIsClosed) {
+  TextFile file;
+  CloseFile(file);
+  EXPECT_EQ(Check(), kFileNotOpen);
+}
 
 TEST(IntegerToken, ParsesAsDosDoes) {
   const struct {

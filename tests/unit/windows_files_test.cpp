@@ -20,6 +20,7 @@
 #include "platform/files/dos_names.h"
 #include "platform/files/file_faults.h"
 #include "platform/files/file_identity.h"
+#include "platform/files/io_error.h"
 #include "platform/files/run_files.h"
 #include "platform/files/system_file.h"
 #include "platform/files/system_folders.h"

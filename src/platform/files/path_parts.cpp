@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "platform/files/file_paths.h"
-#include "platform/textfile.h"
 
 namespace {
 

@@ -36,11 +36,11 @@ void Fail(IoOperation operation, int code, std::size_t detail) {
   FailIo(operation, code, detail);
 }
 
-void Discard(TextFile& file) {
+void Discard(TextFileState& file) {
   SystemDiscard(file);
 }
 
-bool Flush(TextFile& file, IoOperation operation) {
+bool Flush(TextFileState& file, IoOperation operation) {
   const std::size_t wrote =
       FileFaultAt(FileStep::kWrite)
           ? 0
@@ -84,7 +84,7 @@ bool FolderRefused(int system_errno) {
 }
 
 // Opens the regular file target to be written over, without emptying it.
-bool OpenInPlace(TextFile& file, IoOperation operation) {
+bool OpenInPlace(TextFileState& file, IoOperation operation) {
   const int fd = OpenFile(file.target, O_WRONLY);
   if (fd < 0) {
     FailWithErrno(operation);
@@ -106,7 +106,7 @@ bool OpenInPlace(TextFile& file, IoOperation operation) {
 
 // The end of a file written in place: what lies beyond the new bytes goes,
 // then all of it is put on the disk and the file closed.
-void FinishInPlace(TextFile& file, IoOperation operation) {
+void FinishInPlace(TextFileState& file, IoOperation operation) {
   int error = 0;
   if (ftruncate(file.fd, static_cast<off_t>(file.file_offset)) != 0 ||
       FileFaultAt(FileStep::kSync) || fsync(file.fd) != 0)
@@ -124,7 +124,7 @@ void FinishInPlace(TextFile& file, IoOperation operation) {
 
 // The folder refused the rename of a finished temporary file: its bytes go
 // over the old file instead, and it is removed.
-void ReplaceInPlace(TextFile& file, IoOperation operation) {
+void ReplaceInPlace(TextFileState& file, IoOperation operation) {
   const int source = open(file.temp, O_RDONLY | O_CLOEXEC);
   if (source < 0 || !OpenInPlace(file, operation)) {
     if (source < 0)
@@ -153,7 +153,7 @@ void ReplaceInPlace(TextFile& file, IoOperation operation) {
   Discard(file);
 }
 
-void OpenForRewrite(TextFile& file, IoOperation operation) {
+void OpenForRewrite(TextFileState& file, IoOperation operation) {
   if (!ResolveLinks(file.name, file.target)) {
     FailWithErrno(operation);
     return;
@@ -214,7 +214,7 @@ void OpenForRewrite(TextFile& file, IoOperation operation) {
 }
 
 // The finished temporary file goes in place of the old file.
-void PutInPlace(TextFile& file, IoOperation operation) {
+void PutInPlace(TextFileState& file, IoOperation operation) {
   if (FileFaultAt(FileStep::kRename) || rename(file.temp, file.target) != 0) {
     if (FolderRefused(errno)) {
       ReplaceInPlace(file, operation);
@@ -233,24 +233,24 @@ void PutInPlace(TextFile& file, IoOperation operation) {
 const int kSystemNoSuchFile = ENOENT;
 
 // Closes the file and throws away an unfinished rewrite; the old file stays.
-void SystemDiscard(TextFile& file) {
+void SystemDiscard(TextFileState& file) {
   if (file.fd >= 0) close(file.fd);
   file.fd = -1;
   if (file.temp[0] != '\0') unlink(file.temp);
   file.temp[0] = '\0';
 }
 
-long SystemRead(TextFile& file, std::size_t want, IoOperation operation) {
+long SystemRead(TextFileState& file, std::size_t want, IoOperation operation) {
   const ssize_t got = read(file.fd, file.buffer, want);
   if (got < 0) FailWithErrno(operation);
   return got;
 }
 
-bool SystemFlush(TextFile& file, IoOperation operation) {
+bool SystemFlush(TextFileState& file, IoOperation operation) {
   return Flush(file, operation);
 }
 
-void SystemOpenForReading(TextFile& file, IoOperation operation) {
+void SystemOpenForReading(TextFileState& file, IoOperation operation) {
   const int fd = OpenFile(file.name, O_RDONLY);
   if (fd < 0) {
     FailWithErrno(operation);
@@ -266,11 +266,11 @@ void SystemOpenForReading(TextFile& file, IoOperation operation) {
   file.writing = false;
 }
 
-void SystemOpenForRewrite(TextFile& file, IoOperation operation) {
+void SystemOpenForRewrite(TextFileState& file, IoOperation operation) {
   OpenForRewrite(file, operation);
 }
 
-void SystemCloseFile(TextFile& file, IoOperation operation) {
+void SystemCloseFile(TextFileState& file, IoOperation operation) {
   if (file.in_place) {
     FinishInPlace(file, operation);
     return;

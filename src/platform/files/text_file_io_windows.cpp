@@ -30,12 +30,12 @@ constexpr int kTempNameTries = 100;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr char kRandomLetters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-HANDLE HandleOf(const TextFile& file) {
+HANDLE HandleOf(const TextFileState& file) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(file.fd));
 }
 
 // The handle is the file's from here on: closing fd closes it.
-void Keep(TextFile& file, HANDLE handle, bool writing) {
+void Keep(TextFileState& file, HANDLE handle, bool writing) {
   file.fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), 0);
   file.writing = writing;
 }
@@ -51,7 +51,7 @@ bool Faulted(FileStep step) {
   return true;
 }
 
-void CloseOnly(TextFile& file) {
+void CloseOnly(TextFileState& file) {
   if (file.fd >= 0) _close(file.fd);
   file.fd = -1;
 }
@@ -141,7 +141,7 @@ std::wstring FinalPathOf(const std::wstring& path) {
 
 // Where the folder refuses the temporary file although the file itself may
 // be written: the new bytes go over the old ones, never emptying it first.
-bool OpenInPlace(TextFile& file, const std::wstring& target, IoOperation operation) {
+bool OpenInPlace(TextFileState& file, const std::wstring& target, IoOperation operation) {
   const HANDLE handle = Open(target, GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
   if (handle == INVALID_HANDLE_VALUE) {
     FailWithLastError(operation);
@@ -154,7 +154,7 @@ bool OpenInPlace(TextFile& file, const std::wstring& target, IoOperation operati
 }
 
 // Puts the file's bytes on the disk; with cut, what lies beyond them goes first.
-bool Finish(TextFile& file, bool cut) {
+bool Finish(TextFileState& file, bool cut) {
   const HANDLE handle = HandleOf(file);
   if (cut) {
     LARGE_INTEGER end;
@@ -195,7 +195,7 @@ bool RenameHandleOver(HANDLE handle, std::wstring target) {
   return FlushFileBuffers(handle);
 }
 
-bool RenameOver(TextFile& file) {
+bool RenameOver(TextFileState& file) {
   return RenameHandleOver(HandleOf(file), WidePath(file.target));
 }
 
@@ -203,13 +203,13 @@ bool RenameOver(TextFile& file) {
 
 const int kSystemNoSuchFile = ERROR_FILE_NOT_FOUND;
 
-void SystemDiscard(TextFile& file) {
+void SystemDiscard(TextFileState& file) {
   CloseOnly(file);
   if (file.temp[0] != '\0') DeleteFileW(WidePath(file.temp).c_str());
   file.temp[0] = '\0';
 }
 
-long SystemRead(TextFile& file, std::size_t want, IoOperation operation) {
+long SystemRead(TextFileState& file, std::size_t want, IoOperation operation) {
   DWORD got = 0;
   if (!ReadFile(HandleOf(file), file.buffer, static_cast<DWORD>(want), &got, nullptr)) {
     // The end of a pipe or console is an end, not a failure.
@@ -220,7 +220,7 @@ long SystemRead(TextFile& file, std::size_t want, IoOperation operation) {
   return static_cast<long>(got);
 }
 
-bool SystemFlush(TextFile& file, IoOperation operation) {
+bool SystemFlush(TextFileState& file, IoOperation operation) {
   std::size_t done = 0;
   while (done < file.length) {
     DWORD wrote = 0;
@@ -247,7 +247,7 @@ bool SystemFlush(TextFile& file, IoOperation operation) {
   return true;
 }
 
-void SystemOpenForReading(TextFile& file, IoOperation operation) {
+void SystemOpenForReading(TextFileState& file, IoOperation operation) {
   const std::wstring path = WidePath(file.name);
   const HANDLE handle = Open(path, GENERIC_READ,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
@@ -263,7 +263,7 @@ void SystemOpenForReading(TextFile& file, IoOperation operation) {
   Keep(file, handle, false);
 }
 
-void SystemOpenForRewrite(TextFile& file, IoOperation operation) {
+void SystemOpenForRewrite(TextFileState& file, IoOperation operation) {
   const std::wstring named = WidePath(file.name);
   if (named.empty()) {
     FailIoWithSystemError(operation, ERROR_INVALID_NAME);
@@ -318,7 +318,7 @@ void SystemOpenForRewrite(TextFile& file, IoOperation operation) {
   FailWithLastError(operation);
 }
 
-void SystemCloseFile(TextFile& file, IoOperation operation) {
+void SystemCloseFile(TextFileState& file, IoOperation operation) {
   const bool rewrite = file.temp[0] != '\0';
   if ((file.in_place || rewrite) && !Finish(file, file.in_place)) {
     FailWithLastError(operation);
