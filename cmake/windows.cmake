@@ -25,7 +25,7 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WIN
 
 set(ROVOS_WINDOWS_FILE_LAYER src/platform/files/dos_names_windows.cpp
   src/platform/files/text_file_io_windows.cpp src/platform/files/wide_paths_windows.cpp
-  src/platform/files/host_file_windows.cpp src/platform/files/host_folders_windows.cpp
+  src/platform/files/system_file_windows.cpp src/platform/files/system_folders_windows.cpp
   src/platform/files/checked_open_windows.cpp src/platform/files/file_identity_windows.cpp)
 # GCC checks printf formats against the old run-time's here, which knows no
 # %zu; the Linux build checks every format.

@@ -8,6 +8,7 @@
 
 #include "config_reference.h"
 #include "desktop/shell_state.h"
+#include "platform/files/text_file_state.h"
 #include "platform/seam/host.h"
 #include "platform/textfile.h"
 #include "shell/startup.h"
@@ -66,7 +67,7 @@ StartupEnd RunStartup() {
     code = end.code;
   }
   // A failed read leaves the file open, as the program it ends would.
-  if (ConfigFile.fd >= 0) CloseFile(ConfigFile);
+  if (StateOf(ConfigFile).fd >= 0) CloseFile(ConfigFile);
 
   return {code, host.console};
 }

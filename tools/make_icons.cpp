@@ -12,7 +12,7 @@
 
 #include "desktop/logo.h"
 #include "hosts/window/logo_icon.h"
-#include "platform/picture_files/png_writer.h"
+#include "picture_files/png_writer.h"
 
 namespace {
 

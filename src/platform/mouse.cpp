@@ -1,7 +1,8 @@
 #include "platform/mouse.h"
 
-#include "platform/mouse_calls.h"
 #include "platform/mouse_driver/far_memory.h"
+#include "platform/mouse_driver/mouse_calls.h"
+#include "platform/mouse_driver/mouse_driver.h"
 
 // The arrow. Screen bit 1 and cursor bit 0 keep the screen; 0 and 0 give
 // black; 0 and 1 give white. The tip lies one left of and two above the
@@ -36,6 +37,21 @@ const PointerShape PointerShapes[1] = {
 Registers MouseRegs;
 int16_t MouseX;
 int16_t MouseY;
+
+void Intr(uint8_t interrupt, Registers& regs) {
+  // Only the mouse driver answers: other interrupts leave the record as it was.
+  if (interrupt != kMouseInterrupt) return;
+  DriverCall call{regs.AX, regs.BX, regs.CX, regs.DX, regs.ES};
+  CallMouseDriver(call);
+  regs.AX = call.ax;
+  regs.BX = call.bx;
+  regs.CX = call.cx;
+  regs.DX = call.dx;
+}
+
+DriverPointer DriverResetPointer() {
+  return {PointerShapes[0].ScreenMask, PointerShapes[0].HotSpotX, PointerShapes[0].HotSpotY};
+}
 
 namespace {
 

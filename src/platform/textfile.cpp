@@ -6,11 +6,25 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <new>
 
 #include "platform/files/io_error.h"
 #include "platform/files/text_file_io.h"
+#include "platform/files/text_file_state.h"
 #include "platform/program.h"
 #include "platform/seam/host.h"
+
+static_assert(sizeof(TextFileState) <= TextFile::kStateSize &&
+                  alignof(TextFileState) <= alignof(std::max_align_t),
+              "a TextFile holds the file layer's state");
+
+TextFile::TextFile() noexcept {
+  ::new (static_cast<void*>(state_)) TextFileState{};
+}
+
+TextFileState& StateOf(TextFile& file) {
+  return *std::launder(reinterpret_cast<TextFileState*>(file.state_));
+}
 
 namespace {
 
@@ -36,13 +50,13 @@ void Fail(IoOperation operation, int code, std::size_t detail) {
 }
 
 // A byte of the file, or -1 at its end. Reads the file a buffer at a time.
-int PeekByte(TextFile& file, IoOperation operation) {
+int PeekByte(TextFileState& file, IoOperation operation) {
   if (file.position == file.length) {
     file.file_offset += file.length;
     file.position = file.length = 0;
     if (file.file_offset >= kReadLimit) return -1;
     const std::size_t want = std::min(sizeof file.buffer, kReadLimit - file.file_offset);
-    const long got = HostRead(file, want, operation);
+    const long got = SystemRead(file, want, operation);
     if (got < 0) return -1;
     file.length = static_cast<std::size_t>(got);
     if (got == 0) return -1;
@@ -50,7 +64,7 @@ int PeekByte(TextFile& file, IoOperation operation) {
   return file.buffer[file.position];
 }
 
-bool ReadyToRead(TextFile& file, IoOperation operation) {
+bool ReadyToRead(TextFileState& file, IoOperation operation) {
   if (Failed()) return false;
   if (file.fd < 0 || file.writing) {
     Fail(operation, kFileNotOpenForInput, 0);
@@ -61,11 +75,11 @@ bool ReadyToRead(TextFile& file, IoOperation operation) {
 
 // An error already pending ends the program at its check, and a rewrite
 // then in progress is lost anyway: its temporary file goes at once.
-void DropRewriteOnPendingError(TextFile& file) {
-  if (file.temp[0] != '\0') HostDiscard(file);
+void DropRewriteOnPendingError(TextFileState& file) {
+  if (file.temp[0] != '\0') SystemDiscard(file);
 }
 
-bool ReadyToWrite(TextFile& file, IoOperation operation) {
+bool ReadyToWrite(TextFileState& file, IoOperation operation) {
   if (Failed()) {
     DropRewriteOnPendingError(file);
     return false;
@@ -77,35 +91,35 @@ bool ReadyToWrite(TextFile& file, IoOperation operation) {
   return true;
 }
 
-void Append(TextFile& file, const char* bytes, std::size_t count, IoOperation operation) {
+void Append(TextFileState& file, const char* bytes, std::size_t count, IoOperation operation) {
   if (!ReadyToWrite(file, operation)) return;
   for (std::size_t i = 0; i < count; ++i) {
-    if (file.length == sizeof file.buffer && !HostFlush(file, operation)) return;
+    if (file.length == sizeof file.buffer && !SystemFlush(file, operation)) return;
     file.buffer[file.length++] = static_cast<uint8_t>(bytes[i]);
   }
 }
 
-void Open(TextFile& file, const char* name, bool writing) {
+void Open(TextFileState& file, const char* name, bool writing) {
   const IoOperation operation =
       writing ? IoOperation::kOpenForWriting : IoOperation::kOpenForReading;
   if (Failed()) return;
-  HostDiscard(file);
-  file = TextFile{};
+  SystemDiscard(file);
+  file = TextFileState{};
   if (writing) {
     DosNameForWriting(name, file.name);
-    HostOpenForRewrite(file, operation);
+    SystemOpenForRewrite(file, operation);
     return;
   }
   if (!FindDosName(name, file.name)) {
-    Fail(operation, kFileNotFound, kHostNoSuchFile);
+    Fail(operation, kFileNotFound, kSystemNoSuchFile);
     return;
   }
-  HostOpenForReading(file, operation);
+  SystemOpenForReading(file, operation);
 }
 
 void ConsoleOut(std::string_view text, IoOperation operation) {
   if (Failed()) return;
-  if (!CurrentHost().ConsoleWrite(text)) FailIoWithHostError(operation, errno);
+  if (!CurrentHost().ConsoleWrite(text)) FailIoWithSystemError(operation, errno);
 }
 
 }  // namespace
@@ -118,20 +132,20 @@ void FailIo(IoOperation operation, int code, std::size_t detail) {
   Fail(operation, code, detail);
 }
 
-void FailIoWithHostError(IoOperation operation, int host_error) {
-  int code = DosErrorCode(host_error);
+void FailIoWithSystemError(IoOperation operation, int system_error) {
+  int code = DosErrorCode(system_error);
   const bool reading = operation == IoOperation::kOpenForReading ||
                        operation == IoOperation::kReadInteger ||
                        operation == IoOperation::kSkipToNextLine;
   if (code == kWriteFault && reading) code = kReadFault;
-  Fail(operation, code, static_cast<std::size_t>(host_error));
+  Fail(operation, code, static_cast<std::size_t>(system_error));
 }
 
-void OpenForReading(TextFile& file, const char* name) {
-  Open(file, name, false);
+void OpenForReading(TextFile& variable, const char* name) {
+  Open(StateOf(variable), name, false);
 }
-void OpenForWriting(TextFile& file, const char* name) {
-  Open(file, name, true);
+void OpenForWriting(TextFile& variable, const char* name) {
+  Open(StateOf(variable), name, true);
 }
 
 bool ParseIntegerToken(std::string_view token, int32_t& value) {
@@ -175,7 +189,8 @@ bool ParseIntegerToken(std::string_view token, int32_t& value) {
   return true;
 }
 
-void ReadInteger(TextFile& file, int32_t& value) {
+void ReadInteger(TextFile& variable, int32_t& value) {
+  TextFileState& file = StateOf(variable);
   const IoOperation operation = IoOperation::kReadInteger;
   value = 0;
   if (!ReadyToRead(file, operation)) return;
@@ -197,7 +212,8 @@ void ReadInteger(TextFile& file, int32_t& value) {
   }
 }
 
-void SkipToNextLine(TextFile& file) {
+void SkipToNextLine(TextFile& variable) {
+  TextFileState& file = StateOf(variable);
   const IoOperation operation = IoOperation::kSkipToNextLine;
   if (!ReadyToRead(file, operation)) return;
   int byte;
@@ -210,18 +226,21 @@ void SkipToNextLine(TextFile& file) {
   }
 }
 
-void WriteInteger(TextFile& file, int32_t value) {
+void WriteInteger(TextFile& variable, int32_t value) {
+  TextFileState& file = StateOf(variable);
   char digits[12];
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
   Append(file, digits, static_cast<std::size_t>(result.ptr - digits), IoOperation::kWriteInteger);
 }
 
-void WriteLineEnd(TextFile& file) {
+void WriteLineEnd(TextFile& variable) {
+  TextFileState& file = StateOf(variable);
   constexpr char kLineEnd[] = {kCarriageReturn, kLineFeed};
   Append(file, kLineEnd, sizeof kLineEnd, IoOperation::kWriteLineEnd);
 }
 
-void CloseFile(TextFile& file) {
+void CloseFile(TextFile& variable) {
+  TextFileState& file = StateOf(variable);
   const IoOperation operation = IoOperation::kCloseFile;
   if (Failed()) {
     DropRewriteOnPendingError(file);
@@ -231,8 +250,8 @@ void CloseFile(TextFile& file) {
     Fail(operation, kFileNotOpen, 0);
     return;
   }
-  if (file.writing && !HostFlush(file, operation)) return;
-  HostCloseFile(file, operation);
+  if (file.writing && !SystemFlush(file, operation)) return;
+  SystemCloseFile(file, operation);
 }
 
 void ConsoleWrite(std::string_view text) {
@@ -241,7 +260,7 @@ void ConsoleWrite(std::string_view text) {
 
 void ConsoleWriteLine(std::string_view text) {
   ConsoleOut(text, IoOperation::kConsoleWriteLine);
-  // The host's own line end: this console is a terminal of the host.
+  // The system's own line end: this console is a terminal of the system.
   ConsoleOut("\n", IoOperation::kConsoleWriteLine);
 }
 

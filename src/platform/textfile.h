@@ -2,8 +2,8 @@
 // that fails leaves its error pending, and operations on a file do nothing
 // while one is pending; IOCheck then ends the program with
 // "Runtime error NNN at SSSS:OOOO." where SSSS names the operation that
-// failed (see IoOperation) and OOOO is the host's errno, or for a bad number
-// the offset in the file where the number began.
+// failed (IoOperation, in the file layer's io_error.h) and OOOO is the system's errno, or for a bad
+// number the offset in the file where the number began.
 //
 // Reading looks at the first kReadLimit bytes of a file only: beyond them
 // the file ends, so that an endless device (a link to /dev/zero) is read
@@ -27,63 +27,29 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/files/dos_names.h"
-
-enum class IoOperation : uint16_t {
-  kNone = 0,
-  kConsoleWrite = 0x0001,
-  kConsoleWriteLine = 0x0002,
-  kOpenForReading = 0x0010,
-  kOpenForWriting = 0x0011,
-  kReadInteger = 0x0012,
-  kSkipToNextLine = 0x0013,
-  kWriteInteger = 0x0014,
-  kWriteLineEnd = 0x0015,
-  kCloseFile = 0x0016,
-};
-
-// DOS error codes the I/O check reports.
-inline constexpr int kFileNotFound = 2;
-inline constexpr int kPathNotFound = 3;
-inline constexpr int kTooManyOpenFiles = 4;
-inline constexpr int kAccessDenied = 5;
-// The disk itself failed (EIO): DOS's own codes for a write and a read fault.
-inline constexpr int kWriteFault = 29;
-inline constexpr int kReadFault = 30;
-inline constexpr int kDiskFull = 101;
-inline constexpr int kFileNotOpen = 103;
-inline constexpr int kFileNotOpenForInput = 104;
-inline constexpr int kFileNotOpenForOutput = 105;
-inline constexpr int kBadNumber = 106;
-
-// The host's errno as the DOS error code of a failed open, read, write or
-// close; a fault of the disk itself is a write fault here, and a read fault
-// when it met a read (FailIoWithHostError).
-int DosErrorCode(int host_errno);
-
-// The longest path a rewrite follows a symbolic link to.
-inline constexpr std::size_t kPathMax = 4096;
-
 // No real config.cfg comes near it; the offset of a bad number stays within
 // the four hexadecimal digits of the run-time error.
 inline constexpr std::size_t kReadLimit = 64 * 1024;
 
-struct TextFile {
-  int fd = -1;
-  bool writing = false;
-  // Reading: the whole of the small file; writing: what is not yet written.
-  uint8_t buffer[512] = {};
-  std::size_t length = 0;
-  std::size_t position = 0;
-  // Reading: of buffer[0] in the file; writing: how many bytes went out.
-  std::size_t file_offset = 0;
-  char name[kDosNameMax] = {};
-  // A rewrite: the file it replaces, and the temporary file written meanwhile;
-  // no temporary file when the target is a device, or a file written in
-  // place because its folder refused the temporary file.
-  char target[kPathMax] = {};
-  char temp[kPathMax] = {};
-  bool in_place = false;  // a regular file written over, to be cut and flushed at the close
+// What the file layer keeps of an open file (platform/files/text_file_state.h).
+struct TextFileState;
+
+// A file variable, as the shell declares one: what is kept of its file (a
+// buffer, its name, a rewrite's paths) lies in it, so that no memory is taken
+// for it, and out of the shell's sight. Like a Pascal file variable it is
+// never assigned; a new one is closed.
+class TextFile {
+ public:
+  TextFile() noexcept;
+  TextFile(const TextFile&) = delete;
+  TextFile& operator=(const TextFile&) = delete;
+
+  // Room for the file layer's state, which textfile.cpp holds to it.
+  static constexpr std::size_t kStateSize = 9216;
+
+ private:
+  friend TextFileState& StateOf(TextFile& file);
+  alignas(std::max_align_t) std::byte state_[kStateSize];
 };
 
 void OpenForReading(TextFile& file, const char* name);

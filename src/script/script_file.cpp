@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/files/host_file.h"
-#include "platform/files/host_folders.h"
+#include "platform/files/system_file.h"
+#include "platform/files/system_folders.h"
 #include "platform/files/write_all.h"
 
 namespace {
@@ -112,7 +112,7 @@ bool ScriptFile::Open(const char* path, ScriptReadError& error, const Rule& rule
   limits_ = limits;
   rule_ = rule;
   const Rule check = rule;
-  fd_ = OpenHostDescriptor(path, HostOpen::kRead);
+  fd_ = OpenSystemDescriptor(path, SystemOpen::kRead);
   if (fd_ < 0) return false;
   struct stat info;
   if (fstat(fd_, &info) != 0) return false;

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "hosts/scripted/scripted_host.h"
+#include "picture_files/picture_movie.h"
 #include "platform/graphics/display.h"
-#include "platform/picture_files/picture_movie.h"
 #include "platform/seam/host.h"
 #include "script/script.h"
 #include "script_steps.h"

@@ -218,7 +218,7 @@ TEST(ColorDialog, AFailedWriteEndsTheProgramAndLeavesTheOldFileWhole) {
   const struct {
     const char* what;
     FileStep step;
-    int host_errno;
+    int system_errno;
     int code;
     const char* message;
   } cases[] = {
@@ -232,7 +232,7 @@ TEST(ColorDialog, AFailedWriteEndsTheProgramAndLeavesTheOldFileWhole) {
   for (const auto& c : cases) {
     ShellSetup setup{.script = kOpen + ClickAt(250, 170) + "probe fault\n" + kOk + "wait 100\n"};
     setup.probes["fault"] = [&c] {
-      InjectFileFault(c.step, c.host_errno);
+      InjectFileFault(c.step, c.system_errno);
       return std::string();
     };
     const ShellRun run = RunShell(setup);

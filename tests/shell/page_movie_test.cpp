@@ -16,8 +16,8 @@
 
 #include "hosts/page/movie_limit.h"
 #include "hosts/scripted/scripted_host.h"
-#include "platform/picture_files/byte_sink.h"
-#include "platform/picture_files/picture_movie.h"
+#include "picture_files/byte_sink.h"
+#include "picture_files/picture_movie.h"
 #include "platform/seam/host.h"
 #include "script/recorder.h"
 #include "script/script.h"

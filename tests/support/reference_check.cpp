@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
+#include "picture_files/png_writer.h"
 #include "platform/graphics/display.h"
-#include "platform/picture_files/png_writer.h"
 #include "reference_picture.h"
 
 namespace fs = std::filesystem;

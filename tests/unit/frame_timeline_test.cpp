@@ -1,4 +1,4 @@
-#include "platform/picture_files/frame_timeline.h"
+#include "picture_files/frame_timeline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/picture_files/gif_encoder.h"
+#include "picture_files/gif_encoder.h"
 
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "gif_movie.h"
+#include "picture_files/file_sink.h"
 #include "platform/graphics/display.h"
-#include "platform/picture_files/file_sink.h"
 #include "test_files.h"
 
 namespace {

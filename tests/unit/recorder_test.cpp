@@ -15,11 +15,11 @@
 #include <variant>
 #include <vector>
 
+#include "picture_files/png_writer.h"
 #include "platform/files/file_faults.h"
 #include "platform/graphics/display.h"
 #include "platform/mouse.h"
 #include "platform/mouse_driver/mouse_driver.h"
-#include "platform/picture_files/png_writer.h"
 #include "reference_picture.h"
 #include "script/script.h"
 #include "shell_harness.h"

@@ -23,6 +23,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "platform/files/file_faults.h"
@@ -74,6 +75,38 @@ class TextFiles : public ::testing::Test {
   TemporaryCurrentFolder current{"rovos-textfile"};
   const fs::path& folder = current.path();
 };
+
+// What the file layer keeps of an open file, as a shell's file variable could show it.
+template <typename File>
+concept ShowsItsFile = requires(File& f) {
+  f.fd;
+}
+|| requires(File& f) {
+  f.buffer;
+}
+|| requires(File& f) {
+  f.name;
+}
+|| requires(File& f) {
+  f.target;
+}
+|| requires(File& f) {
+  f.temp;
+};
+
+TEST(FileVariable, IsAPlainValueThatShowsTheShellNothingOfItsFile) {
+  EXPECT_FALSE(ShowsItsFile<TextFile>);
+  // Declared and closed without a step of its own, and never assigned, as Pascal has it.
+  EXPECT_TRUE(std::is_nothrow_default_constructible_v<TextFile>);
+  EXPECT_TRUE(std::is_trivially_destructible_v<TextFile>);
+  EXPECT_FALSE(std::is_copy_assignable_v<TextFile>);
+}
+
+TEST_F(TextFiles, ANewFileVariableIsClosed) {
+  TextFile file;
+  CloseFile(file);
+  EXPECT_EQ(Check(), kFileNotOpen);
+}
 
 TEST(IntegerToken, ParsesAsDosDoes) {
   const struct {
@@ -309,7 +342,7 @@ TEST_F(TextFiles, AFailedRewriteLeavesTheOldFileWholeAndNoTemporaryFile) {
   const struct {
     const char* what;
     FileStep step;
-    int host_errno;
+    int system_errno;
     int code;
     const char* message;
   } cases[] = {
@@ -340,7 +373,7 @@ TEST_F(TextFiles, AFailedRewriteLeavesTheOldFileWholeAndNoTemporaryFile) {
       }
       Write(old_file, "7\r\n");
       host.console.clear();
-      InjectFileFault(c.step, c.host_errno);
+      InjectFileFault(c.step, c.system_errno);
       EXPECT_EQ(RewriteWith(12), c.code) << c.what << (through_link ? ", through a link" : "");
       EXPECT_EQ(host.console, c.message) << c.what;
       EXPECT_EQ(Read(old_file), "7\r\n") << c.what << (through_link ? ", through a link" : "");
@@ -371,7 +404,7 @@ TEST_F(TextFiles, AWriteThatFailsBeforeTheCloseRemovesTheTemporaryFileAtOnce) {
   EXPECT_EQ(Read("config.cfg"), "7\r\n");
 }
 
-TEST_F(TextFiles, RewritesTheHostRefusesLeaveNothingBehind) {
+TEST_F(TextFiles, RewritesTheSystemRefusesLeaveNothingBehind) {
   const struct {
     const char* what;
     void (*make)();
@@ -673,7 +706,7 @@ TEST_F(TextFiles, WhereTheFolderRefusesTheTemporaryFileOrTheRenameTheFileIsWritt
   const struct {
     const char* what;
     FileStep step;
-    int host_errno;
+    int system_errno;
   } cases[] = {
       {"a folder the user may not write", FileStep::kOpen, EACCES},
       {"a folder that refuses new files", FileStep::kOpen, EPERM},
@@ -688,7 +721,7 @@ TEST_F(TextFiles, WhereTheFolderRefusesTheTemporaryFileOrTheRenameTheFileIsWritt
       struct stat before;
       ASSERT_EQ(stat("config.cfg", &before), 0);
       host.console.clear();
-      InjectFileFault(c.step, c.host_errno);
+      InjectFileFault(c.step, c.system_errno);
       TextFile file;
       OpenForWriting(file, "config.cfg");
       WriteInteger(file, 3);
@@ -713,7 +746,7 @@ TEST_F(TextFiles, WritingInPlaceFailsWithTheSameCodes) {
     const char* what;
     bool exists;
     FileStep step;
-    int host_errno;
+    int system_errno;
     int code;
     const char* message;
   } cases[] = {
@@ -730,7 +763,7 @@ TEST_F(TextFiles, WritingInPlaceFailsWithTheSameCodes) {
     if (c.exists) Write("config.cfg", "7\r\n");
     host.console.clear();
     InjectFileFault(FileStep::kOpen, EACCES);  // the folder refuses the temporary file
-    if (c.step != FileStep::kOpen) InjectFileFault(c.step, c.host_errno);
+    if (c.step != FileStep::kOpen) InjectFileFault(c.step, c.system_errno);
     EXPECT_EQ(RewriteWith(12), c.code) << c.what;
     EXPECT_EQ(host.console, c.message) << c.what;
     EXPECT_EQ(Entries(),
@@ -878,12 +911,12 @@ TEST_F(TextFiles, AFaultOfTheDiskIsAWriteOrAReadFault) {
                {IoOperation::kOpenForWriting, 29}, {IoOperation::kReadInteger, 30},
                {IoOperation::kSkipToNextLine, 30}, {IoOperation::kOpenForReading, 30}};
   for (const auto& c : cases) {
-    FailIoWithHostError(c.operation, EIO);
+    FailIoWithSystemError(c.operation, EIO);
     EXPECT_EQ(Check(), c.code) << static_cast<int>(c.operation);
   }
 }
 
-TEST(DosErrors, HostErrorsBecomeDosCodes) {
+TEST(DosErrors, SystemErrorsBecomeDosCodes) {
   const struct {
     int host;
     int dos;

@@ -20,9 +20,10 @@
 #include "platform/files/dos_names.h"
 #include "platform/files/file_faults.h"
 #include "platform/files/file_identity.h"
-#include "platform/files/host_file.h"
-#include "platform/files/host_folders.h"
+#include "platform/files/io_error.h"
 #include "platform/files/run_files.h"
+#include "platform/files/system_file.h"
+#include "platform/files/system_folders.h"
 #include "platform/files/wide_paths_windows.h"
 #include "platform/textfile.h"
 #include "test_host.h"
@@ -216,7 +217,7 @@ TEST_F(WindowsFiles, PathsOfAnyScriptAndLengthAreUsed) {
   fs::create_directories(WidePath(Utf8FromPath(deeper)), error);
   ASSERT_FALSE(error) << error.message();
   const std::string picture = Utf8FromPath(deeper / PathFromUtf8("obr\xC3\xA1zok.png"));
-  std::FILE* file = OpenHostFile(picture.c_str(), "wb");
+  std::FILE* file = OpenSystemFile(picture.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   EXPECT_GE(std::fputs("PNG", file), 0);
   EXPECT_EQ(std::fclose(file), 0);

@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "gif_movie.h"
-#include "platform/picture_files/png_writer.h"
+#include "picture_files/png_writer.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

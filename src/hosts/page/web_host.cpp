@@ -28,11 +28,11 @@
 
 #include "hosts/page/movie_limit.h"
 #include "hosts/page/page_calls.h"
+#include "picture_files/byte_sink.h"
+#include "picture_files/picture_movie.h"
 #include "platform/graphics/display.h"
 #include "platform/graphics/pixels.h"
 #include "platform/mouse_driver/mouse_driver.h"
-#include "platform/picture_files/byte_sink.h"
-#include "platform/picture_files/picture_movie.h"
 #include "platform/seam/host_clock.h"
 #include "platform/seam/program_end.h"
 #include "script/recorder.h"

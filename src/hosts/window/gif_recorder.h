@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/picture_files/file_sink.h"
-#include "platform/picture_files/picture_movie.h"
+#include "picture_files/file_sink.h"
+#include "picture_files/picture_movie.h"
 
 class GifRecorder {
  public:

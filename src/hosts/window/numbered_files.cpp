@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/files/host_file.h"
-#include "platform/files/host_folders.h"
+#include "platform/files/system_file.h"
+#include "platform/files/system_folders.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ int ClaimNumberedFile(const std::string& folder, const char* extension, std::str
   for (int n = 1; n <= kLastNumber; ++n) {
     path = PathOf(folder, n, extension);
     if (NumberTaken(folder, n)) continue;
-    const int fd = OpenHostDescriptor(path.c_str(), HostOpen::kCreateNew);
+    const int fd = OpenSystemDescriptor(path.c_str(), SystemOpen::kCreateNew);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return 0;
     close(fd);

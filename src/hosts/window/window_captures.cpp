@@ -8,10 +8,10 @@
 #include <system_error>
 
 #include "hosts/window/host_note.h"
-#include "platform/files/host_file.h"
-#include "platform/files/host_folders.h"
+#include "picture_files/png_writer.h"
+#include "platform/files/system_file.h"
+#include "platform/files/system_folders.h"
 #include "platform/graphics/display.h"
-#include "platform/picture_files/png_writer.h"
 #include "platform/seam/host.h"
 #include "platform/seam/program_end.h"
 #include "script/recorder.h"
@@ -57,7 +57,7 @@ const char* WindowCaptures::SavePicture(const std::string& folder, const uint8_t
     const char* why = std::strerror(errno);
     std::fprintf(stderr, "rovos: cannot save %s: %s\n", ShownName(path).c_str(), why);
     NoteFile(note_, sizeof note_, "cannot save", path.c_str());
-    if (n != 0) RemoveHostFile(path.c_str());
+    if (n != 0) RemoveSystemFile(path.c_str());
     return Note(now);
   }
   NoteFile(note_, sizeof note_, "saved", path.c_str());
@@ -81,7 +81,7 @@ const char* WindowCaptures::ToggleMovie(const std::string& folder, const uint8_t
     std::fprintf(stderr, "rovos: cannot record %s: %s\n", ShownName(movie_path_).c_str(),
                  why.c_str());
     NoteFile(note_, sizeof note_, "cannot save", movie_path_.c_str());
-    if (n != 0) RemoveHostFile(movie_path_.c_str());
+    if (n != 0) RemoveSystemFile(movie_path_.c_str());
     return Note(now);
   }
   recording = this;
@@ -97,7 +97,7 @@ const char* WindowCaptures::StopMovie(uint64_t now) {
   if (!saved)
     std::fprintf(stderr, "rovos: the recording of %s stopped: %s\n", ShownName(movie_path_).c_str(),
                  movie_.error().c_str());
-  if (!saved && movie_.frames() == 0) RemoveHostFile(movie_path_.c_str());
+  if (!saved && movie_.frames() == 0) RemoveSystemFile(movie_path_.c_str());
   NoteFile(note_, sizeof note_, saved ? "saved" : "cannot save", movie_path_.c_str());
   return Note(now);
 }

@@ -1,4 +1,4 @@
-// The parts of the checked opens every host shares: bounded reads of the
+// The parts of the checked opens every system shares: bounded reads of the
 // descriptor they give, and the words for their refusals.
 #include <unistd.h>
 

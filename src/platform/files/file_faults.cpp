@@ -8,13 +8,13 @@ constexpr int kSteps = static_cast<int>(FileStep::kRename) + 1;
 
 struct Fault {
   bool due = false;
-  int host_errno = 0;
+  int system_errno = 0;
 } faults[kSteps];
 
 }  // namespace
 
-void InjectFileFault(FileStep step, int host_errno) {
-  faults[static_cast<int>(step)] = {true, host_errno};
+void InjectFileFault(FileStep step, int system_errno) {
+  faults[static_cast<int>(step)] = {true, system_errno};
 }
 
 void ClearFileFaults() {
@@ -25,6 +25,6 @@ bool FileFaultAt(FileStep step) {
   Fault& fault = faults[static_cast<int>(step)];
   if (!fault.due) return false;
   fault.due = false;
-  errno = fault.host_errno;
+  errno = fault.system_errno;
   return true;
 }

@@ -7,10 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/textfile.h"
-
 namespace {
-// As many links as the host itself follows before it gives up with ELOOP.
+// As many links as the system itself follows before it gives up with ELOOP.
 constexpr int kMaxLinkHops = 40;
 }  // namespace
 

@@ -3,8 +3,12 @@
 // directory's entries on the disk.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string_view>
+
+// The longest path a rewrite follows a symbolic link to.
+inline constexpr std::size_t kPathMax = 4096;
 
 // Joins the parts into out (kPathMax bytes); false, with errno set, when that is too long.
 bool JoinPath(char* out, std::initializer_list<std::string_view> parts);

@@ -1,10 +1,9 @@
-// The parts of file_paths.h every host shares: joining a path and finding
+// The parts of file_paths.h every system shares: joining a path and finding
 // its folder.
 #include <cerrno>
 #include <cstring>
 
 #include "platform/files/file_paths.h"
-#include "platform/textfile.h"
 
 namespace {
 

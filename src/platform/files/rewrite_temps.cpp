@@ -17,7 +17,6 @@
 #include "platform/files/file_paths.h"
 #include "platform/files/replace_file.h"
 #include "platform/files/temp_names.h"
-#include "platform/textfile.h"
 
 namespace {
 

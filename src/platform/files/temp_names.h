@@ -1,4 +1,4 @@
-// The one form of a rewrite's temporary file name, on every host:
+// The one form of a rewrite's temporary file name, on every system:
 // "." base ".rovos-tmp." the writer's process id "." six letters or digits,
 // as in ".config.cfg.rovos-tmp.1234.a1B2c3". No one types the mark, so a
 // clean-up that looks only at names of exactly this form never takes a

@@ -1,4 +1,4 @@
-// The text files' steps on a POSIX host: descriptors, a temporary file
+// The text files' steps on a POSIX system: descriptors, a temporary file
 // renamed over the old one, and the file written in place where the folder
 // refuses that.
 #include "platform/files/text_file_io.h"
@@ -20,12 +20,12 @@
 namespace {
 
 constexpr mode_t kNewFileMode = 0666;
-// What the host answers when a pipe or socket is opened the way we may not
+// What the system answers when a pipe or socket is opened the way we may not
 // open it; the I/O check shows it for every file refused for its kind.
 constexpr int kNotAFileErrno = ENXIO;
 
 void FailWithErrno(IoOperation operation) {
-  FailIoWithHostError(operation, errno);
+  FailIoWithSystemError(operation, errno);
 }
 
 bool Failed() {
@@ -36,11 +36,11 @@ void Fail(IoOperation operation, int code, std::size_t detail) {
   FailIo(operation, code, detail);
 }
 
-void Discard(TextFile& file) {
-  HostDiscard(file);
+void Discard(TextFileState& file) {
+  SystemDiscard(file);
 }
 
-bool Flush(TextFile& file, IoOperation operation) {
+bool Flush(TextFileState& file, IoOperation operation) {
   const std::size_t wrote =
       FileFaultAt(FileStep::kWrite)
           ? 0
@@ -69,7 +69,7 @@ int OpenFile(const char* path, int flags) {
   return fd;
 }
 
-// Whether a file of that kind is refused, and with which host error: only
+// Whether a file of that kind is refused, and with which system error: only
 // regular files and character devices (a console, /dev/null) are used.
 int RefusalOf(const struct stat& info) {
   if (S_ISDIR(info.st_mode)) return EISDIR;
@@ -79,12 +79,12 @@ int RefusalOf(const struct stat& info) {
 
 // Why a folder may refuse the temporary file or the rename of a rewrite
 // whose file itself may be written.
-bool FolderRefused(int host_errno) {
-  return host_errno == EACCES || host_errno == EPERM;
+bool FolderRefused(int system_errno) {
+  return system_errno == EACCES || system_errno == EPERM;
 }
 
 // Opens the regular file target to be written over, without emptying it.
-bool OpenInPlace(TextFile& file, IoOperation operation) {
+bool OpenInPlace(TextFileState& file, IoOperation operation) {
   const int fd = OpenFile(file.target, O_WRONLY);
   if (fd < 0) {
     FailWithErrno(operation);
@@ -106,7 +106,7 @@ bool OpenInPlace(TextFile& file, IoOperation operation) {
 
 // The end of a file written in place: what lies beyond the new bytes goes,
 // then all of it is put on the disk and the file closed.
-void FinishInPlace(TextFile& file, IoOperation operation) {
+void FinishInPlace(TextFileState& file, IoOperation operation) {
   int error = 0;
   if (ftruncate(file.fd, static_cast<off_t>(file.file_offset)) != 0 ||
       FileFaultAt(FileStep::kSync) || fsync(file.fd) != 0)
@@ -124,7 +124,7 @@ void FinishInPlace(TextFile& file, IoOperation operation) {
 
 // The folder refused the rename of a finished temporary file: its bytes go
 // over the old file instead, and it is removed.
-void ReplaceInPlace(TextFile& file, IoOperation operation) {
+void ReplaceInPlace(TextFileState& file, IoOperation operation) {
   const int source = open(file.temp, O_RDONLY | O_CLOEXEC);
   if (source < 0 || !OpenInPlace(file, operation)) {
     if (source < 0)
@@ -153,7 +153,7 @@ void ReplaceInPlace(TextFile& file, IoOperation operation) {
   Discard(file);
 }
 
-void OpenForRewrite(TextFile& file, IoOperation operation) {
+void OpenForRewrite(TextFileState& file, IoOperation operation) {
   if (!ResolveLinks(file.name, file.target)) {
     FailWithErrno(operation);
     return;
@@ -214,7 +214,7 @@ void OpenForRewrite(TextFile& file, IoOperation operation) {
 }
 
 // The finished temporary file goes in place of the old file.
-void PutInPlace(TextFile& file, IoOperation operation) {
+void PutInPlace(TextFileState& file, IoOperation operation) {
   if (FileFaultAt(FileStep::kRename) || rename(file.temp, file.target) != 0) {
     if (FolderRefused(errno)) {
       ReplaceInPlace(file, operation);
@@ -230,27 +230,27 @@ void PutInPlace(TextFile& file, IoOperation operation) {
 
 }  // namespace
 
-const int kHostNoSuchFile = ENOENT;
+const int kSystemNoSuchFile = ENOENT;
 
 // Closes the file and throws away an unfinished rewrite; the old file stays.
-void HostDiscard(TextFile& file) {
+void SystemDiscard(TextFileState& file) {
   if (file.fd >= 0) close(file.fd);
   file.fd = -1;
   if (file.temp[0] != '\0') unlink(file.temp);
   file.temp[0] = '\0';
 }
 
-long HostRead(TextFile& file, std::size_t want, IoOperation operation) {
+long SystemRead(TextFileState& file, std::size_t want, IoOperation operation) {
   const ssize_t got = read(file.fd, file.buffer, want);
   if (got < 0) FailWithErrno(operation);
   return got;
 }
 
-bool HostFlush(TextFile& file, IoOperation operation) {
+bool SystemFlush(TextFileState& file, IoOperation operation) {
   return Flush(file, operation);
 }
 
-void HostOpenForReading(TextFile& file, IoOperation operation) {
+void SystemOpenForReading(TextFileState& file, IoOperation operation) {
   const int fd = OpenFile(file.name, O_RDONLY);
   if (fd < 0) {
     FailWithErrno(operation);
@@ -266,11 +266,11 @@ void HostOpenForReading(TextFile& file, IoOperation operation) {
   file.writing = false;
 }
 
-void HostOpenForRewrite(TextFile& file, IoOperation operation) {
+void SystemOpenForRewrite(TextFileState& file, IoOperation operation) {
   OpenForRewrite(file, operation);
 }
 
-void HostCloseFile(TextFile& file, IoOperation operation) {
+void SystemCloseFile(TextFileState& file, IoOperation operation) {
   if (file.in_place) {
     FinishInPlace(file, operation);
     return;
@@ -299,8 +299,8 @@ void HostCloseFile(TextFile& file, IoOperation operation) {
   if (lock >= 0) close(lock);
 }
 
-int DosErrorCode(int host_errno) {
-  switch (host_errno) {
+int DosErrorCode(int system_errno) {
+  switch (system_errno) {
     case ENOENT:
       return kFileNotFound;
     case ENOTDIR:

@@ -30,18 +30,18 @@ constexpr int kTempNameTries = 100;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 constexpr char kRandomLetters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-HANDLE HandleOf(const TextFile& file) {
+HANDLE HandleOf(const TextFileState& file) {
   return reinterpret_cast<HANDLE>(_get_osfhandle(file.fd));
 }
 
 // The handle is the file's from here on: closing fd closes it.
-void Keep(TextFile& file, HANDLE handle, bool writing) {
+void Keep(TextFileState& file, HANDLE handle, bool writing) {
   file.fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), 0);
   file.writing = writing;
 }
 
 void FailWithLastError(IoOperation operation) {
-  FailIoWithHostError(operation, static_cast<int>(GetLastError()));
+  FailIoWithSystemError(operation, static_cast<int>(GetLastError()));
 }
 
 // A step that a test made fail: its error becomes the last error.
@@ -51,7 +51,7 @@ bool Faulted(FileStep step) {
   return true;
 }
 
-void CloseOnly(TextFile& file) {
+void CloseOnly(TextFileState& file) {
   if (file.fd >= 0) _close(file.fd);
   file.fd = -1;
 }
@@ -106,7 +106,7 @@ void RemoveLeftoverTemps(const std::wstring& target) {
   FindClose(search);
 }
 
-// A new temporary name for base: the one form of every host, with letters
+// A new temporary name for base: the one form of every system, with letters
 // made from the clock, the process and the attempt.
 std::wstring TempNameFor(const std::wstring& folder, const std::wstring& base, int attempt) {
   unsigned long mix = static_cast<unsigned long>(GetTickCount()) * 2654435761u +
@@ -141,7 +141,7 @@ std::wstring FinalPathOf(const std::wstring& path) {
 
 // Where the folder refuses the temporary file although the file itself may
 // be written: the new bytes go over the old ones, never emptying it first.
-bool OpenInPlace(TextFile& file, const std::wstring& target, IoOperation operation) {
+bool OpenInPlace(TextFileState& file, const std::wstring& target, IoOperation operation) {
   const HANDLE handle = Open(target, GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING);
   if (handle == INVALID_HANDLE_VALUE) {
     FailWithLastError(operation);
@@ -154,7 +154,7 @@ bool OpenInPlace(TextFile& file, const std::wstring& target, IoOperation operati
 }
 
 // Puts the file's bytes on the disk; with cut, what lies beyond them goes first.
-bool Finish(TextFile& file, bool cut) {
+bool Finish(TextFileState& file, bool cut) {
   const HANDLE handle = HandleOf(file);
   if (cut) {
     LARGE_INTEGER end;
@@ -195,21 +195,21 @@ bool RenameHandleOver(HANDLE handle, std::wstring target) {
   return FlushFileBuffers(handle);
 }
 
-bool RenameOver(TextFile& file) {
+bool RenameOver(TextFileState& file) {
   return RenameHandleOver(HandleOf(file), WidePath(file.target));
 }
 
 }  // namespace
 
-const int kHostNoSuchFile = ERROR_FILE_NOT_FOUND;
+const int kSystemNoSuchFile = ERROR_FILE_NOT_FOUND;
 
-void HostDiscard(TextFile& file) {
+void SystemDiscard(TextFileState& file) {
   CloseOnly(file);
   if (file.temp[0] != '\0') DeleteFileW(WidePath(file.temp).c_str());
   file.temp[0] = '\0';
 }
 
-long HostRead(TextFile& file, std::size_t want, IoOperation operation) {
+long SystemRead(TextFileState& file, std::size_t want, IoOperation operation) {
   DWORD got = 0;
   if (!ReadFile(HandleOf(file), file.buffer, static_cast<DWORD>(want), &got, nullptr)) {
     // The end of a pipe or console is an end, not a failure.
@@ -220,7 +220,7 @@ long HostRead(TextFile& file, std::size_t want, IoOperation operation) {
   return static_cast<long>(got);
 }
 
-bool HostFlush(TextFile& file, IoOperation operation) {
+bool SystemFlush(TextFileState& file, IoOperation operation) {
   std::size_t done = 0;
   while (done < file.length) {
     DWORD wrote = 0;
@@ -232,12 +232,12 @@ bool HostFlush(TextFile& file, IoOperation operation) {
       ok = WriteFile(HandleOf(file), file.buffer + done, want, &wrote, nullptr);
     if (!ok) {
       FailWithLastError(operation);
-      HostDiscard(file);
+      SystemDiscard(file);
       return false;
     }
     if (wrote == 0) {
       FailIo(operation, kDiskFull, 0);
-      HostDiscard(file);
+      SystemDiscard(file);
       return false;
     }
     done += wrote;
@@ -247,7 +247,7 @@ bool HostFlush(TextFile& file, IoOperation operation) {
   return true;
 }
 
-void HostOpenForReading(TextFile& file, IoOperation operation) {
+void SystemOpenForReading(TextFileState& file, IoOperation operation) {
   const std::wstring path = WidePath(file.name);
   const HANDLE handle = Open(path, GENERIC_READ,
                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
@@ -263,16 +263,16 @@ void HostOpenForReading(TextFile& file, IoOperation operation) {
   Keep(file, handle, false);
 }
 
-void HostOpenForRewrite(TextFile& file, IoOperation operation) {
+void SystemOpenForRewrite(TextFileState& file, IoOperation operation) {
   const std::wstring named = WidePath(file.name);
   if (named.empty()) {
-    FailIoWithHostError(operation, ERROR_INVALID_NAME);
+    FailIoWithSystemError(operation, ERROR_INVALID_NAME);
     return;
   }
   const std::wstring target = FinalPathOf(named);
   const std::string target_utf8 = Utf8Of(target);
   if (target_utf8.size() >= sizeof file.target) {
-    FailIoWithHostError(operation, ERROR_FILENAME_EXCED_RANGE);
+    FailIoWithSystemError(operation, ERROR_FILENAME_EXCED_RANGE);
     return;
   }
   std::memcpy(file.target, target_utf8.c_str(), target_utf8.size() + 1);
@@ -284,7 +284,7 @@ void HostOpenForRewrite(TextFile& file, IoOperation operation) {
   }
   // A file its owner made read-only stays so.
   if (exists && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-    FailIoWithHostError(operation, ERROR_ACCESS_DENIED);
+    FailIoWithSystemError(operation, ERROR_ACCESS_DENIED);
     return;
   }
   RemoveLeftoverTemps(target);
@@ -301,7 +301,7 @@ void HostOpenForRewrite(TextFile& file, IoOperation operation) {
       if (temp_utf8.size() >= sizeof file.temp) {
         CloseHandle(handle);
         DeleteFileW(temp.c_str());
-        FailIoWithHostError(operation, ERROR_FILENAME_EXCED_RANGE);
+        FailIoWithSystemError(operation, ERROR_FILENAME_EXCED_RANGE);
         return;
       }
       std::memcpy(file.temp, temp_utf8.c_str(), temp_utf8.size() + 1);
@@ -318,16 +318,16 @@ void HostOpenForRewrite(TextFile& file, IoOperation operation) {
   FailWithLastError(operation);
 }
 
-void HostCloseFile(TextFile& file, IoOperation operation) {
+void SystemCloseFile(TextFileState& file, IoOperation operation) {
   const bool rewrite = file.temp[0] != '\0';
   if ((file.in_place || rewrite) && !Finish(file, file.in_place)) {
     FailWithLastError(operation);
-    HostDiscard(file);
+    SystemDiscard(file);
     return;
   }
   if (rewrite && !RenameOver(file)) {
     FailWithLastError(operation);
-    HostDiscard(file);
+    SystemDiscard(file);
     return;
   }
   file.temp[0] = '\0';
@@ -337,8 +337,8 @@ void HostCloseFile(TextFile& file, IoOperation operation) {
   if (Faulted(FileStep::kClose) || !closed) FailWithLastError(operation);
 }
 
-int DosErrorCode(int host_error) {
-  switch (host_error) {
+int DosErrorCode(int system_error) {
+  switch (system_error) {
     case ERROR_FILE_NOT_FOUND:
       return kFileNotFound;
     case ERROR_PATH_NOT_FOUND:

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/files/host_file.h"
+#include "platform/files/system_file.h"
 #include "platform/graphics/crc32.h"
 #include "platform/graphics/line_walk.h"
 
@@ -59,7 +59,7 @@ std::uint8_t font_file[kMaxFileSize + 1];
 // pipe would keep the open or the read waiting, a device could be endless.
 // Either is a damaged font.
 int ReadFile(const char* path) {
-  const int fd = OpenHostDescriptor(path, HostOpen::kReadWithoutWaiting);
+  const int fd = OpenSystemDescriptor(path, SystemOpen::kReadWithoutWaiting);
   if (fd < 0) return -1;
   struct stat info;
   if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > kMaxFileSize) {

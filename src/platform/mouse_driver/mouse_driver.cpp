@@ -4,9 +4,8 @@
 #include <cstring>
 
 #include "platform/graphics/display.h"
-#include "platform/mouse.h"
-#include "platform/mouse_calls.h"
 #include "platform/mouse_driver/far_memory.h"
+#include "platform/mouse_driver/mouse_calls.h"
 #include "platform/mouse_driver/pointer_overlay.h"
 #include "platform/seam/host.h"
 #include "platform/seam/service.h"
@@ -99,15 +98,15 @@ void SetPosition(int x, int y) {
   PointerImageChanged();
 }
 
-void Reset(Registers& regs) {
+void Reset(DriverCall& regs) {
   driver = DriverState{};
   // The reset pointer is the shell's arrow until a shape is set.
-  LoadShape(reinterpret_cast<const uint8_t*>(&PointerShapes[0]), PointerShapes[0].HotSpotX,
-            PointerShapes[0].HotSpotY);
+  const DriverPointer arrow = DriverResetPointer();
+  LoadShape(static_cast<const uint8_t*>(arrow.masks), arrow.hot_x, arrow.hot_y);
   CurrentHost().WarpPointer(driver.x, driver.y);
   NotePictureChanged();
-  regs.AX = 0xFFFF;  // installed
-  regs.BX = kButtons;
+  regs.ax = 0xFFFF;  // installed
+  regs.bx = kButtons;
 }
 
 void TakeButtons(uint8_t held) {
@@ -201,13 +200,12 @@ void MouseDeviceButtons(uint8_t held) {
   if (held != latest.held) Report({latest.x, latest.y, held, false});
 }
 
-void Intr(uint8_t interrupt, Registers& regs) {
-  if (interrupt != kMouseInterrupt) return;
+void CallMouseDriver(DriverCall& regs) {
   // The device is looked at on every call, as an interrupt-driven driver
   // would have followed it meanwhile.
   ServicePoll();
   TakeReports();
-  switch (regs.AX) {
+  switch (regs.ax) {
     case kResetDriver:
       Reset(regs);
       break;
@@ -219,29 +217,29 @@ void Intr(uint8_t interrupt, Registers& regs) {
       break;
     case kGetPosition:
       NotePoll();
-      regs.BX = driver.held;
-      regs.CX = static_cast<uint16_t>(driver.x);
-      regs.DX = static_cast<uint16_t>(driver.y);
+      regs.bx = driver.held;
+      regs.cx = static_cast<uint16_t>(driver.x);
+      regs.dx = static_cast<uint16_t>(driver.y);
       break;
     case kSetPosition:
-      SetPosition(static_cast<int16_t>(regs.CX), static_cast<int16_t>(regs.DX));
+      SetPosition(static_cast<int16_t>(regs.cx), static_cast<int16_t>(regs.dx));
       CurrentHost().WarpPointer(driver.x, driver.y);
       break;
     case kGetPresses: {
-      const int button = regs.BX;
+      const int button = regs.bx;
       NotePoll();
-      regs.AX = driver.held;
+      regs.ax = driver.held;
       if (button < 0 || button >= kButtons) break;
-      regs.BX = driver.presses[button];
-      regs.CX = static_cast<uint16_t>(driver.press_x[button]);
-      regs.DX = static_cast<uint16_t>(driver.press_y[button]);
+      regs.bx = driver.presses[button];
+      regs.cx = static_cast<uint16_t>(driver.press_x[button]);
+      regs.dx = static_cast<uint16_t>(driver.press_y[button]);
       driver.presses[button] = 0;
       break;
     }
     case kSetPointerShape:
-      if (const void* shape = FarPointer(regs.ES, regs.DX, kShapeBytes)) {
-        LoadShape(static_cast<const uint8_t*>(shape), static_cast<int16_t>(regs.BX),
-                  static_cast<int16_t>(regs.CX));
+      if (const void* shape = FarPointer(regs.es, regs.dx, kShapeBytes)) {
+        LoadShape(static_cast<const uint8_t*>(shape), static_cast<int16_t>(regs.bx),
+                  static_cast<int16_t>(regs.cx));
         PointerImageChanged();
       }
       break;

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/files/host_file.h"
+#include "platform/files/system_file.h"
 #include "platform/graphics/display.h"
 #include "platform/graphics/framebuffer.h"
 
@@ -31,7 +31,7 @@ void Trace(char kind, uint64_t from, uint64_t to, int a, int b = 0) {
 void OpenTrace() {
   if (trace_fd != -2) return;
   const char* path = std::getenv("ROVOS_TRACE");
-  trace_fd = path == nullptr ? -1 : OpenHostDescriptor(path, HostOpen::kAppend);
+  trace_fd = path == nullptr ? -1 : OpenSystemDescriptor(path, SystemOpen::kAppend);
 }
 
 // Where the picture shows the pointer: its tip is the first pixel where the

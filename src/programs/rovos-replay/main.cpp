@@ -19,13 +19,13 @@
 #include <variant>
 
 #include "hosts/scripted/scripted_host.h"
-#include "platform/files/host_file.h"
-#include "platform/files/host_folders.h"
+#include "picture_files/file_sink.h"
+#include "picture_files/picture_movie.h"
 #include "platform/files/run_files.h"
+#include "platform/files/system_file.h"
+#include "platform/files/system_folders.h"
 #include "platform/files/write_all.h"
 #include "platform/graphics/display.h"
-#include "platform/picture_files/file_sink.h"
-#include "platform/picture_files/picture_movie.h"
 #include "platform/seam/host.h"
 #include "programs/rovos-replay/pictures.h"
 #include "programs/rovos-replay/replay_exit.h"

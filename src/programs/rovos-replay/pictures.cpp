@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "picture_files/png_writer.h"
 #include "platform/files/replace_file.h"
 #include "platform/graphics/display.h"
-#include "platform/picture_files/png_writer.h"
 #include "platform/textfile.h"
 #include "script/shown_name.h"
 

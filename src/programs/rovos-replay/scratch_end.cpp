@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/textfile.h"
+#include "platform/files/file_paths.h"
 #include "programs/rovos-replay/scratch_folder.h"
 
 namespace {

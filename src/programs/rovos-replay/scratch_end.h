@@ -5,7 +5,7 @@
 
 #include <string>
 
-// Makes a new scratch folder in the host's temporary folder: its path, or
+// Makes a new scratch folder in the system's temporary folder: its path, or
 // empty with errno set.
 std::string MakeScratchFolder();
 // Removes the scratch folder and what it holds, if there is one.

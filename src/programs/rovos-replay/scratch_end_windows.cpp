@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/files/host_folders.h"
+#include "platform/files/system_folders.h"
 #include "programs/rovos-replay/scratch_end.h"
 #include "programs/rovos-replay/scratch_folder.h"
 

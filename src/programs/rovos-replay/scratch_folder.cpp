@@ -8,8 +8,8 @@
 
 #include "platform/files/checked_open.h"
 #include "platform/files/dos_names.h"
-#include "platform/files/host_file.h"
-#include "platform/files/host_folders.h"
+#include "platform/files/system_file.h"
+#include "platform/files/system_folders.h"
 #include "platform/files/write_all.h"
 #include "platform/graphics/small_font.h"
 #include "platform/textfile.h"
@@ -57,7 +57,7 @@ std::optional<std::string> FontBytes(const fs::path& path) {
 }
 
 bool WriteNew(const fs::path& path, const std::string& bytes) {
-  const int fd = OpenHostDescriptor(Utf8FromPath(path).c_str(), HostOpen::kCreateNew);
+  const int fd = OpenSystemDescriptor(Utf8FromPath(path).c_str(), SystemOpen::kCreateNew);
   if (fd < 0) return false;
   const bool written = WriteAll(fd, bytes) == bytes.size();
   return close(fd) == 0 && written;

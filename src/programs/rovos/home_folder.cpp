@@ -4,7 +4,7 @@
 #include <fstream>
 #include <system_error>
 
-#include "platform/files/host_folders.h"
+#include "platform/files/system_folders.h"
 
 namespace fs = std::filesystem;
 

@@ -9,8 +9,8 @@
 
 #include "hosts/window/window_host.h"
 #include "platform/files/checked_open.h"
-#include "platform/files/host_file.h"
-#include "platform/files/host_folders.h"
+#include "platform/files/system_file.h"
+#include "platform/files/system_folders.h"
 #include "platform/seam/host.h"
 #include "programs/rovos/home_folder.h"
 #include "programs/rovos/window_options.h"

@@ -1,4 +1,4 @@
-#include "platform/picture_files/file_sink.h"
+#include "picture_files/file_sink.h"
 
 #include <fcntl.h>
 #ifdef _WIN32
@@ -12,9 +12,9 @@
 #include <system_error>
 
 #include "platform/files/checked_open.h"
-#include "platform/files/host_file.h"
-#include "platform/files/host_folders.h"
 #include "platform/files/replace_file.h"
+#include "platform/files/system_file.h"
+#include "platform/files/system_folders.h"
 #include "platform/files/write_all.h"
 
 bool FileSink::Fail(const char* what) {
@@ -88,7 +88,7 @@ bool FileSink::Close() {
   fd_ = -1;
   if (close(fd) != 0) Fail("cannot finish the file");
   // Never put in place: it held nothing whole.
-  if (!temp_.empty()) RemoveHostFile(temp_.c_str());
+  if (!temp_.empty()) RemoveSystemFile(temp_.c_str());
   temp_.clear();
   return error_.empty();
 }

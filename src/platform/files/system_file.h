@@ -1,14 +1,14 @@
-// A file of the host opened by its UTF-8 name, as a stream or as a
+// A file of the system opened by its UTF-8 name, as a stream or as a
 // descriptor for read, write and close; on Windows through the wide calls,
 // so that a name of any script and a long path are found
-// (host_file_windows.cpp). No descriptor is inherited by another program.
+// (system_file_windows.cpp). No descriptor is inherited by another program.
 #pragma once
 
 #include <cstdio>
 
-std::FILE* OpenHostFile(const char* path, const char* mode);
+std::FILE* OpenSystemFile(const char* path, const char* mode);
 
-enum class HostOpen {
+enum class SystemOpen {
   kRead,
   kReadWithoutWaiting,  // a pipe with no writer does not keep the open waiting
   kAppend,              // made when missing
@@ -16,9 +16,9 @@ enum class HostOpen {
   kCreateNew,           // fails when the name is taken
 };
 // A descriptor, or -1 with errno set.
-int OpenHostDescriptor(const char* path, HostOpen how);
+int OpenSystemDescriptor(const char* path, SystemOpen how);
 // Removes the file; what cannot be removed stays, with nothing reported.
-void RemoveHostFile(const char* path);
+void RemoveSystemFile(const char* path);
 
 // A program's first step: a standard descriptor (0, 1, 2) that it was
 // started without is opened onto the null device, so that no file the

@@ -1,4 +1,4 @@
-#include "platform/picture_files/changed_box.h"
+#include "picture_files/changed_box.h"
 
 #include <algorithm>
 #include <cstring>

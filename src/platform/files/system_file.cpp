@@ -1,4 +1,4 @@
-#include "platform/files/host_file.h"
+#include "platform/files/system_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,17 +9,17 @@ namespace {
 
 constexpr int kNewFileMode = 0666;
 
-int FlagsFor(HostOpen how) {
+int FlagsFor(SystemOpen how) {
   switch (how) {
-    case HostOpen::kRead:
+    case SystemOpen::kRead:
       return O_RDONLY;
-    case HostOpen::kReadWithoutWaiting:
+    case SystemOpen::kReadWithoutWaiting:
       return O_RDONLY | O_NONBLOCK;
-    case HostOpen::kAppend:
+    case SystemOpen::kAppend:
       return O_WRONLY | O_CREAT | O_APPEND;
-    case HostOpen::kReplace:
+    case SystemOpen::kReplace:
       return O_WRONLY | O_CREAT | O_TRUNC;
-    case HostOpen::kCreateNew:
+    case SystemOpen::kCreateNew:
       return O_WRONLY | O_CREAT | O_EXCL;
   }
   return O_RDONLY;
@@ -27,15 +27,15 @@ int FlagsFor(HostOpen how) {
 
 }  // namespace
 
-std::FILE* OpenHostFile(const char* path, const char* mode) {
+std::FILE* OpenSystemFile(const char* path, const char* mode) {
   return std::fopen(path, mode);
 }
 
-int OpenHostDescriptor(const char* path, HostOpen how) {
+int OpenSystemDescriptor(const char* path, SystemOpen how) {
   return open(path, FlagsFor(how) | O_CLOEXEC, kNewFileMode);
 }
 
-void RemoveHostFile(const char* path) {
+void RemoveSystemFile(const char* path) {
   unlink(path);
 }
 

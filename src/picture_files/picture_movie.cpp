@@ -1,4 +1,4 @@
-#include "platform/picture_files/picture_movie.h"
+#include "picture_files/picture_movie.h"
 
 #include <vector>
 

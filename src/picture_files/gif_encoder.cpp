@@ -1,9 +1,9 @@
-#include "platform/picture_files/gif_encoder.h"
+#include "picture_files/gif_encoder.h"
 
 #include <algorithm>
 
+#include "picture_files/changed_box.h"
 #include "platform/graphics/display.h"
-#include "platform/picture_files/changed_box.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/picture_files/byte_sink.h"
+#include "picture_files/byte_sink.h"
 
 class GifEncoder {
  public:

@@ -1,4 +1,4 @@
-#include "platform/picture_files/png_writer.h"
+#include "picture_files/png_writer.h"
 
 #include <png.h>
 
@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/files/host_file.h"
+#include "platform/files/system_file.h"
 #include "platform/graphics/display.h"
 
 namespace {
@@ -18,7 +18,7 @@ bool WritePng(const std::string& path, int height, size_t row_bytes,
               const std::function<void(int, png_byte*)>& fill) {
   // Made before setjmp, so that an error of libpng jumps over no constructor.
   std::vector<png_byte> row(row_bytes);
-  FILE* file = OpenHostFile(path.c_str(), "wb");
+  FILE* file = OpenSystemFile(path.c_str(), "wb");
   if (file == nullptr) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;

@@ -1,4 +1,4 @@
-// The folders a program asks the host for: the one it was started from
+// The folders a program asks the system for: the one it was started from
 // (found without /proc on Windows), and a new private folder for scratch work.
 #pragma once
 
@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-// The running program's own path; empty when the host does not tell.
+// The running program's own path; empty when the system does not tell.
 std::string ProgramPath();
-// Makes a new folder of the given name prefix in the host's temporary
+// Makes a new folder of the given name prefix in the system's temporary
 // folder; its path, or empty with errno set.
 std::string MakeTemporaryFolder(const std::string& prefix);
-// A file with no name in the host's temporary folder, open for reading and
+// A file with no name in the system's temporary folder, open for reading and
 // writing, gone with its descriptor; -1 with errno set.
 int OpenUnnamedTemporaryFile();
 

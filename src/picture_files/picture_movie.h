@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "platform/picture_files/byte_sink.h"
-#include "platform/picture_files/frame_timeline.h"
-#include "platform/picture_files/gif_encoder.h"
+#include "picture_files/byte_sink.h"
+#include "picture_files/frame_timeline.h"
+#include "picture_files/gif_encoder.h"
 
 // One movie each: made anew for the next.
 class PictureMovie {

@@ -1,4 +1,4 @@
-#include "platform/files/host_folders.h"
+#include "platform/files/system_folders.h"
 
 #include <fcntl.h>
 #include <stdlib.h>

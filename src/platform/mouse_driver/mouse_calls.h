@@ -1,4 +1,4 @@
-// Interrupt 0x33 as the shell's calls and the driver both know it: the
+// Interrupt 0x33 as the mouse service calls it and the driver answers: the
 // function number goes in AX, and a status word has a bit for each button.
 #pragma once
 

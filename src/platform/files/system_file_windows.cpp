@@ -7,21 +7,21 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/files/host_file.h"
+#include "platform/files/system_file.h"
 #include "platform/files/wide_paths_windows.h"
 
 namespace {
 
-int FlagsFor(HostOpen how) {
+int FlagsFor(SystemOpen how) {
   switch (how) {
-    case HostOpen::kRead:
-    case HostOpen::kReadWithoutWaiting:  // no name in a folder is a pipe on Windows
+    case SystemOpen::kRead:
+    case SystemOpen::kReadWithoutWaiting:  // no name in a folder is a pipe on Windows
       return _O_RDONLY;
-    case HostOpen::kAppend:
+    case SystemOpen::kAppend:
       return _O_WRONLY | _O_CREAT | _O_APPEND;
-    case HostOpen::kReplace:
+    case SystemOpen::kReplace:
       return _O_WRONLY | _O_CREAT | _O_TRUNC;
-    case HostOpen::kCreateNew:
+    case SystemOpen::kCreateNew:
       return _O_WRONLY | _O_CREAT | _O_EXCL;
   }
   return _O_RDONLY;
@@ -29,7 +29,7 @@ int FlagsFor(HostOpen how) {
 
 }  // namespace
 
-std::FILE* OpenHostFile(const char* path, const char* mode) {
+std::FILE* OpenSystemFile(const char* path, const char* mode) {
   const std::wstring wide = WidePath(path);
   if (wide.empty()) {
     errno = ENOENT;
@@ -39,7 +39,7 @@ std::FILE* OpenHostFile(const char* path, const char* mode) {
   return _wfopen(wide.c_str(), (wide_mode + L"N").c_str());
 }
 
-int OpenHostDescriptor(const char* path, HostOpen how) {
+int OpenSystemDescriptor(const char* path, SystemOpen how) {
   const std::wstring wide = WidePath(path);
   if (wide.empty()) {
     errno = ENOENT;
@@ -48,7 +48,7 @@ int OpenHostDescriptor(const char* path, HostOpen how) {
   return _wopen(wide.c_str(), FlagsFor(how) | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
 }
 
-void RemoveHostFile(const char* path) {
+void RemoveSystemFile(const char* path) {
   DeleteFileW(WidePath(path).c_str());
 }
 

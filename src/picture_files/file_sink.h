@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/picture_files/byte_sink.h"
+#include "picture_files/byte_sink.h"
 
 class FileSink final : public ByteSink {
  public:

@@ -6,7 +6,7 @@
 #include <cwchar>
 #include <string>
 
-#include "platform/files/host_folders.h"
+#include "platform/files/system_folders.h"
 #include "platform/files/wide_paths_windows.h"
 
 namespace {
