@@ -3,7 +3,8 @@
 # layer's rules in their Windows form (windows_files_test.cpp); every example
 # script gives the Linux pictures (windows_examples_test.sh); the command
 # line answers as the Linux program's does, a bad option with 64; the real
-# rovos.exe window on the journey of journey_test.sh, with real X input;
+# rovos.exe window on the journey of journey_test.sh, with real X input,
+# and a --scale that does not fit clamped with one line (windows_scale_test.sh);
 # and the installer run silently, started from its shortcut, and removed
 # again (windows_installer_test.sh); the zip unzipped, double-clicked and
 # in cmd (windows_zip_test.sh). One Wine prefix, the build's, and one
@@ -146,6 +147,7 @@ run_part "a stranger's names as Windows opens them" stranger_names
 
 printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$build/wine-run" "$build/rovos.exe" >"$work/rovos"
 run_part "the journey in rovos.exe's window" bash "$here/journey_test.sh" "$work/rovos" "$build/LITT.CHR"
+run_part "a --scale that does not fit" bash "$here/windows_scale_test.sh" "$work/rovos" "$build/LITT.CHR"
 run_part "the installer" bash "$here/windows_installer_test.sh" "$build" "$version"
 run_part "the zip" bash "$here/windows_zip_test.sh" "$build" "$version"
 

@@ -1,33 +1,33 @@
-// The real window on Windows, through Win32 itself: a window whose client
-// area is a 32-bit DIB section the picture is scaled into by a whole
-// factor, of which only the changed rectangles are sent to the screen. Every
-// wait, the shell's delays too, waits on the message queue, so the idle
-// shell costs nothing.
+// The real window on Windows, through Win32 itself. It implements, for the
+// window core (window_core.h):
+// - opening the window (class, icon, first size and place, --fullscreen)
+//   and its smallest size, one whole picture;
+// - a 32-bit DIB section as the output, of which only the changed
+//   rectangles are sent to the screen;
+// - the window's messages handed over: pointer, buttons, keys, focus,
+//   sizes, the window closed;
+// - every wait, the shell's delays too, a wait on the message queue with a
+//   high-resolution timer, so the idle shell costs nothing; the clock, the
+//   console of console_windows.h, and the console's Ctrl+C.
+// The system pointer is not moved after a change of the window.
 #include <windows.h>
 #include <windowsx.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "hosts/window/button_tracking.h"
 #include "hosts/window/console_windows.h"
 #include "hosts/window/logo_icon.h"
-#include "hosts/window/scaled_picture.h"
-#include "hosts/window/window_captures.h"
+#include "hosts/window/window_core.h"
 #include "hosts/window/window_host.h"
 #include "platform/files/wide_paths_windows.h"
-#include "platform/graphics/display.h"
 #include "platform/graphics/pixels.h"
-#include "platform/mouse_driver/mouse_driver.h"
-#include "platform/seam/program_end.h"
-#include "script/recorder.h"
 
 namespace {
 
@@ -35,17 +35,13 @@ constexpr wchar_t kWindowClass[] = L"rovos";
 constexpr int kIconSize = 64;
 // The resource number of the program's icon (rovos.rc).
 constexpr int kIconResource = 1;
-// The mouse driver pumps on every call; the queue is looked at this often.
-constexpr uint64_t kPumpIntervalMicros = 1000;
-// While the buttons are in doubt the device is asked at least this often.
-constexpr uint64_t kButtonDoubtMicros = 20'000;
-// Posted by the console's Ctrl+C, with the exit code a signal would give.
-constexpr UINT kQuitMessage = WM_APP + 1;
+// Posted by the console's Ctrl+C to wake a wait; the exit code a signal would give.
+constexpr UINT kWakeMessage = WM_APP + 1;
 constexpr int kInterruptedCode = 130;
 // Windows 10's timer of fine resolution; older ones have only the coarse one.
 constexpr DWORD kHighResolutionTimer = 0x00000002;
 
-WindowSettings settings;
+WindowCore& Core();
 
 uint64_t MonotonicMicros() {
   static const uint64_t frequency = [] {
@@ -59,17 +55,18 @@ uint64_t MonotonicMicros() {
   return ticks / frequency * 1'000'000 + ticks % frequency * 1'000'000 / frequency;
 }
 
-HWND console_quit_window = nullptr;
+std::atomic<HWND> console_quit_window{nullptr};
 
 BOOL WINAPI OnConsoleControl(DWORD) {
-  if (console_quit_window == nullptr) return FALSE;
-  PostMessageW(console_quit_window, kQuitMessage, kInterruptedCode, 0);
+  const HWND window = console_quit_window.load();
+  if (window == nullptr || !WindowCore::QuitSoon(kInterruptedCode)) return FALSE;
+  PostMessageW(window, kWakeMessage, 0, 0);
   return TRUE;
 }
 
-class Win32Host final : public Host {
+class Win32Presenter final : public WindowPresenter {
  public:
-  Win32Host() {
+  Win32Presenter() {
     // The console, or the file the text is kept in without one (console_windows.h).
     console_ = GetStdHandle(STD_OUTPUT_HANDLE);
     SetConsoleCtrlHandler(OnConsoleControl, TRUE);
@@ -80,66 +77,6 @@ class Win32Host final : public Host {
     if (timer_ == nullptr) timer_ = CreateWaitableTimerW(nullptr, TRUE, nullptr);
   }
 
-  bool OpenDisplay() override {
-    if (window_ != nullptr) return true;
-    const HINSTANCE instance = GetModuleHandleW(nullptr);
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof wc;
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = &Win32Host::WindowProc;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
-    if (wc.hIcon == nullptr) wc.hIcon = LogoIconHandle();
-    wc.hCursor = nullptr;  // the shell draws its own pointer
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = kWindowClass;
-    RegisterClassExW(&wc);
-    const std::wstring title = WideOf(kWindowTitle);
-    window_ = CreateWindowExW(0, kWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
-                              CW_USEDEFAULT, kScreenWidth, kScreenHeight, nullptr, nullptr,
-                              instance, nullptr);
-    if (window_ == nullptr) return false;
-    console_quit_window = window_;
-    FitWindowToScreen();
-    ShowWindow(window_, SW_SHOWNORMAL);
-    if (settings.fullscreen) ToggleFullScreen();
-    UpdateFrameInterval();
-    buttons_.Reset();
-    last_pump_ = 0;
-    window_was_open_ = true;
-    ProgramTextSeenInWindow();
-    Redraw();
-    return true;
-  }
-
-  void CloseDisplay() override { Close(); }
-
-  void PumpInput() override {
-    if (window_ == nullptr) return;
-    const uint64_t now = MonotonicMicros();
-    if (now - last_pump_ < kPumpIntervalMicros) return;
-    last_pump_ = now;
-    DrainMessages();
-    SetTitle(captures_.EndNoteWhenDue(now));
-    if (captures_.movie().failed()) SetTitle(captures_.StopMovie(now));
-  }
-
-  void WarpPointer(int x, int y) override {
-    if (window_ == nullptr || GetForegroundWindow() != window_) return;
-    const PicturePlacement& r = placement_;
-    POINT p{LONG(r.x + (x + 0.5) * r.width / kScreenWidth),
-            LONG(r.y + (y + 0.5) * r.height / kScreenHeight)};
-    ClientToScreen(window_, &p);
-    SetCursorPos(p.x, p.y);
-  }
-
-  void Present(const uint8_t* picture, std::span<const ChangedRect> changed) override {
-    if (window_ == nullptr) return;
-    Show(picture, changed);
-    if (captures_.movie().recording()) captures_.movie().Show(picture, MonotonicMicros());
-  }
-
-  uint64_t FrameIntervalMicros() override { return frame_interval_; }
   uint64_t NowMicros() override { return MonotonicMicros(); }
 
   HostClock LocalClock() override {
@@ -149,35 +86,13 @@ class Win32Host final : public Host {
                      t.wHour, t.wMinute, t.wSecond, uint16_t(t.wMilliseconds / 10)};
   }
 
-  void SleepUntil(uint64_t micros) override {
-    for (;;) {
-      const uint64_t now = MonotonicMicros();
-      if (now >= micros) return;
-      // The queue's messages wait for the next poll; only a quit ends the sleep.
-      WaitOnQueue(micros - now, QS_POSTMESSAGE);
-      MSG msg;
-      if (PeekMessageW(&msg, nullptr, kQuitMessage, kQuitMessage, PM_REMOVE)) Quit(int(msg.wParam));
-    }
-  }
-
-  void WaitForInput(uint64_t micros) override {
-    if (window_ == nullptr) return SleepUntil(micros);
-    for (;;) {
-      const uint64_t now = MonotonicMicros();
-      SetTitle(captures_.EndNoteWhenDue(now));
-      if (now >= micros) return;
-      const uint64_t slice =
-          buttons_.in_doubt() ? std::min(micros - now, kButtonDoubtMicros) : micros - now;
-      // Title notes end on time even while the shell waits for ever.
-      const uint64_t until_note =
-          captures_.note_until() > now ? captures_.note_until() - now : slice;
-      if (WaitOnQueue(std::min(slice, until_note), QS_ALLINPUT)) {
-        DrainMessages();
-        last_pump_ = MonotonicMicros();
-        return;
-      }
-      if (AskDeviceForButtons()) return;
-    }
+  void Sleep(uint64_t until) override {
+    const uint64_t now = MonotonicMicros();
+    if (now >= until) return;
+    // The queue's messages wait for the next poll; only Ctrl+C's ends the sleep.
+    WaitOnQueue(until - now, QS_POSTMESSAGE);
+    MSG msg;
+    PeekMessageW(&msg, nullptr, kWakeMessage, kWakeMessage, PM_REMOVE);
   }
 
   bool ConsoleWrite(std::string_view text) override {
@@ -202,16 +117,188 @@ class Win32Host final : public Host {
     return true;
   }
 
-  [[noreturn]] void Exit(int code) override {
-    Close();
-    if (!window_was_open_ && settings.before_exit_without_window != nullptr)
-      settings.before_exit_without_window(code);
+  void Ending(int code) override {
     ProgramEndsWith(code);
     std::fflush(stdout);
-    std::exit(code);
   }
 
-  static Win32Host& Self();
+  bool Open(const WindowSettings& settings) override {
+    if (window_ != nullptr) return true;
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = &Win32Presenter::WindowProc;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
+    if (wc.hIcon == nullptr) wc.hIcon = LogoIconHandle();
+    wc.hCursor = nullptr;  // the shell draws its own pointer
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = kWindowClass;
+    RegisterClassExW(&wc);
+    const std::wstring title = WideOf(kWindowTitle);
+    window_ = CreateWindowExW(0, kWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                              CW_USEDEFAULT, kScreenWidth, kScreenHeight, nullptr, nullptr,
+                              instance, nullptr);
+    if (window_ == nullptr) {
+      std::fprintf(stderr, "rovos: the window system gives no window\n");
+      return false;
+    }
+    console_quit_window.store(window_);
+    FitWindowToScreen(settings.scale);
+    ShowWindow(window_, SW_SHOWNORMAL);
+    if (settings.fullscreen) SetFullScreen(true);
+    ProgramTextSeenInWindow();
+    return true;
+  }
+
+  void Close() override {
+    if (window_ == nullptr) return;
+    console_quit_window.store(nullptr);
+    const HWND window = window_;
+    window_ = nullptr;
+    DestroyWindow(window);
+    FreeSection();
+  }
+
+  // Every message that came is taken: the driver spaces the button changes
+  // for the shell's polls.
+  void Pump() override {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+
+  bool Wait(uint64_t micros) override {
+    if (!WaitOnQueue(micros, QS_ALLINPUT)) return false;
+    Pump();
+    return true;
+  }
+
+  DeviceButtons AskDevice() override {
+    // The swapped buttons of a left-handed mouse are the window's own left and right.
+    const bool swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
+    const uint8_t device =
+        uint8_t((GetAsyncKeyState(swapped ? VK_RBUTTON : VK_LBUTTON) < 0 ? kLeftButton : 0) |
+                (GetAsyncKeyState(swapped ? VK_LBUTTON : VK_RBUTTON) < 0 ? kRightButton : 0));
+    POINT p;
+    const bool over_window =
+        GetCursorPos(&p) && WindowFromPoint(p) == window_ && IsWindowVisible(window_);
+    return {device, over_window, believed_};
+  }
+
+  int RefreshHz() override {
+    const HDC dc = GetDC(window_);
+    const int hz = GetDeviceCaps(dc, VREFRESH);
+    ReleaseDC(window_, dc);
+    return hz;
+  }
+
+  void WindowSize(int& width, int& height) override {
+    RECT client{0, 0, 0, 0};
+    GetClientRect(window_, &client);
+    width = client.right;
+    height = client.bottom;
+  }
+
+  void ScreenSize(int& width, int& height) override {
+    MONITORINFO monitor = {};
+    monitor.cbSize = sizeof monitor;
+    width = height = 0;
+    if (!GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor)) return;
+    width = monitor.rcMonitor.right - monitor.rcMonitor.left;
+    height = monitor.rcMonitor.bottom - monitor.rcMonitor.top;
+  }
+
+  bool FullScreen() override {
+    return (GetWindowLongPtrW(window_, GWL_STYLE) & WS_OVERLAPPEDWINDOW) == 0;
+  }
+
+  // The whole monitor without a frame, and back to the window as it was.
+  void SetFullScreen(bool full) override {
+    const DWORD style = DWORD(GetWindowLongPtrW(window_, GWL_STYLE));
+    if (full == ((style & WS_OVERLAPPEDWINDOW) == 0)) return;
+    if (full) {
+      MONITORINFO monitor = {};
+      monitor.cbSize = sizeof monitor;
+      if (!GetWindowPlacement(window_, &windowed_) ||
+          !GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor))
+        return;
+      SetWindowLongPtrW(window_, GWL_STYLE, (style & ~WS_OVERLAPPEDWINDOW) | WS_POPUP);
+      const RECT& m = monitor.rcMonitor;
+      SetWindowPos(window_, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top,
+                   SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    } else {
+      SetWindowLongPtrW(window_, GWL_STYLE, (style & ~WS_POPUP) | WS_OVERLAPPEDWINDOW);
+      SetWindowPlacement(window_, &windowed_);
+      SetWindowPos(window_, nullptr, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
+    }
+    Core().Redraw();
+  }
+
+  void SetTitle(const char* title) override { SetWindowTextW(window_, WideOf(title).c_str()); }
+
+  bool PointerOverWindow() override { return GetForegroundWindow() == window_; }
+  bool CanWarp() override { return false; }
+
+  void Warp(int x, int y, int& screen_x, int& screen_y) override {
+    POINT p{x, y};
+    ClientToScreen(window_, &p);
+    screen_x = p.x;
+    screen_y = p.y;
+    SetCursorPos(p.x, p.y);
+  }
+
+  bool OutputCurrent() override {
+    if (window_ == nullptr || bits_ == nullptr) return false;
+    RECT client;
+    GetClientRect(window_, &client);
+    return client.right == drawn_w_ && client.bottom == drawn_h_;
+  }
+
+  // A DIB section made afresh at the window's size.
+  bool MakeOutput(PixelPalette& colours) override {
+    if (window_ == nullptr) return false;
+    RECT client;
+    GetClientRect(window_, &client);
+    if (client.right <= 0 || client.bottom <= 0) return false;
+    FreeSection();
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = client.right;
+    info.bmiHeader.biHeight = -client.bottom;  // top row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    section_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+    if (section_ == nullptr) {
+      bits_ = nullptr;
+      return false;
+    }
+    memory_dc_ = CreateCompatibleDC(nullptr);
+    old_bitmap_ = SelectObject(memory_dc_, section_);
+    drawn_w_ = client.right;
+    drawn_h_ = client.bottom;
+    // A DIB pixel is blue, green, red and a spare byte: 0x00RRGGBB.
+    for (int i = 0; i < 16; ++i) colours.colour[i] = Palette[i] & 0xFFFFFF;
+    return true;
+  }
+
+  PixelTarget Target() override {
+    return {static_cast<uint8_t*>(bits_), drawn_w_ * 4, drawn_w_, drawn_h_};
+  }
+
+  void Send(const ChangedRect* rects, int count) override {
+    const HDC dc = GetDC(window_);
+    for (int i = 0; i < count; ++i) {
+      const ChangedRect& r = rects[i];
+      BitBlt(dc, r.x, r.y, r.width, r.height, memory_dc_, r.x, r.y, SRCCOPY);
+    }
+    ReleaseDC(window_, dc);
+  }
 
  private:
   // Waits for the timer or a message of the kinds given; true when a message came.
@@ -227,26 +314,7 @@ class Win32Host final : public Host {
     return MsgWaitForMultipleObjectsEx(0, nullptr, ms, kinds, 0) == WAIT_OBJECT_0;
   }
 
-  // Every message that came is taken: the driver spaces the button changes
-  // for the shell's polls.
-  void DrainMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message == kQuitMessage) Quit(int(msg.wParam));
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    AskDeviceForButtons();
-  }
-
-  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    Win32Host& host = Self();
-    if (host.window_ == window) {
-      LRESULT result = 0;
-      if (host.Handle(message, wparam, lparam, result)) return result;
-    }
-    return DefWindowProcW(window, message, wparam, lparam);
-  }
+  static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
   static uint8_t Held(WPARAM wparam) {
     return uint8_t((wparam & MK_LBUTTON ? kLeftButton : 0) |
@@ -255,9 +323,10 @@ class Win32Host final : public Host {
 
   // True when the message was handled here, with its result.
   bool Handle(UINT message, WPARAM wparam, LPARAM lparam, LRESULT& result) {
+    WindowCore& core = Core();
     switch (message) {
       case WM_CLOSE:
-        Quit(0);
+        core.Quit(0);
       case WM_PAINT: {
         PAINTSTRUCT ps;
         const HDC dc = BeginPaint(window_, &ps);
@@ -271,9 +340,20 @@ class Win32Host final : public Host {
       case WM_ERASEBKGND:
         result = 1;  // the picture covers all of it
         return true;
+      case WM_GETMINMAXINFO: {
+        // The smallest size is one whole picture.
+        RECT frame{0, 0, kScreenWidth, kScreenHeight};
+        AdjustWindowRectEx(&frame, DWORD(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE, 0);
+        auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+        limits->ptMinTrackSize = POINT{frame.right - frame.left, frame.bottom - frame.top};
+        return true;
+      }
       case WM_SIZE:
-        if (wparam != SIZE_MINIMIZED) Redraw();
-        buttons_.Doubt();
+        if (wparam != SIZE_MINIMIZED) core.Redraw();
+        core.ButtonsInDoubt();
+        return false;
+      case WM_MOVE:
+        core.WindowMoved(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
         return false;
       case WM_SETCURSOR:
         if (LOWORD(lparam) != HTCLIENT) return false;
@@ -286,17 +366,17 @@ class Win32Host final : public Host {
         // buttons are in doubt: the device is asked, and the release
         // brings the press it lost (button_tracking.h).
         if (LOWORD(lparam) != HTCLIENT) return false;
-        buttons_.Doubt();
+        core.ButtonsInDoubt();
         result = MA_ACTIVATE;
         return true;
       case WM_MOUSEMOVE:
-        ReportPointer(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+        core.PointerAt(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
         return true;
       case WM_LBUTTONDOWN:
       case WM_RBUTTONDOWN:
       case WM_LBUTTONUP:
       case WM_RBUTTONUP: {
-        ReportPointer(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+        core.PointerAt(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
         const bool left = message == WM_LBUTTONDOWN || message == WM_LBUTTONUP;
         const bool down = message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN;
         const uint8_t bit = left ? kLeftButton : kRightButton;
@@ -306,13 +386,16 @@ class Win32Host final : public Host {
           SetCapture(window_);
         else
           ReleaseCapture();
-        Report(down ? buttons_.Pressed(bit) : buttons_.Released(bit));
+        if (down)
+          core.ButtonPressed(bit);
+        else
+          core.ButtonReleased(bit);
         return true;
       }
       case WM_SYSKEYDOWN:
         // Alt+Enter; the repeat bit is set while the key is held.
         if (wparam == VK_RETURN && (lparam & (1 << 29)) != 0) {
-          if ((lparam & (1 << 30)) == 0) ToggleFullScreen();
+          if ((lparam & (1 << 30)) == 0) core.AltEnter();
           return true;
         }
         return false;
@@ -321,90 +404,25 @@ class Win32Host final : public Host {
         return wparam == VK_RETURN;
       case WM_KEYDOWN:
         if (wparam == VK_F5 && (lparam & (1 << 30)) == 0 && GetKeyState(VK_CONTROL) < 0) {
-          const uint64_t now = MonotonicMicros();
-          SetTitle(GetKeyState(VK_SHIFT) < 0
-                       ? captures_.ToggleMovie(settings.pictures_folder, picture_.data(), now)
-                       : captures_.SavePicture(settings.pictures_folder, picture_.data(), now));
+          core.CtrlF5(GetKeyState(VK_SHIFT) < 0);
           return true;
         }
         return false;
       case WM_KILLFOCUS:
-        // No wait-for-release loop may hang on a button let go elsewhere.
         believed_ = 0;
-        Report(buttons_.FocusLost());
+        core.FocusLost();
         return false;
       case WM_SETFOCUS:
       case WM_SHOWWINDOW:
-        buttons_.Doubt();
+        core.ButtonsInDoubt();
         return false;
       case WM_DISPLAYCHANGE:
-        UpdateFrameInterval();
-        Redraw();
+        core.DisplayChanged();
+        core.Redraw();
         return false;
       default:
         return false;
     }
-  }
-
-  void Show(const uint8_t* picture, std::span<const ChangedRect> changed) {
-    for (const ChangedRect& r : changed)
-      for (int y = r.y; y < r.y + r.height; ++y)
-        std::memcpy(&picture_[y * kScreenWidth + r.x], picture + y * kScreenWidth + r.x,
-                    std::size_t(r.width));
-    RECT client;
-    GetClientRect(window_, &client);
-    if (bits_ == nullptr || client.right != drawn_w_ || client.bottom != drawn_h_) return Redraw();
-    const HDC dc = GetDC(window_);
-    for (const ChangedRect& r : changed) {
-      const ChangedRect out = ScaleIntoTarget(picture_.data(), r, colours_, placement_, Target());
-      BitBlt(dc, out.x, out.y, out.width, out.height, memory_dc_, out.x, out.y, SRCCOPY);
-      // Shrunk, the whole picture was written at once.
-      if (placement_.factor < 1) break;
-    }
-    ReleaseDC(window_, dc);
-  }
-
-  PixelTarget Target() { return {static_cast<uint8_t*>(bits_), drawn_w_ * 4, drawn_w_, drawn_h_}; }
-
-  // Shows the last picture again, letterboxed in black, on a DIB section made
-  // afresh when the window's size changed.
-  void Redraw() {
-    RECT client;
-    GetClientRect(window_, &client);
-    if (client.right <= 0 || client.bottom <= 0) return;
-    if (bits_ == nullptr || client.right != drawn_w_ || client.bottom != drawn_h_) {
-      if (!MakeSection(client.right, client.bottom)) return;
-    }
-    std::memset(bits_, 0, std::size_t(drawn_w_) * drawn_h_ * 4);
-    const ChangedRect whole{0, 0, kScreenWidth, kScreenHeight};
-    ScaleIntoTarget(picture_.data(), whole, colours_, placement_, Target());
-    const HDC dc = GetDC(window_);
-    BitBlt(dc, 0, 0, drawn_w_, drawn_h_, memory_dc_, 0, 0, SRCCOPY);
-    ReleaseDC(window_, dc);
-  }
-
-  bool MakeSection(int width, int height) {
-    FreeSection();
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top row first
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    section_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-    if (section_ == nullptr) {
-      bits_ = nullptr;
-      return false;
-    }
-    memory_dc_ = CreateCompatibleDC(nullptr);
-    old_bitmap_ = SelectObject(memory_dc_, section_);
-    drawn_w_ = width;
-    drawn_h_ = height;
-    placement_ = PlacePicture(width, height);
-    // A DIB pixel is blue, green, red and a spare byte: 0x00RRGGBB.
-    for (int i = 0; i < 16; ++i) colours_.colour[i] = Palette[i] & 0xFFFFFF;
-    return true;
   }
 
   void FreeSection() {
@@ -441,9 +459,9 @@ class Win32Host final : public Host {
     return handle;
   }
 
-  // The window's client area at the factor asked for, or at the largest
-  // whole factor of the picture that fits the work area, centred in it.
-  void FitWindowToScreen() {
+  // The window's client area at the first scale (FirstScale) of the work
+  // area with the window's frame, centred in it.
+  void FitWindowToScreen(int scale) {
     const DWORD style = DWORD(GetWindowLongPtrW(window_, GWL_STYLE));
     RECT frame{0, 0, 0, 0};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
@@ -454,127 +472,49 @@ class Win32Host final : public Host {
     const RECT& work = monitor.rcWork;
     const int usable_w = work.right - work.left - extra_w;
     const int usable_h = work.bottom - work.top - extra_h;
-    int factor = std::min(usable_w / kScreenWidth, usable_h / kScreenHeight);
-    factor = settings.scale > 0 ? settings.scale : std::max(factor, 1);
+    const int factor =
+        FirstScale(std::min(usable_w / kScreenWidth, usable_h / kScreenHeight), scale, true);
     const int w = kScreenWidth * factor + extra_w, h = kScreenHeight * factor + extra_h;
     SetWindowPos(window_, nullptr, work.left + std::max(0L, (work.right - work.left - w) / 2),
                  work.top + std::max(0L, (work.bottom - work.top - h) / 2), w, h,
                  SWP_NOZORDER | SWP_NOACTIVATE);
   }
 
-  // Alt+Enter: the whole monitor without a frame, and back to the window as it was.
-  void ToggleFullScreen() {
-    const DWORD style = DWORD(GetWindowLongPtrW(window_, GWL_STYLE));
-    if ((style & WS_OVERLAPPEDWINDOW) != 0) {
-      MONITORINFO monitor = {};
-      monitor.cbSize = sizeof monitor;
-      if (!GetWindowPlacement(window_, &windowed_) ||
-          !GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor))
-        return;
-      SetWindowLongPtrW(window_, GWL_STYLE, (style & ~WS_OVERLAPPEDWINDOW) | WS_POPUP);
-      const RECT& m = monitor.rcMonitor;
-      SetWindowPos(window_, HWND_TOP, m.left, m.top, m.right - m.left, m.bottom - m.top,
-                   SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
-    } else {
-      SetWindowLongPtrW(window_, GWL_STYLE, (style & ~WS_POPUP) | WS_OVERLAPPEDWINDOW);
-      SetWindowPlacement(window_, &windowed_);
-      SetWindowPos(window_, nullptr, 0, 0, 0, 0,
-                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_FRAMECHANGED);
-    }
-    Redraw();
-  }
-
-  void UpdateFrameInterval() {
-    const HDC dc = GetDC(window_);
-    const int hz = GetDeviceCaps(dc, VREFRESH);
-    ReleaseDC(window_, dc);
-    frame_interval_ = 1'000'000 / uint64_t(hz > 1 ? hz : 60);
-  }
-
-  void SetTitle(const char* title) {
-    if (title != nullptr && window_ != nullptr) SetWindowTextW(window_, WideOf(title).c_str());
-  }
-
-  // While the buttons are in doubt (button_tracking.h), the device itself is
-  // asked; true when that changed them.
-  bool AskDeviceForButtons() {
-    if (!buttons_.in_doubt()) return false;
-    // The swapped buttons of a left-handed mouse are the window's own left and right.
-    const bool swapped = GetSystemMetrics(SM_SWAPBUTTON) != 0;
-    const uint8_t device =
-        uint8_t((GetAsyncKeyState(swapped ? VK_RBUTTON : VK_LBUTTON) < 0 ? kLeftButton : 0) |
-                (GetAsyncKeyState(swapped ? VK_LBUTTON : VK_RBUTTON) < 0 ? kRightButton : 0));
-    POINT p;
-    const bool over_window =
-        GetCursorPos(&p) && WindowFromPoint(p) == window_ && IsWindowVisible(window_);
-    return Report(buttons_.DeviceAsked(device, over_window, believed_));
-  }
-
-  // Client coordinates to a picture pixel, clamped to the picture.
-  void ReportPointer(int x, int y) {
-    const PicturePlacement& r = placement_;
-    if (r.width <= 0 || r.height <= 0) return;
-    const int sx = int(std::floor(double(x - r.x) * kScreenWidth / r.width));
-    const int sy = int(std::floor(double(y - r.y) * kScreenHeight / r.height));
-    MouseDeviceMoved(std::clamp(sx, 0, kScreenWidth - 1), std::clamp(sy, 0, kScreenHeight - 1));
-  }
-
-  // The tracking reports each change to the driver itself; true when there was one.
-  static bool Report(bool buttons_changed) { return buttons_changed; }
-
-  void Close() {
-    if (window_ == nullptr) return;
-    console_quit_window = nullptr;
-    const HWND window = window_;
-    window_ = nullptr;
-    DestroyWindow(window);
-    FreeSection();
-  }
-
-  // The window was closed or Ctrl+C came: the line end keeps a prompt off
-  // the console's last text.
-  [[noreturn]] void Quit(int code) {
-    FinishProgram(std::nullopt);
-    Close();
-    ConsoleWrite("\n");
-    ProgramEndsWith(code);
-    std::fflush(stdout);
-    std::exit(code);
-  }
-
   HWND window_ = nullptr;
   HANDLE console_ = nullptr;
   HANDLE timer_ = nullptr;
-  // The DIB section the picture is scaled into, its size, and where the picture lies on it.
+  // The DIB section the picture is scaled into, and its size.
   HBITMAP section_ = nullptr;
   HDC memory_dc_ = nullptr;
   HGDIOBJ old_bitmap_ = nullptr;
   void* bits_ = nullptr;
   int drawn_w_ = 0, drawn_h_ = 0;
-  PicturePlacement placement_{};
-  PixelPalette colours_{};
   WINDOWPLACEMENT windowed_ = {sizeof(WINDOWPLACEMENT)};
-  // The picture as shown, for Ctrl+F5 and for drawing it again.
-  std::vector<uint8_t> picture_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
-  ButtonTracking buttons_{MouseDeviceButtons};
   uint8_t believed_ = 0;  // the buttons as the window's messages last told them
-  uint64_t last_pump_ = 0;
-  bool window_was_open_ = false;
-  uint64_t frame_interval_ = 1'000'000 / 60;
-  WindowCaptures captures_;
 };
 
-Win32Host& Win32Host::Self() {
-  static Win32Host host;
-  return host;
+Win32Presenter& Presenter() {
+  static Win32Presenter presenter;
+  return presenter;
+}
+
+WindowCore& Core() {
+  static WindowCore core(Presenter());
+  return core;
+}
+
+LRESULT CALLBACK Win32Presenter::WindowProc(HWND window, UINT message, WPARAM wparam,
+                                            LPARAM lparam) {
+  Win32Presenter& self = Presenter();
+  if (self.window_ == window) {
+    LRESULT result = 0;
+    if (self.Handle(message, wparam, lparam, result)) return result;
+  }
+  return DefWindowProcW(window, message, wparam, lparam);
 }
 
 }  // namespace
 
-void ConfigureWindowHost(const WindowSettings& window_settings) {
-  settings = window_settings;
-}
-
 Host& WindowHost() {
-  return Win32Host::Self();
+  return Core();
 }

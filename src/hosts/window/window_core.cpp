@@ -1,0 +1,325 @@
+#include "hosts/window/window_core.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+
+#include "hosts/window/host_note.h"
+#include "platform/seam/program_end.h"
+#include "script/recorder.h"
+
+namespace {
+
+// The mouse driver pumps on every call; the window is looked at this often,
+// its clock read on one call in so many, and on the first after a sleep.
+constexpr uint64_t kPumpIntervalMicros = 1000;
+constexpr int kCallsPerClockLook = 8;
+// While the buttons are in doubt the device is asked at least this often.
+constexpr uint64_t kButtonDoubtMicros = 20'000;
+
+WindowSettings settings;
+
+// Set by a signal or the console's Ctrl+C, acted on by the host's own calls.
+std::atomic<int> pending_quit{0};
+std::atomic<bool> window_shown{false};
+
+}  // namespace
+
+void ConfigureWindowHost(const WindowSettings& window_settings) {
+  settings = window_settings;
+}
+
+int FirstScale(int fits, int asked, bool tell) {
+  fits = std::max(fits, 1);
+  const int factor = asked > 0 ? asked : fits;
+  if (factor <= fits) return factor;
+  if (tell)
+    std::fprintf(stderr,
+                 "rovos: --scale %d does not fit the screen; the window is the "
+                 "largest that does, --scale %d\n",
+                 factor, fits);
+  return fits;
+}
+
+bool WindowCore::QuitSoon(int code) {
+  pending_quit.store(code);
+  return window_shown.load();
+}
+
+bool WindowCore::OpenDisplay() {
+  if (open_) return true;
+  if (!presenter_.Open(settings)) {
+    // Without a window the shell's end is no part of the session: a replay,
+    // which always has its picture, could never end the same way.
+    if (!window_was_open_) FinishRecording(std::nullopt);
+    return false;
+  }
+  open_ = true;
+  hold_.Reset(presenter_.CanWarp());
+  if (settings.fullscreen) hold_.Hold(ChangeTo::kFullScreen);
+  DisplayChanged();
+  buttons_.Reset();
+  last_pump_ = 0;
+  calls_since_clock_ = kCallsPerClockLook;
+  window_shown.store(true);
+  window_was_open_ = true;
+  Redraw();
+  return true;
+}
+
+void WindowCore::Close() {
+  window_shown.store(false);
+  presenter_.Close();
+  open_ = false;
+  target_ = {};
+}
+
+void WindowCore::CloseDisplay() {
+  Close();
+  // A signal that came while the window was going away.
+  QuitOnSignal();
+}
+
+void WindowCore::QuitOnSignal() {
+  if (const int code = pending_quit.load(); code != 0) Quit(code);
+}
+
+void WindowCore::Quit(int code) {
+  FinishProgram(std::nullopt);
+  Close();
+  // Nothing more can be done about a console that fails now.
+  (void)presenter_.ConsoleWrite("\n");
+  presenter_.Ending(code);
+  std::exit(code);
+}
+
+void WindowCore::Exit(int code) {
+  Close();
+  if (!window_was_open_ && settings.before_exit_without_window != nullptr)
+    settings.before_exit_without_window(code);
+  presenter_.Ending(code);
+  std::exit(code);
+}
+
+bool WindowCore::ConsoleWrite(std::string_view text) {
+  if (!presenter_.ConsoleWrite(text)) return false;
+  QuitOnSignal();
+  return true;
+}
+
+void WindowCore::PumpInput() {
+  QuitOnSignal();
+  if (!open_) return;
+  // Reading the clock is most of what a poll costs.
+  if (++calls_since_clock_ < kCallsPerClockLook) return;
+  calls_since_clock_ = 0;
+  const uint64_t now = presenter_.NowMicros();
+  if (now - last_pump_ < kPumpIntervalMicros) return;
+  last_pump_ = now;
+  presenter_.Pump();
+  AskDeviceForButtons();
+  SetTitle(captures_.EndNoteWhenDue(now));
+  if (captures_.movie().failed()) SetTitle(captures_.StopMovie(now));
+}
+
+void WindowCore::SleepUntil(uint64_t micros) {
+  calls_since_clock_ = kCallsPerClockLook;
+  for (;;) {
+    QuitOnSignal();
+    if (presenter_.NowMicros() >= micros) return;
+    presenter_.Sleep(micros);
+  }
+}
+
+void WindowCore::WaitForInput(uint64_t micros) {
+  if (!open_) return SleepUntil(micros);
+  calls_since_clock_ = kCallsPerClockLook;
+  for (;;) {
+    QuitOnSignal();
+    const uint64_t now = presenter_.NowMicros();
+    SetTitle(captures_.EndNoteWhenDue(now));
+    if (now >= micros) return;
+    uint64_t slice = micros - now;
+    if (buttons_.in_doubt()) slice = std::min(slice, kButtonDoubtMicros);
+    // A note ends on time even while the shell waits for ever.
+    if (captures_.note_until() > now) slice = std::min(slice, captures_.note_until() - now);
+    if (presenter_.Wait(slice)) {
+      AskDeviceForButtons();
+      last_pump_ = presenter_.NowMicros();
+      return;
+    }
+    if (AskDeviceForButtons()) return;
+  }
+}
+
+// While the buttons are in doubt (button_tracking.h), the device itself is
+// asked; true when that changed them.
+bool WindowCore::AskDeviceForButtons() {
+  if (!buttons_.in_doubt()) return false;
+  const WindowPresenter::DeviceButtons device = presenter_.AskDevice();
+  return buttons_.DeviceAsked(device.held, device.over_window, device.believed);
+}
+
+void WindowCore::DisplayChanged() {
+  const int hz = presenter_.RefreshHz();
+  frame_interval_ = 1'000'000 / uint64_t(hz > 1 ? hz : 60);
+}
+
+// The changed parts of the picture go to the output, scaled, and only they
+// are sent to the screen.
+void WindowCore::Present(const uint8_t* picture, std::span<const ChangedRect> changed) {
+  if (!open_) return;
+  for (const ChangedRect& r : changed)
+    for (int y = r.y; y < r.y + r.height; ++y)
+      std::memcpy(&picture_[y * kScreenWidth + r.x], picture + y * kScreenWidth + r.x,
+                  std::size_t(r.width));
+  // An output made afresh (the window was resized) holds nothing yet.
+  if (!presenter_.OutputCurrent()) {
+    Redraw();
+  } else {
+    ChangedRect sent[kMaxChangedRects + 1];
+    int count = 0;
+    for (const ChangedRect& r : changed) {
+      sent[count++] = ScaleIntoTarget(picture_.data(), r, colours_, placement_, target_);
+      // Shrunk, the whole picture was written at once.
+      if (placement_.factor < 1) break;
+    }
+    if (count > 0 && DrawNoteBox()) sent[count++] = note_box_;
+    presenter_.Send(sent, count);
+  }
+  if (captures_.movie().recording()) captures_.movie().Show(picture, presenter_.NowMicros());
+}
+
+void WindowCore::Redraw() {
+  if (!presenter_.OutputCurrent()) {
+    if (!presenter_.MakeOutput(colours_)) {
+      target_ = {};
+      return;
+    }
+    target_ = presenter_.Target();
+    placement_ = PlacePicture(target_.width, target_.height);
+    // The pointer stays on its picture pixel when the picture moved.
+    WindowShape shape{};
+    presenter_.WindowSize(shape.width, shape.height);
+    presenter_.ScreenSize(shape.screen_width, shape.screen_height);
+    if (hold_.Placed(shape, presenter_.PointerOverWindow())) WarpSystemPointer();
+    PlaceNoteBox();
+  }
+  for (int y = 0; y < target_.height; ++y)
+    std::memset(target_.pixels + std::size_t(y) * target_.pitch, 0, std::size_t(target_.width) * 4);
+  const ChangedRect whole{0, 0, kScreenWidth, kScreenHeight};
+  ScaleIntoTarget(picture_.data(), whole, colours_, placement_, target_);
+  DrawNoteBox();
+  const ChangedRect all{0, 0, target_.width, target_.height};
+  presenter_.Send(&all, 1);
+}
+
+void WindowCore::WarpPointer(int x, int y) {
+  pointer_x_ = x;
+  pointer_y_ = y;
+  if (!open_ || !presenter_.PointerOverWindow()) return;
+  WarpSystemPointer();
+}
+
+// The system pointer to the middle of the shell's pointer's picture pixel.
+void WindowCore::WarpSystemPointer() {
+  int ww = 0, wh = 0;
+  presenter_.WindowSize(ww, wh);
+  if (target_.width <= 0 || target_.height <= 0) return;
+  const PicturePlacement& r = placement_;
+  const double px = r.x + (pointer_x_ + 0.5) * r.width / kScreenWidth;
+  const double py = r.y + (pointer_y_ + 0.5) * r.height / kScreenHeight;
+  const int x = int(px * ww / target_.width), y = int(py * wh / target_.height);
+  int screen_x = 0, screen_y = 0;
+  presenter_.Warp(x, y, screen_x, screen_y);
+  hold_.Warped(x, y, screen_x, screen_y);
+}
+
+// Window coordinates to a picture pixel, clamped to the picture; nothing
+// while the window's change is still being reported.
+void WindowCore::PointerAt(int x, int y) {
+  if (!hold_.UsersMove(x, y, window_x_, window_y_)) return;
+  int ww = 0, wh = 0;
+  presenter_.WindowSize(ww, wh);
+  const int dw = target_.width, dh = target_.height;
+  if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0) return;
+  const PicturePlacement& r = placement_;
+  const double px = double(x) * dw / ww, py = double(y) * dh / wh;
+  const int sx = int(std::floor((px - r.x) * kScreenWidth / r.width));
+  const int sy = int(std::floor((py - r.y) * kScreenHeight / r.height));
+  pointer_x_ = std::clamp(sx, 0, kScreenWidth - 1);
+  pointer_y_ = std::clamp(sy, 0, kScreenHeight - 1);
+  MouseDeviceMoved(pointer_x_, pointer_y_);
+}
+
+void WindowCore::ButtonPressed(uint8_t button) {
+  buttons_.Pressed(button);
+}
+
+void WindowCore::ButtonReleased(uint8_t button) {
+  buttons_.Released(button);
+}
+
+void WindowCore::FocusLost() {
+  buttons_.FocusLost();
+}
+
+// The window manager may still move the window after the warp, as it puts
+// a restored window back in its place: the warp follows it.
+void WindowCore::WindowMoved(int x, int y) {
+  window_x_ = x;
+  window_y_ = y;
+  if (hold_.Moved(presenter_.OutputCurrent())) WarpSystemPointer();
+}
+
+// Alt+Enter: drawn anew, and the pointer warped, once the window has its
+// new size.
+void WindowCore::AltEnter() {
+  if (!open_) return;
+  const bool full = presenter_.FullScreen();
+  if (!full) {
+    int w = 0, h = 0;
+    presenter_.WindowSize(w, h);
+    hold_.RememberWindowed(w, h);
+  }
+  hold_.Hold(full ? ChangeTo::kWindow : ChangeTo::kFullScreen);
+  presenter_.SetFullScreen(!full);
+}
+
+void WindowCore::CtrlF5(bool shift) {
+  if (!open_) return;
+  const uint64_t now = presenter_.NowMicros();
+  SetTitle(shift ? captures_.ToggleMovie(settings.pictures_folder, picture_.data(), now)
+                 : captures_.SavePicture(settings.pictures_folder, picture_.data(), now));
+}
+
+// The title the captures give: a note goes to the title and, in full
+// screen, where no title shows, into a box beside the picture or over it;
+// the plain title or the movie's takes the box away.
+void WindowCore::SetTitle(const char* title) {
+  if (title == nullptr || !open_) return;
+  presenter_.SetTitle(title);
+  const bool had_box = note_box_.width > 0;
+  PlaceNoteBox();
+  if (!presenter_.OutputCurrent() || (had_box && note_box_.width <= 0)) return Redraw();
+  if (!DrawNoteBox()) return;
+  presenter_.Send(&note_box_, 1);
+}
+
+void WindowCore::PlaceNoteBox() {
+  note_box_ = {};
+  if (captures_.note_until() == 0 || target_.width <= 0 || !presenter_.FullScreen()) return;
+  note_box_ =
+      ::PlaceNoteBox(target_.width, target_.height, placement_, std::strlen(captures_.NoteText()));
+}
+
+// Draws the box over what was drawn; false when there is none.
+bool WindowCore::DrawNoteBox() {
+  if (note_box_.width <= 0 || captures_.note_until() == 0) return false;
+  ::DrawNoteBox(target_, note_box_, captures_.NoteText(), colours_.colour[15], colours_.colour[0]);
+  return true;
+}
