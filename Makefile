@@ -66,18 +66,18 @@ deps-web:
 # Each long step says what it does as it starts.
 step = @echo "== $(1)"
 
-# Each build folder is configured from its preset in CMakePresets.json.
+# Each build folder is configured from its preset in CMakePresets.json,
+# all but test-clang's.
 build: deps
 	$(call step,the program and the tests in $(BUILD)/)
 	cmake --preset plain -B $(BUILD) -DROVOS_TESTS=ON
 	cmake --build $(BUILD) -j $(JOBS)
 
-# A build folder made by `make run` leaves the tests out, so that running
-# needs no test library; `make test` turns them on in the same folder. It
-# builds rovos-replay beside rovos, for the README's scripts.
+# A build folder made by `make run` (the run preset) leaves the tests out,
+# so that running needs no test library; `make test` turns them on in the
+# same folder. It builds rovos-replay beside rovos, for the README's scripts.
 build-run: deps-run
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DROVOS_TESTS=OFF)
+	cmake --preset run -B $(BUILD) $(if $(wildcard $(BUILD)/CMakeCache.txt),,-DROVOS_TESTS=OFF)
 	cmake --build $(BUILD) -j $(JOBS) --target rovos rovos-replay small_font
 
 # The program runs in run/, beside the build folders rather than in one, so
@@ -128,7 +128,8 @@ check:
 	cd $(BUILD) && ctest -j $(JOBS) --progress --output-on-failure -LE 'window|page|package|slow'
 
 # A packager's build beside our own, so that other compilers and build types
-# cannot rot unseen: plain cmake, Release, with clang, its tests run. Warnings
+# cannot rot unseen: plain cmake, Release, with clang, its tests run. It is
+# the one build without a preset, on purpose: a packager has none. Warnings
 # are errors here too, as in our own builds.
 CLANG_BUILD ?= build-clang
 test-clang: deps
@@ -141,18 +142,18 @@ test-clang: deps
 # The Windows programs, cross-built with MinGW-w64 in build-windows/, with
 # rovos-VERSION-win64.zip and the installer rovos-VERSION-setup.exe; libpng
 # is built from Debian's source package first, and the build's tools and
-# tests run under Wine in the build folder's own prefix.
+# tests run under Wine in the build folder's own prefix. The font and the
+# icon are made by the native compiler, with libpng.
 WINDOWS_BUILD ?= build-windows
-WINDOWS_PACKAGES := cmake make dpkg-dev g++-mingw-w64-x86-64-posix libz-mingw-w64-dev nsis \
-                    wine64 wine
+WINDOWS_PACKAGES := cmake make dpkg-dev g++ libpng-dev g++-mingw-w64-x86-64-posix libz-mingw-w64-dev \
+                    nsis wine64 wine
 .PHONY: windows deps-windows
 deps-windows:
 	$(call install_missing,$(WINDOWS_PACKAGES))
 windows: deps-windows
 	$(call step,the Windows programs in $(WINDOWS_BUILD)/)
 	JOBS=$(JOBS) bash packaging/windows/debian_libpng.sh $(WINDOWS_BUILD)/libpng cmake/mingw-w64.cmake
-	cmake -S . -B $(WINDOWS_BUILD) -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64.cmake) \
-	  -DCMAKE_PREFIX_PATH=$(abspath $(WINDOWS_BUILD))/libpng -DCMAKE_BUILD_TYPE=Release -DROVOS_TESTS=OFF
+	cmake --preset windows -B $(WINDOWS_BUILD)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The browser page: build-web/site/ holds all that a static web server needs,

@@ -1,8 +1,12 @@
 # What the Windows build stands on: zlib from Debian's libz-mingw-w64-dev,
-# and libpng built for MinGW from Debian's own source package into the folder
-# CMAKE_PREFIX_PATH names (packaging/windows/debian_libpng.sh, run by make
-# windows). The programs are linked statically: they need no DLL of MinGW's.
-# The folders CMAKE_PREFIX_PATH names lie outside the cross compiler's own root.
+# and libpng built for MinGW from Debian's own source package
+# (packaging/windows/debian_libpng.sh, run by make windows) into the build
+# folder's libpng/, or the folder CMAKE_PREFIX_PATH names. The programs are
+# linked statically: they need no DLL of MinGW's. The folders of
+# CMAKE_PREFIX_PATH lie outside the cross compiler's own root.
+if(NOT CMAKE_PREFIX_PATH)
+  set(CMAKE_PREFIX_PATH ${CMAKE_BINARY_DIR}/libpng)
+endif()
 list(APPEND CMAKE_FIND_ROOT_PATH ${CMAKE_PREFIX_PATH})
 set(ZLIB_USE_STATIC_LIBS ON)
 find_package(ZLIB QUIET)
@@ -23,10 +27,8 @@ add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WIN
   # gmtime_r and localtime_r, over the run-time's gmtime_s and localtime_s.
   _POSIX_THREAD_SAFE_FUNCTIONS=200112L)
 
-set(ROVOS_WINDOWS_FILE_LAYER src/platform/files/dos_names_windows.cpp
-  src/platform/files/text_file_io_windows.cpp src/platform/files/wide_paths_windows.cpp
-  src/platform/files/system_file_windows.cpp src/platform/files/system_folders_windows.cpp
-  src/platform/files/checked_open_windows.cpp src/platform/files/file_identity_windows.cpp)
 # GCC checks printf formats against the old run-time's here, which knows no
 # %zu; the Linux build checks every format.
 add_compile_options(-Wno-format)
+# The programs' resources: their icon, version and manifest.
+enable_language(RC)
