@@ -129,8 +129,26 @@ async function expectConsole(what, text) {
 
 // A picture pixel's middle, in page coordinates.
 async function onPage({x, y}) {
-  const box = await page.locator('#picture').boundingBox();
+  const box = await settledPicture();
   return {x: box.x + ((x + 0.5) * box.width) / 640, y: box.y + ((y + 0.5) * box.height) / 480};
+}
+
+// The picture's box once the page has laid it out for the size it has now:
+// after full screen or a new size the page places the canvas itself, as it
+// sees the change, so a box read at once may still be the old one. Settled
+// is the same box before and after two frames.
+async function settledPicture() {
+  const read = () => page.locator('#picture').boundingBox();
+  const frames = () => page.evaluate(() => new Promise((done) =>
+    globalThis.requestAnimationFrame(() => globalThis.requestAnimationFrame(done))));
+  const deadline = Date.now() + kTimeout;
+  let box = await read();
+  for (;;) {
+    await frames();
+    const again = await read();
+    if (JSON.stringify(again) === JSON.stringify(box) || Date.now() > deadline) return again;
+    box = again;
+  }
 }
 
 // The shell asks for the buttons held at the moment it looks, so a press is
@@ -193,7 +211,7 @@ await step('first visit: the cyan desktop, scaled by a whole factor, the start m
   await page.goto(url);
   await loadDesktop(kColors.cyan);
   await expectConsole('start message', kStartMessage);
-  const box = await page.locator('#picture').boundingBox();
+  const box = await settledPicture();
   // 1300x1020 with the console line below leaves room for twice the picture.
   check(box.width === 1280 && box.height === 960, `canvas shown at ${box.width}x${box.height}`);
   const look = await page.evaluate(() => {
@@ -851,7 +869,7 @@ page.on('pageerror', (e) => pageErrors.push(e.message));
 await step('on a phone the picture fills the width, smoothly, and the page does not scroll', async () => {
   await page.goto(url);
   await loadDesktop(kColors.cyan);
-  const box = await page.locator('#picture').boundingBox();
+  const box = await settledPicture();
   check(Math.abs(box.width - 390) < 0.5 && Math.abs(box.height - 292.5) < 0.5,
       `canvas at ${box.width}x${box.height}`);
   const look = await page.evaluate(() => {
