@@ -216,10 +216,13 @@ EveryWayOutFinishesRecordingAndMovie() {
     step="the way out: $way"
     rm -f "$tmp/run/rec.txt" "$tmp"/run/rovos-*.gif
     start_desktop --record rec.txt
-    key ctrl+shift+F5
-    await test -s "$tmp/run/rovos-0001.gif" || fail "Ctrl+Shift+F5 began no movie"
+    # A click on the desktop first, as a user's: the compositor gives the
+    # keys to the window it was clicked in, and the shell does nothing with it.
     point 300 200
     await pointer_at 300 200 || fail "the pointer is not shown at (300, 200); last seen: $seen"
+    xdotool click 1
+    key ctrl+shift+F5
+    await test -s "$tmp/run/rovos-0001.gif" || fail "Ctrl+Shift+F5 began no movie"
     case $way in
       shut-down)
         point 20 470
