@@ -94,16 +94,6 @@ capture() {
 to_window() { wx=$((ox + $1 * f + f / 2)) wy=$((oy + $2 * f + f / 2)); }
 # The X pointer onto picture pixel (x, y); the screen is the X server's.
 point() { capture || fail "no capture to aim by"; to_window "$1" "$2"; xdotool mousemove "$wx" "$wy"; }
-# The picture as shown, back at 640x480, its clock covered (a minute may turn).
-picture_as_shown() {
-  convert "$tmp/shot.ppm" -crop "$((640 * f))x$((480 * f))+$ox+$oy" +repage -sample '640x480!' \
-    -fill black -draw 'rectangle 575,462 639,479' "ppm:$1" 2>/dev/null
-}
-shows_as() {
-  capture && picture_as_shown "$tmp/now.ppm" || return 1
-  seen="$(compare -metric AE "$1" "$tmp/now.ppm" null: 2>&1) pixels differ, picture at ($ox,$oy) x$f"
-  [ "${seen%% *}" = 0 ]
-}
 # The window that takes the keys: rovos's own, or on Wayland the compositor's.
 key() {
   local target=$weston_window
@@ -151,16 +141,17 @@ ClickWholeBetweenTwoPollsIsAnswered() {
   stop_rovos
 }
 
-# Idle, the program sleeps in its wait: asleep, and its processor time
-# standing still between two looks. Then a move is answered.
-idle_now=''
+# Idle, the program sleeps in its wait: at two looks in a row it is asleep
+# in a system call, and its processor time has not moved between them.
+idle_now='' idle_last=''
 asleep_and_still() {
-  local before after
-  before=$(cpu_ticks)
-  sleep 0.5
-  after=$(cpu_ticks)
-  idle_now="$before to $after ticks, state $(awk '{print $3}' "/proc/$rovos_pid/stat" 2>/dev/null)"
-  [ -n "$before" ] && [ "$before" = "$after" ] && [ "$(awk '{print $3}' "/proc/$rovos_pid/stat")" = S ]
+  local now state call was=$idle_last
+  now=$(cpu_ticks)
+  state=$(awk '{print $3}' "/proc/$rovos_pid/stat" 2>/dev/null)
+  call=$(cut -d' ' -f1 "/proc/$rovos_pid/syscall" 2>/dev/null)
+  idle_last=$now
+  idle_now="ticks ${was:-?} then ${now:-?}, state ${state:-?}, system call ${call:-?}"
+  [ -n "$now" ] && [ "$was" = "$now" ] && [ "$state" = S ] && [ "$call" != running ]
 }
 IdleWaitCostsNothingAndReturnsOnInput() {
   start_desktop

@@ -123,6 +123,7 @@ for _ in $(seq 6000); do
   grep -qF "$start_message" "$tmp/out" && break
   sleep 0.01
 done
+grep -qF "$start_message" "$tmp/out" || fail "the growing script's run never started"
 kill -STOP "$pid"
 printf 'shot ../escape.png\nprobe x\nshot %s/outside/abs.png\n' "$tmp" >>s.txt
 kill -CONT "$pid"

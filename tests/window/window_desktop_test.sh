@@ -61,18 +61,6 @@ capture() {
 }
 to_window() { wx=$((ox + $1 * f + f / 2)) wy=$((oy + $2 * f + f / 2)); }
 
-# The picture as shown, back at 640x480, its clock covered (a minute may
-# turn), into FILE.
-picture_as_shown() {
-  convert "$tmp/shot.ppm" -crop "$((640 * f))x$((480 * f))+$ox+$oy" +repage -sample '640x480!' \
-    -fill black -draw 'rectangle 575,462 639,479' "ppm:$1" 2>/dev/null
-}
-# Whether a fresh capture shows the same picture as FILE.
-shows_as() {
-  capture && picture_as_shown "$tmp/now.ppm" || return 1
-  seen="$(compare -metric AE "$1" "$tmp/now.ppm" null: 2>&1) pixels differ, picture at ($ox,$oy) x$f"
-  [ "${seen%% *}" = 0 ]
-}
 point() { capture || fail "no capture to aim by"; to_window "$1" "$2"; xdotool mousemove --window "$target" "$wx" "$wy"; }
 # Clicks there once the pointer has moved in the picture, away from elsewhere.
 click_picture() {

@@ -38,6 +38,10 @@
 #   shows X Y RRGGBB...       whether a fresh capture holds every triple; what
 #                             was seen is in $seen.
 #   see WHAT X Y RRGGBB...    awaits shows X Y RRGGBB..., or fails naming WHAT.
+#   picture_as_shown FILE     the picture of shot.ppm at ox, oy, factor f (as a
+#                             caller's capture finds it), back at 640x480, its
+#                             clock covered, into FILE.
+#   shows_as FILE             whether a fresh capture shows the picture of FILE.
 #   pointer_at X Y            whether the shell's pointer is drawn at (X, Y).
 #   start_menu_open           awaits the start menu, fully drawn.
 #   highlighted X Y           awaits the start menu's entry at (X, Y) lit.
@@ -187,6 +191,17 @@ pixel_of() {
 shot_pixel() { pixel_of "$1" "$2" "$header" "$width" "$tmp/shot.ppm"; }
 
 to_window() { wx=$1 wy=$2; }
+
+# The clock is covered: a minute may turn between two pictures.
+picture_as_shown() {
+  convert "$tmp/shot.ppm" -crop "$((640 * f))x$((480 * f))+$ox+$oy" +repage -sample '640x480!' \
+    -fill black -draw 'rectangle 575,462 639,479' "ppm:$1" 2>/dev/null
+}
+shows_as() {
+  capture && picture_as_shown "$tmp/now.ppm" || return 1
+  seen="$(compare -metric AE "$1" "$tmp/now.ppm" null: 2>&1) pixels differ, picture at ($ox,$oy) x$f"
+  [ "${seen%% *}" = 0 ]
+}
 
 capture_window() {
   rovos_alive 'rovos ended early'
