@@ -121,6 +121,23 @@ std::wstring TempNameFor(const std::wstring& folder, const std::wstring& base, i
   return folder + L"." + base + WideOf(tail);
 }
 
+// A hidden file made new under a temporary name beside target, so that the
+// rename stays within one volume; not shared for deletion, so that while it
+// is open nobody's clean-up takes it. INVALID_HANDLE_VALUE, with the
+// system's error, when none could be made.
+HANDLE CreateTempBeside(const std::wstring& target, std::wstring& temp) {
+  RemoveLeftoverTemps(target);
+  const std::wstring folder = FolderOf(target);
+  const std::wstring base = target.substr(folder.size());
+  for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
+    temp = TempNameFor(folder, base, attempt);
+    const HANDLE handle =
+        Open(temp, GENERIC_WRITE | DELETE, FILE_SHARE_READ, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
+    if (handle != INVALID_HANDLE_VALUE || GetLastError() != ERROR_FILE_EXISTS) return handle;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
 // The file a rewrite replaces: what a link or junction names, when it exists.
 std::wstring FinalPathOf(const std::wstring& path) {
   const HANDLE handle =
@@ -287,33 +304,23 @@ void SystemOpenForRewrite(TextFileState& file, IoOperation operation) {
     FailIoWithSystemError(operation, ERROR_ACCESS_DENIED);
     return;
   }
-  RemoveLeftoverTemps(target);
-  const std::wstring folder = FolderOf(target);
-  const std::wstring base = target.substr(folder.size());
-  // Beside the target, so that the rename stays within one volume.
-  for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
-    const std::wstring temp = TempNameFor(folder, base, attempt);
-    // Not shared for deletion: while it is open, nobody's clean-up takes it.
-    const HANDLE handle =
-        Open(temp, GENERIC_WRITE | DELETE, FILE_SHARE_READ, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
-    if (handle != INVALID_HANDLE_VALUE) {
-      const std::string temp_utf8 = Utf8Of(temp);
-      if (temp_utf8.size() >= sizeof file.temp) {
-        CloseHandle(handle);
-        DeleteFileW(temp.c_str());
-        FailIoWithSystemError(operation, ERROR_FILENAME_EXCED_RANGE);
-        return;
-      }
-      std::memcpy(file.temp, temp_utf8.c_str(), temp_utf8.size() + 1);
-      Keep(file, handle, true);
+  std::wstring temp;
+  const HANDLE handle = CreateTempBeside(target, temp);
+  if (handle != INVALID_HANDLE_VALUE) {
+    const std::string temp_utf8 = Utf8Of(temp);
+    if (temp_utf8.size() >= sizeof file.temp) {
+      CloseHandle(handle);
+      DeleteFileW(temp.c_str());
+      FailIoWithSystemError(operation, ERROR_FILENAME_EXCED_RANGE);
       return;
     }
-    if (GetLastError() == ERROR_FILE_EXISTS) continue;
-    if (exists && GetLastError() == ERROR_ACCESS_DENIED) {
-      OpenInPlace(file, target, operation);
-      return;
-    }
-    break;
+    std::memcpy(file.temp, temp_utf8.c_str(), temp_utf8.size() + 1);
+    Keep(file, handle, true);
+    return;
+  }
+  if (exists && GetLastError() == ERROR_ACCESS_DENIED) {
+    OpenInPlace(file, target, operation);
+    return;
   }
   FailWithLastError(operation);
 }
@@ -427,24 +434,16 @@ int OpenOutputBeside(const std::string& path, std::string& temp) {
       (attributes != INVALID_FILE_ATTRIBUTES &&
        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0))
     return OpenOutputFile(path.c_str(), true);
-  RemoveLeftoverTemps(target);
-  const std::wstring folder = FolderOf(target);
-  const std::wstring base = target.substr(folder.size());
-  for (int attempt = 0; attempt < kTempNameTries; ++attempt) {
-    const std::wstring name = TempNameFor(folder, base, attempt);
-    // Not shared for deletion: while it is open, nobody's clean-up takes it.
-    const HANDLE handle =
-        Open(name, GENERIC_WRITE | DELETE, FILE_SHARE_READ, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN);
-    if (handle == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS) continue;
-    if (handle == INVALID_HANDLE_VALUE) break;
+  std::wstring name;
+  const HANDLE handle = CreateTempBeside(target, name);
+  if (handle != INVALID_HANDLE_VALUE) {
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
-    if (fd < 0) {
-      CloseHandle(handle);
-      DeleteFileW(name.c_str());
-      break;
+    if (fd >= 0) {
+      temp = Utf8Of(name);
+      return fd;
     }
-    temp = Utf8Of(name);
-    return fd;
+    CloseHandle(handle);
+    DeleteFileW(name.c_str());
   }
   errno = GetLastError() == ERROR_DISK_FULL ? ENOSPC : EACCES;
   return -1;
