@@ -350,3 +350,55 @@ TEST_F(Replay, AMovieFollowsVirtualTime) {
 }
 
 }  // namespace
+
+// What rovos-replay makes of a script, its shots and its movie, stays the
+// same to the byte however the services beneath the shell spend their time:
+// the Programs hover delay left and come back to, and a shell that never
+// settles. A file that differs is kept under tests/actual/tests/reference/.
+TEST_F(Replay, MakesTheSamePicturesAndMoviesAsItAlwaysHas) {
+  const std::string open_menu = "move 20 470\nwait 100\nclick 20 470\nwait 500\n";
+  const struct {
+    const char* name;
+    std::string script;
+    int code;
+    std::vector<std::string> shots;
+  } cases[] = {
+      {"replay-programs-left",
+       open_menu + "move 50 385\nwait 300\nmove 300 200\nwait 10\nshot left.png\nwait 1500\n"
+                   "shot after.png\n",
+       0,
+       {"left", "after"}},
+      {"replay-programs-back",
+       open_menu +
+           "move 50 385\nwait 300\nmove 300 200\nwait 10\nmove 50 385\nwait 600\nshot back.png\n"
+           "wait 1200\nshot open.png\nmove 50 405\nwait 100\nshot onto.png\n",
+       0,
+       {"back", "open", "onto"}},
+      {"replay-never-settles",
+       open_menu + "move 610 470\nwait 100\ndown right\nwait 100\nshot tip.png\nup right\n"
+                   "wait 100\n",
+       124,
+       {"tip"}},
+  };
+  const fs::path references = fs::path(ROVOS_SOURCE_DIR) / "tests/reference";
+  const fs::path actual = fs::path(ROVOS_ACTUAL_DIR) / "tests/reference";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string movie = std::string(c.name) + ".gif";
+    const Result r = Run(c.script, "--gif " + movie);
+    EXPECT_EQ(r.code, c.code) << r.err;
+    std::vector<std::pair<std::string, std::string>> files = {{movie, movie}};
+    for (const std::string& shot : c.shots)
+      files.emplace_back(shot + ".png", std::string(c.name) + "-" + shot + ".png");
+    for (const auto& [made, kept] : files) {
+      const std::string bytes = ReadFile(folder / made);
+      ASSERT_FALSE(bytes.empty()) << made;
+      if (bytes == ReadFile(references / kept)) continue;
+      fs::create_directories(actual);
+      const std::string dot = kept.substr(kept.rfind('.'));
+      const fs::path keep = actual / (kept.substr(0, kept.size() - dot.size()) + "-actual" + dot);
+      fs::copy_file(folder / made, keep, fs::copy_options::overwrite_existing);
+      ADD_FAILURE() << kept << " differs from its reference; made: " << keep;
+    }
+  }
+}
