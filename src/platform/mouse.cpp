@@ -3,6 +3,7 @@
 #include "platform/mouse_driver/far_memory.h"
 #include "platform/mouse_driver/mouse_calls.h"
 #include "platform/mouse_driver/mouse_driver.h"
+#include "platform/seam/service.h"
 
 // The arrow. Screen bit 1 and cursor bit 0 keep the screen; 0 and 0 give
 // black; 0 and 1 give white. The tip lies one left of and two above the
@@ -114,6 +115,10 @@ void SetPointerShape(int16_t shape) {
   regs.DX = Ofs(record.ScreenMask);
   Intr(kMouseInterrupt, regs);
   MouseShow();
+}
+
+void MouseCountLooks(int16_t looks) {
+  NoteCountedLooks(looks);
 }
 
 bool MouseInRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {

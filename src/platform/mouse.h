@@ -35,3 +35,7 @@ bool LeftButtonDown();
 bool RightButtonDown();
 void SetPointerShape(int16_t shape);
 bool MouseInRect(int16_t x1, int16_t y1, int16_t x2, int16_t y2);
+// The next `looks` readings of the position or the buttons are counted by a
+// loop that waits on them, as a delay: the driver keeps answering them at
+// once, however little changes meanwhile.
+void MouseCountLooks(int16_t looks);

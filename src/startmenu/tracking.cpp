@@ -96,6 +96,7 @@ void TrackChoiceEntry(int k) {
 // when the pointer has left "Programy" meanwhile.
 void OpenProgramsMenu(const Rect& entry) {
   // A fixed count of polls: leaving only skips their delays.
+  MouseCountLooks(kHoverPolls);
   for (int poll = 0; poll < kHoverPolls; ++poll) {
     MouseGetPos(MouseX, MouseY);
     if (MouseIn(entry)) Delay(1);
@@ -104,6 +105,7 @@ void OpenProgramsMenu(const Rect& entry) {
   SetFillStyle(SolidFill, 7);
   // The wipe shows only while the pointer stays on the entry; the pointer
   // is shown between its steps.
+  MouseCountLooks(static_cast<int16_t>(programs.x2 - kWipeFirstRight + 1));
   for (int16_t x2 = kWipeFirstRight; x2 <= programs.x2; ++x2) {
     MouseGetPos(MouseX, MouseY);
     if (MouseIn(entry)) {

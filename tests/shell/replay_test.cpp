@@ -247,9 +247,17 @@ TEST_F(Replay, AShellThatNeverSettlesStillEndsWithCode124) {
       {"the script ends with both buttons held",
        "move 610 470\nwait 100\ndown left\ndown right\nwait 100\n", 124,
        "s.txt: the shell did not settle within 10 s of the script's end\n"},
+      // The release, taken once both looks have waited their 10 s, settles
+      // the shell at once: well within 10 s of the script's end.
       {"a shot and an expectation while the date tip is drawn without end",
        open_menu + "move 610 470\nwait 100\ndown right\nwait 100\nshot tip.png\n"
                    "expect pixel 100 100 3\nup right\nwait 100\n",
+       124,
+       "s.txt:9: the shell did not settle within 10 s; looked at the picture as it was\n"
+       "s.txt:10: the shell did not settle within 10 s; looked at the picture as it was\n"},
+      {"the same with the buttons held to the end",
+       open_menu + "move 610 470\nwait 100\ndown right\nwait 100\nshot tip.png\n"
+                   "expect pixel 100 100 3\nwait 100\n",
        124,
        "s.txt:9: the shell did not settle within 10 s; looked at the picture as it was\n"
        "s.txt:10: the shell did not settle within 10 s; looked at the picture as it was\n"

@@ -141,6 +141,7 @@ bool AsNobody(const ShellSetup& setup) {
     Append(results / "failures", "script line " + std::to_string(line) + ": " + message + "\n");
   };
   hooks.probe = [&](std::string_view name) {
+    if (name.empty()) return;
     auto probe = setup.probes.find(std::string(name));
     if (probe == setup.probes.end()) {
       Append(results / "failures", "no probe named " + std::string(name) + "\n");
@@ -193,9 +194,14 @@ std::optional<std::string> ShellRun::File(const std::string& name) const {
 }
 
 ShellRun RunShell(const ShellSetup& setup) {
-  std::vector<ScriptEvent> events;
-  std::string error;
-  if (!ParseScript(setup.script, events, error)) throw std::invalid_argument("script " + error);
+  Script script;
+  ScriptError bad;
+  if (!ParseScript(setup.script, script, bad))
+    throw std::invalid_argument("script line " + std::to_string(bad.line) + ": expected " +
+                                bad.expected);
+  // A last look at the script's end, as rovos-replay takes: a trailing wait passes too.
+  std::vector<ScriptEvent> events = std::move(script.events);
+  events.push_back({script.end_micros, 0, CallProbe{}});
 
   ShellRun run;
   run.folder = MakeFolder();

@@ -127,9 +127,38 @@ TEST(FramePacing, PollsThatChangeNothingNeverWait) {
   Delay(20);
   const uint64_t begun = host.now_micros;
   int16_t x = 0, y = 0;
+  MouseCountLooks(1000);
   for (int poll = 0; poll < 1000; ++poll) MouseGetPos(x, y);
   EXPECT_EQ(host.now_micros, begun);
   CloseGraph();
+}
+
+// A shell that only polls is idle after a few polls and waits for input;
+// the end of a counted loop is its cue to act, as input would be: the
+// polls that follow it answer at once too.
+TEST(FramePacing, AShellThatOnlyPollsWaitsSoonExceptForACountedLoop) {
+  const struct {
+    const char* what;
+    int counted, polls;
+    bool waits;
+  } cases[] = {
+      {"polls counted by nobody", 0, 30, true},
+      {"a counted loop and the polls that act on its end", 1000, 1000 + 19, false},
+      {"and then idle", 1000, 1000 + 40, true},
+  };
+  for (const auto& c : cases) {
+    PacedHost host(500);
+    OpenCyanScreen(host);
+    MouseReset();
+    MouseShow();
+    Delay(20);
+    const uint64_t begun = host.now_micros;
+    int16_t x = 0, y = 0;
+    if (c.counted > 0) MouseCountLooks(static_cast<int16_t>(c.counted));
+    for (int poll = 0; poll < c.polls; ++poll) MouseGetPos(x, y);
+    EXPECT_EQ(host.now_micros > begun, c.waits) << c.what;
+    CloseGraph();
+  }
 }
 
 // Only what changed is presented: a pointer moved by a few pixels is the

@@ -68,29 +68,47 @@ void ScriptedHost::Present(const uint8_t* picture, std::span<const ChangedRect>)
 
 HostClock ScriptedHost::LocalClock() {
   const int64_t micros = clock_base_seconds_ * 1'000'000 + static_cast<int64_t>(now_micros_);
-  // The seconds count the local calendar, so they are read as if in UTC.
-  const time_t seconds = static_cast<time_t>(micros / 1'000'000);
-  tm t = {};
-  gmtime_r(&seconds, &t);
-  return ClockFromCalendar(t, static_cast<int>(micros % 1'000'000 / 10'000));
+  // The seconds count the local calendar, so they are read as if in UTC. The
+  // shell reads the clock on every pass of its loop: the calendar is worked
+  // out once a second.
+  const int64_t seconds = micros / 1'000'000;
+  if (!calendar_second_ || *calendar_second_ != seconds) {
+    const time_t at = static_cast<time_t>(seconds);
+    tm t = {};
+    gmtime_r(&at, &t);
+    calendar_ = ClockFromCalendar(t, 0);
+    calendar_second_ = seconds;
+  }
+  HostClock clock = calendar_;
+  clock.hundredths = static_cast<uint16_t>(micros % 1'000'000 / 10'000);
+  return clock;
+}
+
+const ScriptEvent* ScriptedHost::Next() {
+  if (!peeked_) {
+    next_ = events_->Peek();
+    peeked_ = true;
+  }
+  return next_;
 }
 
 bool ScriptedHost::Due(uint64_t micros) {
-  const ScriptEvent* next = events_->Peek();
+  const ScriptEvent* next = Next();
   return next != nullptr && next->at_micros <= micros;
 }
 
 bool ScriptedHost::DueObserving(uint64_t micros) {
-  return Due(micros) && events_->Peek()->Observes();
+  return Due(micros) && Next()->Observes();
 }
 
 bool ScriptedHost::DueInput(uint64_t micros) {
-  return Due(micros) && !events_->Peek()->Observes();
+  return Due(micros) && !Next()->Observes();
 }
 
 void ScriptedHost::ApplyNext() {
-  const ScriptEvent event = *events_->Peek();
+  const ScriptEvent event = *Next();
   events_->Pop();
+  peeked_ = false;
   Apply(event);
 }
 
@@ -153,7 +171,7 @@ void ScriptedHost::Do(const CallProbe& probe) {
 
 std::optional<uint64_t> ScriptedHost::WaitingSince() {
   if (Finished()) return events_done_micros_;
-  if (DueObserving(now_micros_)) return events_->Peek()->at_micros;
+  if (DueObserving(now_micros_)) return Next()->at_micros;
   return std::nullopt;
 }
 
@@ -166,11 +184,11 @@ void ScriptedHost::PumpInput() {
   const std::optional<uint64_t> since = WaitingSince();
   now_micros_ +=
       since && now_micros_ >= *since + kLongWaitMicros ? kLongWaitPollMicros : kPollMicros;
-  while (DueInput(now_micros_) && (started_ || events_->Peek()->moment() == EventMoment::kClock))
+  while (DueInput(now_micros_) && (started_ || Next()->moment() == EventMoment::kClock))
     ApplyNext();
   // A look, and the script's end, wait for the shell to settle, but not for ever.
-  while (DueObserving(now_micros_) && now_micros_ >= events_->Peek()->at_micros + kSettleMicros) {
-    if (hooks_.unsettled) hooks_.unsettled(events_->Peek()->line);
+  while (DueObserving(now_micros_) && now_micros_ >= Next()->at_micros + kSettleMicros) {
+    if (hooks_.unsettled) hooks_.unsettled(Next()->line);
     ApplyNext();
   }
   if (!Finished()) return;
@@ -184,7 +202,7 @@ void ScriptedHost::PumpInput() {
 
 void ScriptedHost::SleepUntil(uint64_t micros) {
   while (Due(micros)) {
-    const uint64_t at = events_->Peek()->at_micros;
+    const uint64_t at = Next()->at_micros;
     if (at > now_micros_) now_micros_ = at;
     ApplyNext();
   }
@@ -204,7 +222,7 @@ void ScriptedHost::WaitForInput(uint64_t) {
     std::abort();
   }
   // Nothing happens until the next scripted moment.
-  now_micros_ = events_->Peek()->at_micros;
+  now_micros_ = Next()->at_micros;
 }
 
 bool ScriptedHost::ConsoleWrite(std::string_view text) {

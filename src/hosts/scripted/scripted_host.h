@@ -87,7 +87,9 @@ class ScriptedHost final : public Host {
   // The next event, which is due; observing or not.
   bool DueObserving(uint64_t micros);
   bool DueInput(uint64_t micros);
-  bool Finished() { return events_->Peek() == nullptr; }
+  bool Finished() { return Next() == nullptr; }
+  // The next event, as the source gives it until it is taken off.
+  const ScriptEvent* Next();
   // The moment a look due, or the script's end, began to wait for the shell.
   std::optional<uint64_t> WaitingSince();
   // Applies the next event, taken off the script first.
@@ -106,6 +108,8 @@ class ScriptedHost final : public Host {
 
   std::optional<ScriptEventList> own_events_;
   ScriptEvents* events_;
+  const ScriptEvent* next_ = nullptr;
+  bool peeked_ = false;
   int line_ = 0;
   ScriptedHostHooks hooks_;
   std::vector<uint8_t> picture_;
@@ -113,6 +117,9 @@ class ScriptedHost final : public Host {
   // Local time is this many seconds (since 1970, the local calendar) at virtual time 0.
   int64_t clock_base_seconds_;
   uint8_t held_ = 0;
+  // The calendar of the last second the clock was read in.
+  std::optional<int64_t> calendar_second_;
+  HostClock calendar_{};
   bool started_ = false;
   // When the last event was taken; the script's end waits from then.
   std::optional<uint64_t> events_done_micros_;

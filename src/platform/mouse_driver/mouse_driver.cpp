@@ -67,6 +67,7 @@ struct PendingReports {
 } pending;
 
 void NotePoll() {
+  NoteLook();
   pending.change_unseen = false;
   if (poll_observer) poll_observer(driver.x, driver.y, driver.held);
 }

@@ -11,11 +11,13 @@
 
 namespace {
 
-// Polls in a row that changed nothing before the shell counts as idle. It is
-// twice the longest loop that counts its polls (the 1000 polls of the
-// Programs hover delay; the 51 of its wipe), so such a loop never waits; and
-// no more, for every pointer move costs these polls before the wait.
-constexpr int kIdlePolls = 2000;
+// Polls in a row that changed nothing before the shell counts as idle: a few
+// passes of its main loop (three polls each) after the settle below, for
+// every pointer move costs these polls before the wait. A loop that counts
+// its looks at the mouse as a delay (the Programs hover delay, its wipe)
+// says so beforehand, and no look it counted waits, however long it goes
+// on changing nothing: its end comes by counting, not by input.
+constexpr int kIdlePolls = 20;
 // Polls in a row that changed nothing before a changed picture counts as
 // complete: by then the shell has drawn its answer to the input that came,
 // so the frame shows the highlight and not only the pointer that caused it.
@@ -32,6 +34,8 @@ struct ServiceState {
   bool picture_changed = false;
   bool activity = false;
   int quiet_polls = 0;
+  // Looks at the mouse the shell is still to count.
+  int counted_looks = 0;
   // Since when the changed picture waits to be presented; 0: not yet seen.
   uint64_t pending_since = 0;
   // When the last frame was presented (frames counts them), and when the
@@ -141,6 +145,16 @@ void NoteInput() {
   state.cause_since_look = true;
 }
 
+void NoteLook() {
+  // The count's end is the shell's cue to act, as input would be: it has its
+  // polls to act on it before it is taken for idle.
+  if (state.counted_looks > 0 && --state.counted_looks == 0) state.activity = true;
+}
+
+void NoteCountedLooks(int looks) {
+  state.counted_looks = std::max(state.counted_looks, looks);
+}
+
 void ServiceReset() {
   state = ServiceState{};
   OpenTrace();
@@ -157,7 +171,7 @@ void ServicePoll() {
   }
   const bool paced = PaceRedrawing(host);
   PresentIfDue(host, paced || state.quiet_polls >= kSettlePolls);
-  if (state.quiet_polls < kIdlePolls) return;
+  if (state.quiet_polls < kIdlePolls || state.counted_looks > 0) return;
   const uint64_t waited = host.NowMicros();
   const IdleWake wake = IdleWakeTime(host);
   host.WaitForInput(wake.at);

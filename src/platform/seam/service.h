@@ -18,6 +18,11 @@ void NotePictureChanged();
 void NoteActivity();
 // The device reported a move or a change of the buttons.
 void NoteInput();
+// The shell looked at the device: its position or its buttons.
+void NoteLook();
+// The shell's next looks are counted by a loop that waits on them: none of
+// them finds the shell idle.
+void NoteCountedLooks(int looks);
 
 // Forgets the picture and idle state, for a display opened afresh.
 void ServiceReset();

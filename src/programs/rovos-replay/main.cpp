@@ -69,6 +69,9 @@ struct Replay {
   bool expectation_failed = false;
   bool write_failed = false;
   bool unsettled = false;
+  // The script's end is waited on twice, at its own moment and once the
+  // last event is taken; an unsettled end is told once.
+  bool end_unsettled_told = false;
   // Run without --scratch where there is no config.cfg, so the shell ends
   // in a run-time error that does not tell a newcomer what is missing.
   bool no_config_here = false;
@@ -90,6 +93,8 @@ struct Replay {
              "the shell did not settle within " + seconds + " s; looked at the picture as it was");
       return;
     }
+    if (end_unsettled_told) return;
+    end_unsettled_told = true;
     std::fflush(stdout);
     std::fprintf(stderr, "%s: the shell did not settle within %s s of the script's end\n",
                  ShownName(options.script).c_str(), seconds.c_str());
