@@ -7,6 +7,7 @@
 #include "platform/graphics/default_font.h"
 #include "platform/graphics/framebuffer.h"
 #include "platform/graphics/line_walk.h"
+#include "platform/graphics/picture_changes.h"
 #include "platform/graphics/small_font.h"
 #include "platform/program.h"
 #include "platform/rect.h"
@@ -52,6 +53,7 @@ Rect Clip(int x1, int y1, int x2, int y2) {
 // The caller clips.
 void FillRows(const Rect& r, uint8_t color) {
   for (int y = r.y1; y <= r.y2; ++y) std::memset(&screen[y][r.x1], color, r.x2 - r.x1 + 1);
+  NoteRowsWritten(r.y1, r.y2);
   NotePictureChanged();
 }
 
@@ -64,8 +66,12 @@ void Plot(int x, int y, uint8_t color) {
   screen[y][x] = color;
 }
 
+// The rows a text drew in, for a font whose glyphs reach where they will.
+RowSpan text_rows;
+
 void PlotInColor(int x, int y) {
   Plot(x, y, graph.color);
+  text_rows.TakeIn(y, y);
 }
 
 void DrawLine(int x1, int y1, int x2, int y2, uint8_t color) {
@@ -76,6 +82,7 @@ void DrawLine(int x1, int y1, int x2, int y2, uint8_t color) {
   }
   // Other slopes are never drawn by the shell; a plain Bresenham walk serves them.
   WalkLine(x1, y1, x2, y2, [color](int x, int y) { Plot(x, y, color); });
+  NoteRowsWritten(std::min(y1, y2), std::max(y1, y2));
   NotePictureChanged();
 }
 
@@ -110,6 +117,7 @@ void InitGraph(int16_t& driver, int16_t /*mode*/, std::string_view /*path*/) {
   graph = GraphState{};
   graph.initialised = true;
   std::memset(screen, 0, sizeof screen);
+  NoteRowsWritten(0, kMaxY);
   ServiceReset();
   NotePictureChanged();
 }
@@ -177,6 +185,7 @@ void Rectangle(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
 void PutPixel(int16_t x, int16_t y, int16_t color) {
   RequireGraphics();
   Plot(x, y, ColorIndex(color));
+  NoteRowsWritten(y, y);
   NotePictureChanged();
 }
 
@@ -188,10 +197,14 @@ int16_t GetPixel(int16_t x, int16_t y) {
 
 void OutTextXY(int16_t x, int16_t y, std::string_view text) {
   RequireGraphics();
-  if (graph.font == SmallFont)
+  if (graph.font == SmallFont) {
+    text_rows = RowSpan{};
     SmallFontDraw(x, y, text, graph.size, PlotInColor);
-  else
+    NoteRowsWritten(text_rows.top, text_rows.bottom);
+  } else {
     DrawDefaultFontText(x, y, text, graph.size);
+    NoteRowsWritten(y, y + kDefaultGlyphSize * graph.size - 1);
+  }
   NotePictureChanged();
 }
 
@@ -218,5 +231,6 @@ void PutImage(int16_t x, int16_t y, const void* buffer, int16_t /*mode*/) {
   const uint8_t* pixels = bytes + sizeof size;
   for (int row = 0; row < size[1]; ++row)
     for (int col = 0; col < size[0]; ++col) Plot(x + col, y + row, pixels[row * size[0] + col]);
+  NoteRowsWritten(y, y + size[1] - 1);
   NotePictureChanged();
 }

@@ -15,12 +15,37 @@ void TakeIn(ChangedRect& band, int left, int right, int y) {
   band.height = y + 1 - band.y;
 }
 
+RowSpan rows_written = kAllRows;
+
 }  // namespace
+
+void RowSpan::TakeIn(int from, int to) {
+  from = std::max(from, 0);
+  to = std::min(to, kScreenHeight - 1);
+  if (to < from) return;
+  top = std::min(top, from);
+  bottom = std::max(bottom, to);
+}
+
+void NoteRowsWritten(int top, int bottom) {
+  rows_written.TakeIn(top, bottom);
+}
+
+RowSpan TakeRowsWritten() {
+  const RowSpan taken = rows_written;
+  rows_written = RowSpan{};
+  return taken;
+}
 
 int FindChangedRects(const uint8_t* before, const uint8_t* after,
                      ChangedRect (&rects)[kMaxChangedRects]) {
+  return FindChangedRects(before, after, kAllRows, rects);
+}
+
+int FindChangedRects(const uint8_t* before, const uint8_t* after, const RowSpan& rows,
+                     ChangedRect (&rects)[kMaxChangedRects]) {
   int count = 0;
-  for (int y = 0; y < kScreenHeight; ++y) {
+  for (int y = std::max(rows.top, 0); y <= std::min(rows.bottom, kScreenHeight - 1); ++y) {
     const uint8_t* was = before + y * kScreenWidth;
     const uint8_t* is = after + y * kScreenWidth;
     if (std::memcmp(was, is, kScreenWidth) == 0) continue;

@@ -23,3 +23,24 @@ inline constexpr int kMaxChangedRects = 4;
 // returns how many; 0 when the pictures are the same.
 int FindChangedRects(const uint8_t* before, const uint8_t* after,
                      ChangedRect (&rects)[kMaxChangedRects]);
+
+// Rows top to bottom, both included; empty when bottom < top.
+struct RowSpan {
+  int top = kScreenHeight, bottom = -1;
+  bool Empty() const { return bottom < top; }
+  void TakeIn(int from, int to);
+  void TakeIn(const RowSpan& other) { TakeIn(other.top, other.bottom); }
+};
+inline constexpr RowSpan kAllRows{0, kScreenHeight - 1};
+
+// The same where the pictures can differ only in rows: the rows beyond are
+// taken as equal and never read.
+int FindChangedRects(const uint8_t* before, const uint8_t* after, const RowSpan& rows,
+                     ChangedRect (&rects)[kMaxChangedRects]);
+
+// Every write to the framebuffer tells its rows here; the picture's next
+// composition takes them, so only what may have changed is composed and
+// compared.
+void NoteRowsWritten(int top, int bottom);
+// The rows written since the last call, and none from then on.
+RowSpan TakeRowsWritten();

@@ -267,6 +267,13 @@ void DrawPointerOver(uint8_t* picture) {
   }
 }
 
+RowSpan PointerRows() {
+  RowSpan rows;
+  if (driver.visibility == 0)
+    rows.TakeIn(driver.y - driver.hot_y, driver.y - driver.hot_y + kShapeRows - 1);
+  return rows;
+}
+
 bool PointerVisible() {
   return driver.visibility == 0;
 }

@@ -3,5 +3,9 @@
 
 #include <cstdint>
 
+#include "platform/graphics/picture_changes.h"
+
 void DrawPointerOver(uint8_t* picture);
+// The rows DrawPointerOver draws in; none while the pointer is hidden.
+RowSpan PointerRows();
 bool PointerVisible();

@@ -53,10 +53,11 @@ struct ServiceState {
   bool shown_valid = false;
 } state;
 
-// The picture last presented, and the one about to be.
-uint8_t pictures[2][kScreenWidth * kScreenHeight];
-uint8_t* shown = pictures[0];
-uint8_t* next_picture = pictures[1];
+// The picture last presented, and the rows that may have changed since,
+// composed to be compared with it: only those rows are composed, compared
+// and copied, so a pointer's move costs its own rows, not the screen.
+uint8_t shown[kScreenWidth * kScreenHeight];
+uint8_t next_picture[kScreenWidth * kScreenHeight];
 
 // No more frames than the display refreshes: one a refresh at most.
 uint64_t FrameAllowedAt(Host& host) {
@@ -70,11 +71,14 @@ void Present(Host& host, uint64_t now) {
   state.looked = true;
   state.cause_since_look = false;
   // A pointer hidden and shown again over an unchanged screen is no change.
-  ComposePicture(next_picture);
+  if (!state.shown_valid) ForgetComposedRows();
+  const RowSpan rows = ComposeChangedRows(next_picture);
   ChangedRect changed[kMaxChangedRects] = {kWholePicture};
-  const int count = state.shown_valid ? FindChangedRects(shown, next_picture, changed) : 1;
+  const int count = state.shown_valid ? FindChangedRects(shown, next_picture, rows, changed) : 1;
   if (count == 0) return;
-  std::swap(shown, next_picture);
+  const std::size_t first = std::size_t(rows.top) * kScreenWidth;
+  std::memcpy(shown + first, next_picture + first,
+              std::size_t(rows.bottom - rows.top + 1) * kScreenWidth);
   state.shown_valid = true;
   host.Present(shown, std::span<const ChangedRect>(changed, std::size_t(count)));
   ++state.frames;
