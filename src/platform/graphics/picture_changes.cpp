@@ -17,6 +17,15 @@ void TakeIn(ChangedRect& band, int left, int right, int y) {
 
 RowSpan rows_written = kAllRows;
 
+static_assert(kScreenWidth % 8 == 0, "a row is whole eights of pixels");
+
+bool SameEight(const uint8_t* a, const uint8_t* b) {
+  uint64_t x = 0, y = 0;
+  std::memcpy(&x, a, sizeof x);
+  std::memcpy(&y, b, sizeof y);
+  return x == y;
+}
+
 }  // namespace
 
 void RowSpan::TakeIn(int from, int to) {
@@ -49,8 +58,11 @@ int FindChangedRects(const uint8_t* before, const uint8_t* after, const RowSpan&
     const uint8_t* was = before + y * kScreenWidth;
     const uint8_t* is = after + y * kScreenWidth;
     if (std::memcmp(was, is, kScreenWidth) == 0) continue;
+    // The row differs somewhere: its edges are sought eight pixels at a time.
     int left = 0, right = kScreenWidth;
+    while (SameEight(was + left, is + left)) left += 8;
     while (was[left] == is[left]) ++left;
+    while (right - 8 >= left && SameEight(was + right - 8, is + right - 8)) right -= 8;
     while (was[right - 1] == is[right - 1]) --right;
     ChangedRect* last = count > 0 ? &rects[count - 1] : nullptr;
     // A band goes on while its rows follow each other; out of bands, the
