@@ -19,6 +19,7 @@
 #include "drawing.h"
 #include "real_window.h"
 #include "replay_memory.h"
+#include "replay_speed.h"
 
 namespace fs = std::filesystem;
 
@@ -199,6 +200,12 @@ int main(int argc, char** argv) {
   const long replay_kib = ReplayPeakKiB(ROVOS_REPLAY, setup.font, error);
   if (replay_kib < 0) std::fprintf(stderr, "replay memory: %s\n", error.c_str());
   const double replay_mib = replay_kib < 0 ? NAN : double(replay_kib) / 1024;
+  std::fprintf(stderr, "rovos-replay through an hour of steady motion: %d runs...\n",
+               setup.repetitions);
+  const std::vector<double> hour_ms =
+      ReplayHourMs(ROVOS_REPLAY, setup.font, setup.repetitions, error);
+  if (hour_ms.empty()) std::fprintf(stderr, "replay speed: %s\n", error.c_str());
+  const double hour_s = Max(hour_ms) / 1000;
 
   auto m = [&](const char* name) { return Median(samples[name]); };
   const double startup = m("startup"), idle_desktop = m("idle_desktop"), idle_menu = m("idle_menu");
@@ -308,6 +315,11 @@ int main(int argc, char** argv) {
        "reported", true, false},
       {"7 Wayland", "Wayland: exec to first presented frame", m("wayland_startup"), "ms",
        "reported", true, false},
+      // Without a window: the scripted host's virtual clock, as fast as it goes.
+      {"8 headless",
+       "rovos-replay: an hour of steady motion (360,000 moves) to its last picture, "
+       "worst run",
+       hour_s, "s", "at most 3 s", hour_s <= 3},
   };
   Print(rows, setup.repetitions);
   bool all = true;

@@ -19,6 +19,7 @@
 using Picture = std::vector<uint8_t>;  // 640x480 colour indices
 
 struct ShellSetup {
+  // Run as rovos-replay runs it: a trailing wait passes before the script ends.
   std::string script;
   // The contents of config.cfg; none: no such file.
   std::optional<std::string> config = std::string("3\r\n");
