@@ -6,11 +6,14 @@ const browser = {
   window: 'readonly', document: 'readonly', navigator: 'readonly', performance: 'readonly',
   console: 'readonly', fetch: 'readonly', URL: 'readonly', Blob: 'readonly', ImageData: 'readonly',
   MessageChannel: 'readonly', ResizeObserver: 'readonly', setTimeout: 'readonly',
-  clearTimeout: 'readonly',
+  clearTimeout: 'readonly', TextEncoder: 'readonly', TextDecoder: 'readonly',
+  CompressionStream: 'readonly', DecompressionStream: 'readonly',
 };
 const node = {
   process: 'readonly', console: 'readonly', Buffer: 'readonly', URL: 'readonly',
   setTimeout: 'readonly', clearTimeout: 'readonly', performance: 'readonly',
+  TextEncoder: 'readonly', TextDecoder: 'readonly', Blob: 'readonly', Event: 'readonly', EventTarget: 'readonly',
+  CompressionStream: 'readonly', DecompressionStream: 'readonly',
 };
 // What the tests' code run in the page may name.
 const inPage = {

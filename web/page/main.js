@@ -3,7 +3,10 @@
 // and the controls under the picture.
 import createRovos from './rovos.js';
 import {diskStart, keepDisk, prepareDisk} from './disk.js';
+import {embedded} from './embed.js';
 import {endInput, hasInput, listenForInput, nextInput} from './input.js';
+import {openRecordings} from './open.js';
+import {answerParent} from './player_api.js';
 import {endRecording, listenForRecording, recordingDone, recordingNumber, recordingStarted} from './recording.js';
 import {canvas, closeDisplay, consoleLineWrite, consoleWrite, note, openDisplay, show, showFailed} from './screen.js';
 import {whenStorageFails} from './storage.js';
@@ -40,8 +43,8 @@ const fontBytes = fetch(ofThisBuild('LITT.CHR'))
     });
 
 // After the first visit the page starts with no network (service-worker.js).
-// Browsers allow it over HTTPS and on loopback only.
-if ('serviceWorker' in navigator) {
+// Browsers allow it over HTTPS and on loopback only. An embedded page registers none.
+if ('serviceWorker' in navigator && !embedded) {
   window.addEventListener('load', () => {
     navigator.serviceWorker.register('service-worker.js')
         .catch((e) => console.warn('rovos: no service worker:', e));
@@ -156,3 +159,9 @@ export const rovos = createRovos({
   onAbort: failed,
 });
 rovos.catch(failed);
+
+// ---- The player: what the page's address or a dropped file opens, driven
+// from the page around an embedded one too.
+const player = window.rovosPlayer;
+answerParent(player);
+openRecordings(player);

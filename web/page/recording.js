@@ -1,7 +1,8 @@
 // Recording: "Nahrat" asks the host to start, and again to stop; the host
 // answers with started and done. Then the script and the GIF are offered
-// for download, until the next recording starts.
+// for download, with its link, until the next recording starts.
 import {leaveOut, takeFile} from './disk.js';
+import {offerLink} from './recording_link.js';
 import {storedText, storeText} from './storage.js';
 
 const kRecordingsKey = 'rovos.recordings';
@@ -65,7 +66,9 @@ export function recordingDone(movie) {
   recordButton.setAttribute('aria-pressed', 'false');
   recordButton.disabled = ended;
   if (!name || !movie) return;
-  offer(scriptLink, name, new Blob([takeFile(name)], {type: 'text/plain'}));
+  const scriptBytes = takeFile(name);
+  offer(scriptLink, name, new Blob([scriptBytes], {type: 'text/plain'}));
+  offerLink(scriptBytes);
   offer(movieLink, name.replace(/\.txt$/, '.gif'), new Blob([movie], {type: 'image/gif'}));
   recorded.hidden = false;
 }
