@@ -20,6 +20,7 @@ const inPage = {
   ...browser, caches: 'readonly', atob: 'readonly', OffscreenCanvas: 'readonly',
   ImageDecoder: 'readonly', createImageBitmap: 'readonly', getComputedStyle: 'readonly',
   innerWidth: 'readonly', innerHeight: 'readonly', Storage: 'readonly', localStorage: 'readonly', DOMException: 'readonly',
+  sessionStorage: 'readonly', indexedDB: 'readonly', EventTarget: 'readonly', Event: 'readonly',
 };
 
 export default [

@@ -1,13 +1,13 @@
 # Names the build of the page in SITE and writes its index.html,
 # service-worker.js and main.js, the script's modules bundled by ESBUILD,
-# from the sources in SOURCE:
-#   cmake -DSITE=DIR -DSOURCE=DIR [-DESBUILD=PROGRAM] -P stamp_site.cmake
+# from the sources in SOURCE, with the examples of EXAMPLES:
+#   cmake -DSITE=DIR -DSOURCE=DIR -DEXAMPLES=DIR [-DESBUILD=PROGRAM] -P stamp_site.cmake
 # The build's name is a digest of every other file of the page. index.html
 # asks for the script, the style, the module and the font with the name
 # attached, and the script imports the module so, so a page never takes a
 # file of another build from any cache; the service
 # worker keeps this build's files in a cache of that name.
-foreach(var SITE SOURCE)
+foreach(var SITE SOURCE EXAMPLES)
   if(NOT IS_DIRECTORY "${${var}}")
     message(FATAL_ERROR "stamp_site.cmake: ${var} is not a folder: '${${var}}'")
   endif()
@@ -28,7 +28,18 @@ list(SORT modules)
 set(named page.css rovos.js rovos.wasm LITT.CHR)
 file(GLOB icons RELATIVE ${SITE} ${SITE}/rovos-*.png)
 list(SORT icons)
-set(kept manifest.webmanifest ${icons})
+# The examples, under their own names, as ?play= asks for them; one no
+# longer among the sources leaves the site.
+file(GLOB examples RELATIVE ${EXAMPLES} ${EXAMPLES}/*.txt)
+list(SORT examples)
+list(TRANSFORM examples PREPEND examples/)
+file(GLOB copied RELATIVE ${SITE} ${SITE}/examples/*)
+list(REMOVE_ITEM copied ${examples})
+list(TRANSFORM copied PREPEND ${SITE}/)
+if(copied)
+  file(REMOVE ${copied})
+endif()
+set(kept manifest.webmanifest ${icons} ${examples})
 
 set(digests)
 foreach(file IN LISTS named kept)
