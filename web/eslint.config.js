@@ -19,7 +19,7 @@ const node = {
 const inPage = {
   ...browser, caches: 'readonly', atob: 'readonly', OffscreenCanvas: 'readonly',
   ImageDecoder: 'readonly', createImageBitmap: 'readonly', getComputedStyle: 'readonly',
-  innerWidth: 'readonly', innerHeight: 'readonly', Storage: 'readonly', localStorage: 'readonly', DOMException: 'readonly',
+  innerWidth: 'readonly', innerHeight: 'readonly', Storage: 'readonly', localStorage: 'readonly', DOMException: 'readonly', DataTransfer: 'readonly', File: 'readonly',
   sessionStorage: 'readonly', indexedDB: 'readonly', EventTarget: 'readonly', Event: 'readonly',
 };
 

@@ -150,6 +150,34 @@ await step('?play= of an example plays the site\'s own file, with the link\'s pa
   check((await loadedScript(page)) === kTour, 'not the tour played');
 });
 
+// Waits until the player has loaded the script.
+async function expectLoaded(where, what, text) {
+  await where.waitForFunction((text) => window.rovosPlayer?.scriptText === text, text,
+      {timeout: kTimeout, polling: 20}).catch(() => {
+    throw new Error(`${what}: the player has not loaded it`);
+  });
+}
+
+await step('a script file dropped onto the page plays; a link pasted into its address too', async () => {
+  const dropped = `${kTour}# dropped\n`;
+  const dataTransfer = await page.evaluateHandle((text) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([text], 'dropped.txt', {type: 'text/plain'}));
+    return transfer;
+  }, dropped);
+  await page.dispatchEvent('#picture', 'dragover', {dataTransfer});
+  await page.dispatchEvent('#picture', 'drop', {dataTransfer});
+  await expectLoaded(page, 'the dropped file', dropped);
+  // gzip -c | base64 | tr '+/' '-_' | tr -d '=' of a script
+  const {gzipSync} = await import('node:zlib');
+  const pasted = `${kTour}# pasted\n`;
+  const packed = gzipSync(pasted).toString('base64').replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  await page.evaluate((hash) => {
+    window.location.hash = hash;
+  }, `t=3&script=${packed}`);
+  await expectLoaded(page, 'the pasted link', pasted);
+});
+
 await step('a script of another site is refused with a line that says so, and never asked for', async () => {
   const other = `http://localhost:${new URL(server.url).port}/examples/tour.txt`;
   const asked = server.requests;
