@@ -6,7 +6,9 @@ const browser = {
   window: 'readonly', document: 'readonly', navigator: 'readonly', performance: 'readonly',
   console: 'readonly', fetch: 'readonly', URL: 'readonly', Blob: 'readonly', ImageData: 'readonly',
   MessageChannel: 'readonly', ResizeObserver: 'readonly', setTimeout: 'readonly',
-  clearTimeout: 'readonly', TextEncoder: 'readonly', TextDecoder: 'readonly',
+  clearTimeout: 'readonly', EventTarget: 'readonly', CustomEvent: 'readonly', Worker: 'readonly',
+  Option: 'readonly', requestAnimationFrame: 'readonly', HTMLSelectElement: 'readonly',
+  HTMLInputElement: 'readonly', TextEncoder: 'readonly', TextDecoder: 'readonly',
   CompressionStream: 'readonly', DecompressionStream: 'readonly',
 };
 const node = {

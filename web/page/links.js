@@ -3,6 +3,7 @@
 // site named by ?play=, and the player's parameters a link may carry.
 //   gzip -c s.txt | base64 -w0 | tr '+/' '-_' | tr -d '='
 // makes the #script= of a file.
+import {kFastest, kSlowest, parseTime} from './player_time.js';
 
 // The longest script a link carries, in characters after `#script=`: more
 // than 10 minutes of a hand's steady motion recorded by the page, and well
@@ -145,19 +146,10 @@ export function playAddress(address, pageUrl) {
 
 // ---- The player's parameters.
 
-// Seconds, from `25`, `2.5`, `1:05`, `1:02:03` or with asciinema's `npt:`;
-// null for anything else.
-export function parseTime(text) {
-  const match = /^(?:npt:)?(?:(?:(\d+):)?(\d+):)?(\d+(?:\.\d+)?)$/.exec(String(text).trim());
-  if (!match) return null;
-  const [, hours, minutes, seconds] = match;
-  if (minutes !== undefined && Number(seconds) >= 60) return null;
-  if (hours !== undefined && Number(minutes) >= 60) return null;
-  return Number(hours ?? 0) * 3600 + Number(minutes ?? 0) * 60 + Number(seconds);
+// A time as `25`, `2.5`, `1:05` or `1:02:03`, or with asciinema's `npt:`.
+function parseLinkTime(text) {
+  return parseTime(text.replace(/^npt:/, ''));
 }
-
-export const kSlowest = 0.25;
-export const kFastest = 8;
 
 function parseSpeed(text) {
   const speed = Number(text);
@@ -174,17 +166,17 @@ function parseSwitch(text) {
 }
 
 function parseIdle(text) {
-  const seconds = parseTime(text);
+  const seconds = parseLinkTime(text);
   return seconds !== null && seconds > 0 ? seconds : null;
 }
 
 const kParameters = [
-  ['t', parseTime],
+  ['t', parseLinkTime],
   ['speed', parseSpeed],
   ['loop', parseSwitch],
   ['autoplay', parseSwitch],
   ['idle', parseIdle],
-  ['poster', parseTime],
+  ['poster', parseLinkTime],
 ];
 
 function decoded(text) {

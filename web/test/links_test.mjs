@@ -27,7 +27,6 @@ const kGrey = 0xaaaaaa;
 const kBlack = 0x000000;
 
 const browser = await launchBrowser();
-await stubPlayer(browser.context);
 const pageErrors = [];
 browser.context.on('console', (message) => {
   if (/CSP violation|Content Security Policy/.test(message.text())) pageErrors.push(message.text());
@@ -35,35 +34,6 @@ browser.context.on('console', (message) => {
 browser.context.on('page', (p) => p.on('pageerror', (e) => pageErrors.push(e.message)));
 const page = browser.page;
 page.on('pageerror', (e) => pageErrors.push(e.message));
-
-// STUB until the player lands: the interface as described, no pictures.
-async function stubPlayer(context) {
-  await context.addInitScript(() => {
-    class Stub extends EventTarget {
-      scriptText = null;
-      currentTime = 0;
-      duration = 0;
-      load(text, options) {
-        this.scriptText = text;
-        this.options = options;
-        this.duration = [...text.matchAll(/^wait (\d+)/gm)].reduce((t, m) => t + Number(m[1]), 0) / 1000;
-        this.dispatchEvent(new Event('load'));
-        return Promise.resolve();
-      }
-      play() {
-        this.dispatchEvent(new Event('play'));
-      }
-      pause() {
-        this.dispatchEvent(new Event('pause'));
-      }
-      seek(seconds) {
-        this.currentTime = seconds;
-      }
-      takeOver() {}
-    }
-    window.rovosPlayer = new Stub();
-  });
-}
 
 const results = [];
 async function step(name, body) {
@@ -142,6 +112,9 @@ await step('the link of a recording made with "Nahrat" plays it back in another 
   const [other] = await Promise.all([browser.context.waitForEvent('page'), link.click()]);
   const played = await loadedScript(other);
   check(played === script, 'the link carries another script than the one recorded');
+  // Played to its end, it shows what the recording ended on: the start menu open.
+  await other.evaluate(() => window.rovosPlayer.play());
+  await expectPixel(other, 'the recording played back', kMenuProbe, kGrey);
   await other.close();
 });
 
@@ -211,7 +184,6 @@ await step('with no network ?play= of an example still plays it, from the servic
 
 // ---- Embedded, in a page of another site, in a browser of its own.
 const embedder = await launchBrowser();
-await stubPlayer(embedder.context);
 const parentDir = fs.mkdtempSync(path.join(os.tmpdir(), 'rovos-embedder-'));
 const embedSrc = `${server.url}?play=examples/tour.txt&embed=1`;
 fs.writeFileSync(path.join(parentDir, 'index.html'), `<!DOCTYPE html>
@@ -234,7 +206,7 @@ await step('an embed shows the picture and plays, keeps nothing and registers no
   check(frame, 'no embedded page');
   check((await loadedScript(frame)) === kTour, 'the embed plays not the tour');
   await expectPixel(frame, 'the picture', kDesktopProbe, kCyan);
-  const shown = await frame.evaluate(() => ['record', 'recorded', 'reset'].filter((id) => {
+  const shown = await frame.evaluate(() => ['record', 'recorded', 'reset', 'open-recording'].filter((id) => {
     const e = document.getElementById(id);
     return e.offsetParent !== null || getComputedStyle(e).display !== 'none';
   }));
