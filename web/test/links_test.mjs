@@ -82,10 +82,12 @@ async function expectNote(where, what, pattern) {
   });
 }
 
-// The script the page's player has loaded, once it has one.
+// The script the page's player has loaded, once it has read it whole.
 async function loadedScript(where) {
-  const handle = await where.waitForFunction(() => window.rovosPlayer?.scriptText ?? null, null,
-      {timeout: kTimeout, polling: 20});
+  const handle = await where.waitForFunction(() => {
+    const player = window.rovosPlayer;
+    return player?.scriptText !== null && player?.duration > 0 ? player.scriptText : null;
+  }, null, {timeout: kTimeout, polling: 20});
   return handle.jsonValue();
 }
 
@@ -125,7 +127,7 @@ await step('?play= of an example plays the site\'s own file, with the link\'s pa
 
 // Waits until the player has loaded the script.
 async function expectLoaded(where, what, text) {
-  await where.waitForFunction((text) => window.rovosPlayer?.scriptText === text, text,
+  await where.waitForFunction((text) => window.rovosPlayer?.scriptText === text && window.rovosPlayer.duration > 0, text,
       {timeout: kTimeout, polling: 20}).catch(() => {
     throw new Error(`${what}: the player has not loaded it`);
   });
