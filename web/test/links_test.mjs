@@ -121,8 +121,16 @@ await step('the link of a recording made with "Nahrat" plays it back in another 
 });
 
 await step('?play= of an example plays the site\'s own file, with the link\'s parameters', async () => {
-  await page.goto(`${server.url}?play=examples/tour.txt&t=1:05&speed=2`);
+  await page.goto(`${server.url}?play=examples/tour.txt&t=0:05&speed=2&loop`);
   check((await loadedScript(page)) === kTour, 'not the tour played');
+  const settings = await page.evaluate(() => [window.rovosPlayer.speed, window.rovosPlayer.loop]);
+  check(JSON.stringify(settings) === '[2,true]', `speed and loop are ${settings}`);
+  // Played, it starts at t.
+  const from = await page.evaluate(() => new Promise((done) => {
+    window.rovosPlayer.addEventListener('play', () => done(window.rovosPlayer.currentTime), {once: true});
+    window.rovosPlayer.play();
+  }));
+  check(from >= 5 && from < 6, `played from ${from} s`);
 });
 
 // Waits until the player has loaded the script.
