@@ -146,7 +146,7 @@ export function playAddress(address, pageUrl) {
 
 // ---- The player's parameters.
 
-// A time as `25`, `2.5`, `1:05` or `1:02:03`, or with asciinema's `npt:`.
+// A time as `25`, `2.5`, `1:05` or `1:02:03`, or after `npt:` as media fragments write one.
 function parseLinkTime(text) {
   return parseTime(text.replace(/^npt:/, ''));
 }

@@ -307,7 +307,7 @@ test('a link\'s player parameters: t and poster in seconds or m:ss, speed, loop,
   for (const [address, options] of cases) {
     assert.deepEqual(playerOptions(`https://rovos.example/${address}`), options, address);
   }
-  // asciinema's form of a time, npt:, is read too.
+  // A time after npt:, as media fragments write one, is read too.
   assert.deepEqual(playerOptions('https://rovos.example/?t=npt:90&poster=npt:'), {t: 90});
 });
 
