@@ -42,12 +42,14 @@ for (const line of [
   'move 240 160', 'wait 100', 'click 240 160', 'wait 300', 'move 420 400', 'wait 700',
   'shot dialog.png',
   'move 230 175', 'wait 100', 'click 230 175', 'wait 400', 'shot chosen.png',
-  'move 340 330', 'wait 100', 'click 340 330', 'wait 1000', 'shot recoloured.png',
+  'move 279 330', 'wait 100', 'click 279 330', 'wait 1000', 'shot recoloured.png',
   'move 500 200', 'wait 100', 'down left', 'wait 20000', 'shot held.png', 'wait 500',
 ]) {
   kScript.push(line);
   const wait = /^wait (\d+)$/.exec(line);
   if (wait) atMs += Number(wait[1]);
+  // A click holds its button 50 ms.
+  if (line.startsWith('click ')) atMs += 50;
   const shot = /^shot (\S+)$/.exec(line);
   if (shot) kShots.push([shot[1], atMs / 1000]);
 }
@@ -134,7 +136,8 @@ try {
   // ---- The poster, then seeks forward and back, each on rovos-replay's picture.
   await open();
   check(await load({name: 'session.txt'}) === 'loaded', 'the script loads');
-  check(await page.evaluate(() => window.rovosPlayer.duration) === kLength, `its length is ${kLength} s`);
+  const length = await page.evaluate(() => window.rovosPlayer.duration);
+  check(length === kLength, `its length is ${kLength} s (${length})`);
   check(await differences(shotBytes['desktop.png']) === 0, 'the poster is the first settled picture: the cyan desktop, not the stored blue');
   check(await page.evaluate(() => window.rovosPlayer.state) === 'poster', 'nothing plays before play');
   for (const name of ['chosen.png', 'recoloured.png', 'dialog.png', 'held.png', 'desktop.png']) {
@@ -154,11 +157,13 @@ try {
   const t1 = await page.evaluate(() => [window.rovosPlayer.currentTime, performance.now()]);
   const rate = (t1[0] - t0[0]) / ((t1[1] - t0[1]) / 1000);
   check(rate > 1.5 && rate < 2.5, `speed 2 plays two seconds a second (${rate.toFixed(2)})`);
-  await page.waitForFunction((t) => window.rovosPlayer.currentTime >= t, shotAt('recoloured.png') + 0.1,
+  // Before the shot's moment, as the next move comes at it.
+  await page.waitForFunction((t) => window.rovosPlayer.currentTime >= t, shotAt('recoloured.png') - 0.3,
       {timeout: kTimeout});
   await page.evaluate(() => window.rovosPlayer.pause());
   check(await differences(shotBytes['recoloured.png']) === 0, 'played on, the picture is rovos-replay\'s recoloured.png');
-  check(await colourAt(100, 100) !== kColours.cyan, 'the played desktop has its new colour');
+  const recoloured = await colourAt(100, 100);
+  check(recoloured !== kColours.cyan, `the played desktop has its new colour (${recoloured.toString(16)})`);
   const paused = await page.evaluate(() => window.rovosPlayer.currentTime);
   await page.waitForTimeout(300);
   check(await page.evaluate(() => window.rovosPlayer.currentTime) === paused, 'paused, the clock stands');
