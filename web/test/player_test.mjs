@@ -30,7 +30,8 @@ const kStoredDisk = JSON.stringify({'config.cfg': '1\r\n'});
 const kColours = {black: 0x000000, blue: 0x0000aa, cyan: 0x00aaaa, grey: 0xaaaaaa, white: 0xffffff};
 
 // A session: the cyan desktop, the colour dialog opened from the desktop's
-// menu, another colour chosen with OK, and the left button held at the end.
+// menu, another colour chosen with OK, and the left button held on the start
+// button at the end (the menu opens when it is let go).
 // Each shot is at a moment the shell has settled; [line, its time in s].
 const kShots = [];
 const kScript = [];
@@ -43,7 +44,7 @@ for (const line of [
   'shot dialog.png',
   'move 230 175', 'wait 100', 'click 230 175', 'wait 400', 'shot chosen.png',
   'move 279 330', 'wait 100', 'click 279 330', 'wait 1000', 'shot recoloured.png',
-  'move 500 200', 'wait 100', 'down left', 'wait 20000', 'shot held.png', 'wait 500',
+  'move 22 470', 'wait 100', 'down left', 'wait 20000', 'shot held.png', 'wait 500',
 ]) {
   kScript.push(line);
   const wait = /^wait (\d+)$/.exec(line);
@@ -168,7 +169,10 @@ try {
   await page.waitForTimeout(300);
   check(await page.evaluate(() => window.rovosPlayer.currentTime) === paused, 'paused, the clock stands');
 
-  // ---- Take-over with the script's button held: a click opens the start menu.
+  // ---- Take-over with the script's button held on the start button: it is
+  // let go there at once, before the viewer's pointer comes in, so the menu opens;
+  // then the viewer's click on the desktop closes it and one on the start
+  // button opens it again.
   await seekAndWait(shotAt('held.png'));
   await page.evaluate(() => new Promise((resolve) => {
     window.rovosPlayer.addEventListener('takeover', resolve, {once: true});
@@ -176,14 +180,19 @@ try {
   }));
   const box = await page.locator('#picture').boundingBox();
   const toPage = (x, y) => [box.x + ((x + 0.5) * box.width) / 640, box.y + ((y + 0.5) * box.height) / 480];
+  const menuOpen = (open) => page.waitForFunction((open) => {
+    const d = document.getElementById('picture').getContext('2d').getImageData(110, 347, 1, 1).data;
+    return (d[0] === 0xaa && d[1] === 0xaa && d[2] === 0xaa) === open;
+  }, open, {timeout: kTimeout}).then(() => true, () => false);
+  check(await menuOpen(true), 'taken over, the held button is let go at the script\'s pointer: the start menu opens');
+  await page.mouse.move(...toPage(300, 200));
+  await page.mouse.down();
+  await page.mouse.up();
+  check(await menuOpen(false), 'the viewer\'s click on the desktop closes it');
   await page.mouse.move(...toPage(25, 470));
   await page.mouse.down();
   await page.mouse.up();
-  await page.waitForFunction(() => {
-    const d = document.getElementById('picture').getContext('2d').getImageData(110, 347, 1, 1).data;
-    return d[0] === 0xaa && d[1] === 0xaa && d[2] === 0xaa;
-  }, null, {timeout: kTimeout}).then(() => check(true, 'after the take-over a click opens the start menu'),
-      () => check(false, 'after the take-over a click opens the start menu'));
+  check(await menuOpen(true), 'and a click on the start button opens it');
   check(await page.evaluate(() => localStorage.getItem('rovos.disk')) === kStoredDisk,
       'the stored colour is untouched by the played colour change and the take-over');
 
