@@ -12,10 +12,12 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <string>
 #include <variant>
 
 #include "platform/mouse_driver/mouse_driver.h"
 #include "platform/seam/host_clock.h"
+#include "script/recorder.h"
 
 namespace {
 
@@ -150,6 +152,9 @@ void PlayedHost::Obey(const PlayCommand& command) {
       break;
     case PlayCommand::Kind::kButtons:
       if (live_) MouseDeviceButtons(command.held);
+      break;
+    case PlayCommand::Kind::kMark:
+      if (live_) RecordMark("mark " + std::to_string(++marks_));
       break;
   }
 }

@@ -37,6 +37,7 @@ struct PlayCommand {
     kTakeOver,  // the viewer's pointer at x, y, when over (a picture pixel)
     kMoved,     // after a take-over: the pointer at x, y
     kButtons,   // after a take-over: held
+    kMark,      // after a take-over: a mark in the session's recording, if any
   };
   Kind kind = Kind::kPause;
   bool over = false;
@@ -140,5 +141,6 @@ class PlayedHost final : public Host {
   uint64_t live_virtual_ = 0, live_real_ = 0;
   HostClock live_clock_{};
   int polls_ = 0;
+  int marks_ = 0;
   uint64_t last_look_ = 0;
 };
