@@ -166,7 +166,7 @@ void PlayedHost::TakeOver(const PlayCommand& command) {
   live_virtual_ = model_.NowMicros();
   live_real_ = link_.RealMicros();
   live_ = true;
-  link_.TakingOver();
+  link_.TakingOver(seen_.x, seen_.y, seen_.held);
   // Released where the script's pointer is, as a hand lets go, before the
   // pointer follows the viewer's.
   if (seen_.held != 0) MouseDeviceButtons(0);

@@ -66,8 +66,9 @@ class PlayLink {
   // Live: the shell moved its own pointer; and the console's text.
   virtual void Warp(int x, int y) = 0;
   virtual void Console(std::string_view text) = 0;
-  // The take-over happens now, before the held buttons are released.
-  virtual void TakingOver() = 0;
+  // The take-over happens now, with the script's pointer at x, y and its
+  // buttons held, before they are released.
+  virtual void TakingOver(int x, int y, uint8_t held) = 0;
   // Live: the shell ends the program with code; never returns.
   [[noreturn]] virtual void Exit(int code) = 0;
 

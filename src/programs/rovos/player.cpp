@@ -185,18 +185,23 @@ class ChildLink final : public PlayLink {
     Send(message);
   }
 
-  void Console(std::string_view text) override { (void)WriteAll(STDOUT_FILENO, text); }
+  // What a played shell says is the script's; once taken over, the viewer's.
+  void Console(std::string_view text) override {
+    if (live_) (void)WriteAll(STDOUT_FILENO, text);
+  }
 
-  void TakingOver() override {
+  void TakingOver(int x, int y, uint8_t held) override {
+    live_ = true;
     if (record_.empty()) return;
-    // The recording begins with the take-over: its first lines are the
-    // script's buttons let go.
+    // The recording begins with the take-over: the script's pointer and the
+    // buttons it holds, then their release as the shell reads it.
     std::string problem = RecordingPathProblem(record_.c_str());
     if (problem.empty() && !StartRecording(record_.c_str(), force_))
       problem = errno == EEXIST ? "the file exists; --force writes over it" : std::strerror(errno);
     if (!problem.empty())
       std::fprintf(stderr, "rovos: cannot record to %s: %s\n", ShownName(record_).c_str(),
                    problem.c_str());
+    RecordPoll(x, y, held);
   }
 
   [[noreturn]] void Exit(int code) override {
@@ -224,6 +229,7 @@ class ChildLink final : public PlayLink {
   uint32_t generation_;
   std::string record_;
   bool force_;
+  bool live_ = false;
 };
 
 struct ChildStart {
@@ -275,7 +281,11 @@ void PutConfigInPlace(const ConfigText& config) {
     if (child > 0 && !live) kill(child, SIGKILL);
     if (child > 0) waitpid(child, nullptr, 0);
     child = -1;
-    if (got != sizeof message) _exit(0);
+    // The played disk goes with the window, however the window ended.
+    if (got != sizeof message) {
+      LeaveScratchFolder();
+      _exit(0);
+    }
     PutConfigInPlace(config);
     child = fork();
     if (child == 0) {
@@ -455,8 +465,16 @@ class Player final : public WindowInput {
   int x_ = 0, y_ = 0;
 };
 
-void LeaveDisk(std::optional<int>) {
-  LeaveScratchFolder();
+// The window ends: the zygote, told by its socket, ends the shell if it is
+// not live (a live one sees the window gone and finishes its recording) and
+// removes the played disk; the window waits for that.
+int zygote_control = -1, window_play = -1;
+pid_t zygote = -1;
+void EndZygote(std::optional<int>) {
+  close(zygote_control);
+  close(window_play);
+  if (zygote > 0) waitpid(zygote, nullptr, 0);
+  zygote = -1;
 }
 
 }  // namespace
@@ -503,7 +521,7 @@ int PlayInWindow(const WindowOptions& options, WindowSettings settings, const st
   shared_picture = static_cast<uint8_t*>(shared);
   std::fflush(nullptr);
   start.play_fd = play[1];
-  const pid_t zygote = fork();
+  zygote = fork();
   if (zygote < 0) {
     std::fprintf(stderr, "rovos: cannot start the player: %s\n", std::strerror(errno));
     LeaveScratchFolder();
@@ -516,7 +534,9 @@ int PlayInWindow(const WindowOptions& options, WindowSettings settings, const st
   }
   close(control[1]);
   close(play[1]);
-  AtProgramEnd(LeaveDisk);
+  zygote_control = control[0];
+  window_play = play[0];
+  AtProgramEnd(EndZygote);
 
   static Player player(control[0], play[0], script.end_micros, options);
   settings.input = &player;
@@ -528,13 +548,9 @@ int PlayInWindow(const WindowOptions& options, WindowSettings settings, const st
     return 1;
   }
   player.Start(options.start_micros, false);
-  std::string title;
   for (;;) {
     player.Look(window);
-    if (const std::string now = player.Title(); now != title) {
-      title = now;
-      ShowWindowTitle(title.c_str());
-    }
+    ShowWindowTitle(player.Title().c_str());
     window.WaitForInput(window.NowMicros() +
                         (player.still() ? kStillLookMicros : kPlayingLookMicros));
   }
