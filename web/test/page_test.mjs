@@ -29,12 +29,15 @@ const kSiteFiles = [
   'main.js',
   'manifest.webmanifest',
   'page.css',
+  'player_worker.js',
   'rovos-192.png',
   'rovos-32.png',
   'rovos-512.png',
   'rovos-96.png',
   'rovos.js',
   'rovos.wasm',
+  'rovos_player.js',
+  'rovos_player.wasm',
   'service-worker.js',
 ];
 // The examples of the script language, in the site's examples/.

@@ -30,7 +30,8 @@ const kStoredDisk = JSON.stringify({'config.cfg': '1\r\n'});
 const kColours = {black: 0x000000, blue: 0x0000aa, cyan: 0x00aaaa, grey: 0xaaaaaa, white: 0xffffff};
 
 // A session: the cyan desktop, the colour dialog opened from the desktop's
-// menu, another colour chosen with OK, and the left button held at the end.
+// menu, another colour chosen with OK, and the left button held on the start
+// button at the end (the menu opens when it is let go).
 // Each shot is at a moment the shell has settled; [line, its time in s].
 const kShots = [];
 const kScript = [];
@@ -42,12 +43,14 @@ for (const line of [
   'move 240 160', 'wait 100', 'click 240 160', 'wait 300', 'move 420 400', 'wait 700',
   'shot dialog.png',
   'move 230 175', 'wait 100', 'click 230 175', 'wait 400', 'shot chosen.png',
-  'move 340 330', 'wait 100', 'click 340 330', 'wait 1000', 'shot recoloured.png',
-  'move 500 200', 'wait 100', 'down left', 'wait 20000', 'shot held.png', 'wait 500',
+  'move 279 330', 'wait 100', 'click 279 330', 'wait 1000', 'shot recoloured.png',
+  'move 22 470', 'wait 100', 'down left', 'wait 20000', 'shot held.png', 'wait 500',
 ]) {
   kScript.push(line);
   const wait = /^wait (\d+)$/.exec(line);
   if (wait) atMs += Number(wait[1]);
+  // A click holds its button 50 ms.
+  if (line.startsWith('click ')) atMs += 50;
   const shot = /^shot (\S+)$/.exec(line);
   if (shot) kShots.push([shot[1], atMs / 1000]);
 }
@@ -134,7 +137,8 @@ try {
   // ---- The poster, then seeks forward and back, each on rovos-replay's picture.
   await open();
   check(await load({name: 'session.txt'}) === 'loaded', 'the script loads');
-  check(await page.evaluate(() => window.rovosPlayer.duration) === kLength, `its length is ${kLength} s`);
+  const length = await page.evaluate(() => window.rovosPlayer.duration);
+  check(length === kLength, `its length is ${kLength} s (${length})`);
   check(await differences(shotBytes['desktop.png']) === 0, 'the poster is the first settled picture: the cyan desktop, not the stored blue');
   check(await page.evaluate(() => window.rovosPlayer.state) === 'poster', 'nothing plays before play');
   for (const name of ['chosen.png', 'recoloured.png', 'dialog.png', 'held.png', 'desktop.png']) {
@@ -154,16 +158,21 @@ try {
   const t1 = await page.evaluate(() => [window.rovosPlayer.currentTime, performance.now()]);
   const rate = (t1[0] - t0[0]) / ((t1[1] - t0[1]) / 1000);
   check(rate > 1.5 && rate < 2.5, `speed 2 plays two seconds a second (${rate.toFixed(2)})`);
-  await page.waitForFunction((t) => window.rovosPlayer.currentTime >= t, shotAt('recoloured.png') + 0.1,
+  // Before the shot's moment, as the next move comes at it.
+  await page.waitForFunction((t) => window.rovosPlayer.currentTime >= t, shotAt('recoloured.png') - 0.3,
       {timeout: kTimeout});
   await page.evaluate(() => window.rovosPlayer.pause());
   check(await differences(shotBytes['recoloured.png']) === 0, 'played on, the picture is rovos-replay\'s recoloured.png');
-  check(await colourAt(100, 100) !== kColours.cyan, 'the played desktop has its new colour');
+  const recoloured = await colourAt(100, 100);
+  check(recoloured !== kColours.cyan, `the played desktop has its new colour (${recoloured.toString(16)})`);
   const paused = await page.evaluate(() => window.rovosPlayer.currentTime);
   await page.waitForTimeout(300);
   check(await page.evaluate(() => window.rovosPlayer.currentTime) === paused, 'paused, the clock stands');
 
-  // ---- Take-over with the script's button held: a click opens the start menu.
+  // ---- Take-over with the script's button held on the start button: it is
+  // let go there at once, before the viewer's pointer comes in, so the menu opens;
+  // then the viewer's click on the desktop closes it and one on the start
+  // button opens it again.
   await seekAndWait(shotAt('held.png'));
   await page.evaluate(() => new Promise((resolve) => {
     window.rovosPlayer.addEventListener('takeover', resolve, {once: true});
@@ -171,14 +180,19 @@ try {
   }));
   const box = await page.locator('#picture').boundingBox();
   const toPage = (x, y) => [box.x + ((x + 0.5) * box.width) / 640, box.y + ((y + 0.5) * box.height) / 480];
+  const menuOpen = (open) => page.waitForFunction((open) => {
+    const d = document.getElementById('picture').getContext('2d').getImageData(110, 347, 1, 1).data;
+    return (d[0] === 0xaa && d[1] === 0xaa && d[2] === 0xaa) === open;
+  }, open, {timeout: kTimeout}).then(() => true, () => false);
+  check(await menuOpen(true), 'taken over, the held button is let go at the script\'s pointer: the start menu opens');
+  await page.mouse.move(...toPage(300, 200));
+  await page.mouse.down();
+  await page.mouse.up();
+  check(await menuOpen(false), 'the viewer\'s click on the desktop closes it');
   await page.mouse.move(...toPage(25, 470));
   await page.mouse.down();
   await page.mouse.up();
-  await page.waitForFunction(() => {
-    const d = document.getElementById('picture').getContext('2d').getImageData(110, 347, 1, 1).data;
-    return d[0] === 0xaa && d[1] === 0xaa && d[2] === 0xaa;
-  }, null, {timeout: kTimeout}).then(() => check(true, 'after the take-over a click opens the start menu'),
-      () => check(false, 'after the take-over a click opens the start menu'));
+  check(await menuOpen(true), 'and a click on the start button opens it');
   check(await page.evaluate(() => localStorage.getItem('rovos.disk')) === kStoredDisk,
       'the stored colour is untouched by the played colour change and the take-over');
 
