@@ -16,7 +16,12 @@ function play(player, text, name, options) {
 }
 
 function baseName(url) {
-  return decodeURIComponent(url.pathname.split('/').pop()) || kLinkedName;
+  const name = url.pathname.split('/').pop();
+  try {
+    return decodeURIComponent(name) || kLinkedName;
+  } catch (e) {
+    return name;
+  }
 }
 
 async function fetchScript(address, pageUrl) {

@@ -221,6 +221,7 @@ await step('an embed shows the picture and plays, keeps nothing and registers no
     return e.offsetParent !== null || getComputedStyle(e).display !== 'none';
   }));
   check(shown.length === 0, `the embed shows ${shown.join(' ')}`);
+  check(await frame.isVisible('#playbar'), 'the embed shows no player\'s controls');
   // Long enough for the page's first disk to have been kept, were it kept.
   await frame.waitForTimeout(1500);
   const kept = await frame.evaluate(async () => ({
