@@ -41,7 +41,7 @@ for (const line of [
   'wait 800', 'shot desktop.png',
   'move 200 150', 'wait 100', 'click 200 150 right', 'wait 500',
   'move 240 160', 'wait 100', 'click 240 160', 'wait 300', 'move 420 400', 'wait 700',
-  'shot dialog.png',
+  'shot dialog.png', 'mark "the\\x20dialog"',
   'move 230 175', 'wait 100', 'click 230 175', 'wait 400', 'shot chosen.png',
   'move 279 330', 'wait 100', 'click 279 330', 'wait 1000', 'shot recoloured.png',
   'move 22 470', 'wait 100', 'down left', 'wait 20000', 'shot held.png', 'wait 500',
@@ -145,6 +145,10 @@ try {
     await seekAndWait(shotAt(name));
     check(await differences(shotBytes[name]) === 0, `a seek to ${shotAt(name)} s shows rovos-replay's ${name}`);
   }
+  const markers = await page.evaluate(() => window.rovosPlayer.markers);
+  check(JSON.stringify(markers) === JSON.stringify([{text: 'the dialog', time: shotAt('dialog.png')}]),
+      `the script's mark is on the timeline (${JSON.stringify(markers)})`);
+  check(await page.locator('#timeline .mark').count() === 1, 'the timeline shows it');
   const note = await page.locator('#note').textContent();
   check(/vlastny disk/.test(note), 'a line says the played session has a disk of its own');
 
@@ -168,6 +172,29 @@ try {
   const paused = await page.evaluate(() => window.rovosPlayer.currentTime);
   await page.waitForTimeout(300);
   check(await page.evaluate(() => window.rovosPlayer.currentTime) === paused, 'paused, the clock stands');
+
+  // ---- Keys: the arrows step 5 s (with Shift 0.1 s) and space plays; the
+  // mark is told as the clock passes it.
+  await seekAndWait(1);
+  const afterKey = async (key) => {
+    const reached = page.evaluate(() => new Promise((resolve) => {
+      window.rovosPlayer.addEventListener('reached', () => resolve(window.rovosPlayer.currentTime), {once: true});
+    }));
+    await page.keyboard.press(key);
+    return reached;
+  };
+  check(Math.abs(await afterKey('ArrowRight') - 6) < 1e-3, 'the right arrow steps 5 s on');
+  check(Math.abs(await afterKey('Shift+ArrowLeft') - 5.9) < 1e-3, 'Shift and the left arrow step 0.1 s back');
+  const back = await afterKey('ArrowLeft');
+  check(Math.abs(back - 0.9) < 1e-3, `the left arrow steps 5 s back (${back})`);
+  const told = page.evaluate(() => new Promise((resolve) => {
+    window.rovosPlayer.addEventListener('marker', (e) => resolve(e.detail), {once: true});
+  }));
+  await page.keyboard.press(' ');
+  check(await page.evaluate(() => window.rovosPlayer.state) === 'playing', 'space plays');
+  check((await told).text === 'the dialog', 'the mark is told as the clock passes it');
+  await page.keyboard.press(' ');
+  check(await page.evaluate(() => window.rovosPlayer.state) === 'paused', 'space again pauses');
 
   // ---- Take-over with the script's button held on the start button: it is
   // let go there at once, before the viewer's pointer comes in, so the menu opens;
