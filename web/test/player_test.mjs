@@ -134,6 +134,25 @@ function load(options) {
 const shotAt = (name) => kShots.find(([n]) => n === name)[1];
 
 try {
+  // ---- "Znacka" while the page records marks the moment; the player shows it.
+  await open();
+  await page.waitForFunction(() => !document.getElementById('record').disabled, null, {timeout: kTimeout});
+  await page.click('#record');
+  await page.waitForFunction(() => !document.getElementById('mark').hidden, null, {timeout: kTimeout});
+  await page.waitForTimeout(200);
+  await page.click('#mark');
+  await page.waitForTimeout(200);
+  await page.click('#record');
+  await page.waitForFunction(() => !document.getElementById('recorded').hidden, null, {timeout: kTimeout});
+  const [download] = await Promise.all([page.waitForEvent('download', {timeout: kTimeout}),
+    page.click('#recorded-script')]);
+  const recorded = fs.readFileSync(await download.path(), 'utf8');
+  check(/^mark "mark\\x201"$/m.test(recorded), 'the recorded script holds the mark');
+  check(await page.locator('#mark').isHidden(), '"Znacka" goes with the recording');
+  const recordedMarks = await page.evaluate((text) => window.rovosPlayer.load(text, {name: 'rovos-0001.txt'})
+      .then(() => window.rovosPlayer.markers), recorded);
+  check(recordedMarks.length === 1 && recordedMarks[0].text === 'mark 1', 'played, the recording has its mark on the timeline');
+
   // ---- The poster, then seeks forward and back, each on rovos-replay's picture.
   await open();
   check(await load({name: 'session.txt'}) === 'loaded', 'the script loads');
