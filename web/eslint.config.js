@@ -1,5 +1,5 @@
 // ESLint over the page's JavaScript (make tidy): the page's modules in the
-// browser, the tests and the benchmark in Node.
+// browser (the player's worker in a worker), the tests and the benchmark in Node.
 import js from '@eslint/js';
 
 const browser = {
@@ -38,5 +38,7 @@ export default [
     },
   },
   {files: ['page/**/*.js'], languageOptions: {sourceType: 'module', globals: browser}},
+  // The player's worker.
+  {files: ['page/player_worker.js'], languageOptions: {globals: {self: 'readonly', postMessage: 'readonly'}}},
   {files: ['test/**/*.mjs', 'eslint.config.js'], languageOptions: {sourceType: 'module', globals: {...node, ...inPage}}},
 ];

@@ -81,6 +81,8 @@ window.rovosPlayer = player;
 const playerHoldsCanvas = () => player.scriptText !== null;
 player.addEventListener('load', () => {
   divertInput((x, y, buttons) => player.input(x, y, buttons));
+  // "Nahrat" would record the page's own shell, which is no longer shown.
+  endRecording();
   note('Prehravany zaznam ma vlastny disk: ulozena farba plochy sa necita ani nemeni.');
 });
 player.addEventListener('console', (e) => consoleWrite(e.detail.text));
@@ -130,14 +132,17 @@ resetButton.addEventListener('click', () => startAgain(true));
 
 // ---- What the host calls.
 const page = {
-  // inputCame() and recordAsked() tell the host, without a call into it.
-  attach(inputCame, recordAsked) {
+  // inputCame(), recordAsked() and markAsked() tell the host, without a call into it.
+  attach(inputCame, recordAsked, markAsked) {
     listenForInput(canvas, () => {
       inputCame();
       wake();
     });
     listenForRecording(() => {
       recordAsked();
+      wake();
+    }, () => {
+      markAsked();
       wake();
     });
     if (hasInput()) inputCame();

@@ -4,8 +4,8 @@
 // Each run of a script is a shell of its own in a worker (player_worker.js,
 // with the module rovos_player.js): the shell cannot start twice in one
 // module, and a fresh one is the surest way back to the start of a script.
-// A seek forward carries on in the run there is; a seek back starts a new run
-// that goes unpaced to the time, while the canvas keeps the picture it has.
+// A seek starts a new run that goes unpaced to the time, while the canvas
+// keeps the picture it has until the run shows the one of that time.
 //
 // createPlayer(options) returns an EventTarget with
 //   load(scriptText, {name, t, speed, loop, autoplay, idle, poster}): a Promise,
@@ -189,19 +189,12 @@ export function createPlayer(options) {
     emit('end');
   }
 
-  // Goes to the timeline's time p, playing or not.
+  // Goes to the timeline's time p, playing or not: a fresh run to it.
   function goTo(p, play) {
     if (duration === null) return Promise.resolve();
     const time = Math.min(Math.max(0, p), duration);
     skipMarkersBefore(time);
-    const forward = worker && !runEnded && !seeking && time >= position();
     base = time;
-    playing = play;
-    if (forward) {
-      seeking = true;
-      post({type: 'goto', target: time, playing: play, speed});
-      return Promise.resolve();
-    }
     return startRun(time, play);
   }
 

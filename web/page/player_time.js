@@ -4,7 +4,8 @@
 
 export const kSlowest = 0.25;
 export const kFastest = 8;
-export const kSpeeds = [0.25, 0.5, 1, 1.5, 2, 4, 8];
+// As the window's player offers them.
+export const kSpeeds = [0.25, 0.5, 1, 2, 4, 8];
 // The arrow keys step this far; with Shift, the short step.
 export const kStepSeconds = 5;
 export const kShortStepSeconds = 0.1;

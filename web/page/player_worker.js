@@ -1,9 +1,10 @@
 // One run of a played script, in a worker of the page: a module of the
-// player (rovos_player.js, src/programs/page_player/) whose host
-// (src/hosts/page/played_page_host.cpp) calls the functions of `player`
-// below (src/hosts/page/player_calls.h). The run goes unpaced to its target,
-// then keeps its pictures to the player's clock, which player.js drives by
-// messages; the pictures go to the page as rows of RGBA.
+// player (rovos_player.js, src/programs/page_player/), whose played host
+// calls the functions of `player` below through its link
+// (src/hosts/page/player_calls.h). The run goes unpaced to its start, then
+// keeps its pictures to the player's clock; player.js sends it the commands
+// (play, pause, speed, take-over, then the viewer's input) and takes its
+// pictures, as rows of RGBA.
 import createRovosPlayer from './rovos_player.js';
 import {Timeline} from './player_time.js';
 
@@ -11,138 +12,150 @@ import {Timeline} from './player_time.js';
 const build = new URL(self.location.href).searchParams.get('build');
 const kDiskDir = '/disk';
 const kScriptPath = '/script.txt';
+// The played host's commands (src/hosts/played/played_host.h).
+const kPause = 0;
+const kResume = 1;
+const kSpeed = 2;
+const kTakeOver = 3;
+const kMoved = 4;
+const kButtons = 5;
 
+let settings = null;
 let timeline = null;
-let idle = null;
-// The target of a seek in the timeline's seconds; 'settled': where the shell
-// first settles; null: none, the run is paced.
-let target = null;
-let settledTarget = false;
-// The player's clock: at real time since (ms) it stood at base (s).
-let base = 0;
-let since = 0;
-let playing = false;
-let speed = 1;
-let takenOver = false;
-// The viewer's input once taken over.
-const inputs = [];
-let inputCame = null;
-// Whatever waits is looked at again when a message comes.
+const marks = [];
+let shown = false;
+const commands = [];
+// Whatever waits is looked at again when a command comes.
 let wakeUp = null;
 
-const now = () => performance.now();
-const position = () => (playing ? base + ((now() - since) / 1000) * speed : base);
-const wake = () => {
-  if (wakeUp) wakeUp();
-};
-function setClock(at, play) {
-  base = at;
-  since = now();
-  playing = play;
+// ---- The real clock as the played host sees it. With an idle limit the
+// waits beyond it are cut short: the host's clock runs on linearly from
+// where it last set itself (at a command, or at its first picture), and the
+// clock given here runs so that the host's virtual time follows the
+// timeline's, passing each cut at once.
+const micros = () => performance.now() * 1000;
+// Where the host last set its clock: its virtual time (s), the clock given
+// then (us) and the real one (us), and its speed.
+const anchor = {virtual: 0, given: 0, real: 0, speed: 1, paused: false};
+let lastGiven = 0;
+
+function given(real) {
+  if (!timeline || timeline.cuts.length === 0 || anchor.paused) return real - anchor.real + anchor.given;
+  const p = timeline.toPlay(anchor.virtual) + ((real - anchor.real) / 1e6) * anchor.speed;
+  const v = timeline.toScript(p);
+  return anchor.given + ((v - anchor.virtual) * 1e6) / anchor.speed;
+}
+
+// The real time at which the clock given reaches until.
+function realAt(until) {
+  if (!timeline || timeline.cuts.length === 0 || anchor.paused) return until - anchor.given + anchor.real;
+  const v = anchor.virtual + ((until - anchor.given) / 1e6) * anchor.speed;
+  const p = timeline.toPlay(v) - timeline.toPlay(anchor.virtual);
+  return anchor.real + (p * 1e6) / anchor.speed;
+}
+
+// The host sets its clock now, to virtual seconds at the clock given.
+function setAnchor(virtual, speed, paused) {
+  const real = micros();
+  anchor.given = given(real);
+  anchor.real = real;
+  anchor.virtual = virtual;
+  anchor.speed = speed;
+  anchor.paused = paused;
+}
+
+// The virtual time the host's clock stands at now, by the anchor.
+function virtualNow() {
+  if (anchor.paused) return anchor.virtual;
+  return anchor.virtual + ((given(micros()) - anchor.given) / 1e6) * anchor.speed;
 }
 
 const player = {
+  mark(at, text) {
+    marks.push({at, text});
+  },
   parsed(error, end, moments) {
     if (error) {
       postMessage({type: 'parsed', error});
-      return;
+      return 0;
     }
-    timeline = new Timeline(moments || [], end, idle);
-    postMessage({type: 'parsed', duration: timeline.duration, markers: []});
+    timeline = new Timeline(moments || [], end, settings.idle);
+    postMessage({
+      type: 'parsed',
+      duration: timeline.duration,
+      markers: marks.map((m) => ({text: m.text, time: timeline.toPlay(m.at)})),
+    });
+    return settings.target === null ? -1 : timeline.toScript(settings.target);
   },
-  seeking: () => target !== null,
-  due(t) {
-    if (takenOver) return 2;
-    if (target === null) return 2;
-    if (target === 'settled') return 0;
-    const p = timeline.toPlay(t);
-    if (p <= target) return 0;
-    setClock(target, playing);
-    target = null;
-    return 1;
+  speed: () => settings.speed,
+  paused: () => !settings.playing,
+  realMicros() {
+    lastGiven = Math.max(lastGiven, given(micros()));
+    return lastGiven;
   },
-  reached() {
-    postMessage({type: 'reached', time: base, settled: settledTarget});
-    settledTarget = false;
-  },
-  settled(t) {
-    if (target === 'settled') target = timeline.toPlay(t);
-  },
-  // 0: the clock reached t; 1: taken over; 2: a seek came meanwhile.
-  waitFor(t) {
-    const p = timeline.toPlay(t);
+  wait(until) {
     return new Promise((resolve) => {
       let timer = 0;
       const step = () => {
         clearTimeout(timer);
-        if (takenOver) return finish(1);
-        if (target !== null) return finish(2);
-        const at = position();
-        if (playing && at >= p) return finish(0);
-        if (playing) timer = setTimeout(step, Math.max(0, ((p - at) / speed) * 1000));
-      };
-      const finish = (answer) => {
-        wakeUp = null;
-        resolve(answer);
+        if (commands.length) {
+          wakeUp = null;
+          return resolve(obeyed(commands.shift()));
+        }
+        const left = until < 0 ? Infinity : (realAt(until) - micros()) / 1000;
+        if (left <= 0) {
+          wakeUp = null;
+          return resolve(null);
+        }
+        if (left !== Infinity) timer = setTimeout(step, Math.min(left, 1e9));
       };
       wakeUp = step;
       step();
     });
   },
-  show(rgba, y, height) {
+  show(rgba, y, height, t) {
     postMessage({type: 'rows', rgba: rgba.buffer, y, height}, [rgba.buffer]);
+    if (shown || t < 0) return;
+    // The first picture is the start's: the host's clock begins there.
+    shown = true;
+    setAnchor(t, settings.speed, !settings.playing);
+    postMessage({type: 'reached', time: timeline.toPlay(t), settled: settings.target === null});
   },
   console(text) {
     postMessage({type: 'console', text});
   },
-  ended(canTakeOver) {
-    postMessage({type: 'end'});
-    return new Promise((resolve) => {
-      if (!canTakeOver) return;
-      wakeUp = () => {
-        if (takenOver) {
-          wakeUp = null;
-          resolve();
-        }
-      };
-      wakeUp();
-    });
+  ended(exited, code) {
+    postMessage(exited ? {type: 'exit', code} : {type: 'end'});
+  },
+  takingOver() {
+    // Live, the clock given is the real one.
+    setAnchor(virtualNow(), 1, true);
+    postMessage({type: 'live'});
   },
   exit(code) {
     postMessage({type: 'exit', code});
   },
-  live(told) {
-    inputCame = told;
-    if (inputs.length) told();
-    postMessage({type: 'live'});
-  },
-  nextInput: () => inputs.shift(),
-  wait(until, forInput) {
-    return new Promise((resolve) => {
-      let timer = 0;
-      const step = () => {
-        clearTimeout(timer);
-        if ((forInput && inputs.length) || now() >= until) {
-          wakeUp = null;
-          return resolve();
-        }
-        timer = setTimeout(step, Math.max(0, until - now()));
-      };
-      wakeUp = step;
-      step();
-    });
-  },
 };
 
+// A command as the host is about to obey it: the clock given follows.
+function obeyed(command) {
+  const v = virtualNow();
+  if (command.kind === kPause) setAnchor(v, anchor.speed, true);
+  if (command.kind === kResume) setAnchor(v, anchor.speed, false);
+  if (command.kind === kSpeed) setAnchor(v, command.speed, anchor.paused);
+  return command;
+}
+
+function command(c) {
+  commands.push(c);
+  if (wakeUp) wakeUp();
+}
+
 function start(data) {
-  idle = data.idle;
-  speed = data.speed;
-  playing = data.playing;
-  target = data.target === null ? 'settled' : data.target;
-  settledTarget = data.target === null;
+  settings = data;
   createRovosPlayer({
     player,
-    arguments: [data.name || 'zaznam', String(idle || 0)],
+    arguments: [data.name || 'zaznam', String(data.idle || 0)],
     preRun: [
       (module) => {
         module.FS.mkdir(kDiskDir);
@@ -164,28 +177,21 @@ self.onmessage = ({data}) => {
       start(data);
       return;
     case 'play':
-      setClock(position(), true);
-      speed = data.speed ?? speed;
-      break;
+      command({kind: kResume});
+      return;
     case 'pause':
-      setClock(position(), false);
-      break;
+      command({kind: kPause});
+      return;
     case 'speed':
-      setClock(position(), playing);
-      speed = data.speed;
-      break;
-    case 'goto':
-      target = data.target;
-      speed = data.speed ?? speed;
-      setClock(data.target, data.playing);
-      break;
+      command({kind: kSpeed, speed: data.speed});
+      return;
     case 'takeover':
-      takenOver = true;
-      break;
+      // The shell's pointer goes to the viewer's at the viewer's first move.
+      command({kind: kTakeOver, over: false});
+      return;
     case 'input':
-      inputs.push([data.x, data.y, data.buttons]);
-      if (inputCame) inputCame();
-      break;
+      command({kind: kMoved, x: data.x, y: data.y});
+      command({kind: kButtons, held: data.buttons});
+      return;
   }
-  wake();
 };

@@ -407,7 +407,7 @@ test('a link\'s time is seconds or minutes and seconds', () => {
 test('the speed stays within a quarter and eight times, and steps along its list', () => {
   const cases = [['2', 2], [0.1, 0.25], [100, 8], ['x', 1], [-1, 1], [0, 1], [null, 1], [1.5, 1.5]];
   for (const [given, speed] of cases) assert.equal(clampSpeed(given), speed, String(given));
-  assert.equal(stepSpeed(1, true), 1.5);
+  assert.equal(stepSpeed(1, true), 2);
   assert.equal(stepSpeed(1, false), 0.5);
   assert.equal(stepSpeed(3, true), 4);
   assert.equal(stepSpeed(8, true), 8);

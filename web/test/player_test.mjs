@@ -41,7 +41,7 @@ for (const line of [
   'wait 800', 'shot desktop.png',
   'move 200 150', 'wait 100', 'click 200 150 right', 'wait 500',
   'move 240 160', 'wait 100', 'click 240 160', 'wait 300', 'move 420 400', 'wait 700',
-  'shot dialog.png',
+  'shot dialog.png', 'mark "the\\x20dialog"',
   'move 230 175', 'wait 100', 'click 230 175', 'wait 400', 'shot chosen.png',
   'move 279 330', 'wait 100', 'click 279 330', 'wait 1000', 'shot recoloured.png',
   'move 22 470', 'wait 100', 'down left', 'wait 20000', 'shot held.png', 'wait 500',
@@ -134,6 +134,25 @@ function load(options) {
 const shotAt = (name) => kShots.find(([n]) => n === name)[1];
 
 try {
+  // ---- "Znacka" while the page records marks the moment; the player shows it.
+  await open();
+  await page.waitForFunction(() => !document.getElementById('record').disabled, null, {timeout: kTimeout});
+  await page.click('#record');
+  await page.waitForFunction(() => !document.getElementById('mark').hidden, null, {timeout: kTimeout});
+  await page.waitForTimeout(200);
+  await page.click('#mark');
+  await page.waitForTimeout(200);
+  await page.click('#record');
+  await page.waitForFunction(() => !document.getElementById('recorded').hidden, null, {timeout: kTimeout});
+  const [download] = await Promise.all([page.waitForEvent('download', {timeout: kTimeout}),
+    page.click('#recorded-script')]);
+  const recorded = fs.readFileSync(await download.path(), 'utf8');
+  check(/^mark "mark\\x201"$/m.test(recorded), 'the recorded script holds the mark');
+  check(await page.locator('#mark').isHidden(), '"Znacka" goes with the recording');
+  const recordedMarks = await page.evaluate((text) => window.rovosPlayer.load(text, {name: 'rovos-0001.txt'})
+      .then(() => window.rovosPlayer.markers), recorded);
+  check(recordedMarks.length === 1 && recordedMarks[0].text === 'mark 1', 'played, the recording has its mark on the timeline');
+
   // ---- The poster, then seeks forward and back, each on rovos-replay's picture.
   await open();
   check(await load({name: 'session.txt'}) === 'loaded', 'the script loads');
@@ -145,6 +164,10 @@ try {
     await seekAndWait(shotAt(name));
     check(await differences(shotBytes[name]) === 0, `a seek to ${shotAt(name)} s shows rovos-replay's ${name}`);
   }
+  const markers = await page.evaluate(() => window.rovosPlayer.markers);
+  check(JSON.stringify(markers) === JSON.stringify([{text: 'the dialog', time: shotAt('dialog.png')}]),
+      `the script's mark is on the timeline (${JSON.stringify(markers)})`);
+  check(await page.locator('#timeline .mark').count() === 1, 'the timeline shows it');
   const note = await page.locator('#note').textContent();
   check(/vlastny disk/.test(note), 'a line says the played session has a disk of its own');
 
@@ -168,6 +191,29 @@ try {
   const paused = await page.evaluate(() => window.rovosPlayer.currentTime);
   await page.waitForTimeout(300);
   check(await page.evaluate(() => window.rovosPlayer.currentTime) === paused, 'paused, the clock stands');
+
+  // ---- Keys: the arrows step 5 s (with Shift 0.1 s) and space plays; the
+  // mark is told as the clock passes it.
+  await seekAndWait(1);
+  const afterKey = async (key) => {
+    const reached = page.evaluate(() => new Promise((resolve) => {
+      window.rovosPlayer.addEventListener('reached', () => resolve(window.rovosPlayer.currentTime), {once: true});
+    }));
+    await page.keyboard.press(key);
+    return reached;
+  };
+  check(Math.abs(await afterKey('ArrowRight') - 6) < 1e-3, 'the right arrow steps 5 s on');
+  check(Math.abs(await afterKey('Shift+ArrowLeft') - 5.9) < 1e-3, 'Shift and the left arrow step 0.1 s back');
+  const back = await afterKey('ArrowLeft');
+  check(Math.abs(back - 0.9) < 1e-3, `the left arrow steps 5 s back (${back})`);
+  const told = page.evaluate(() => new Promise((resolve) => {
+    window.rovosPlayer.addEventListener('marker', (e) => resolve(e.detail), {once: true});
+  }));
+  await page.keyboard.press(' ');
+  check(await page.evaluate(() => window.rovosPlayer.state) === 'playing', 'space plays');
+  check((await told).text === 'the dialog', 'the mark is told as the clock passes it');
+  await page.keyboard.press(' ');
+  check(await page.evaluate(() => window.rovosPlayer.state) === 'paused', 'space again pauses');
 
   // ---- Take-over with the script's button held on the start button: it is
   // let go there at once, before the viewer's pointer comes in, so the menu opens;

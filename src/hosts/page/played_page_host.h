@@ -1,8 +1,6 @@
-// The host of a recording played in the page: the shell runs in a worker of
-// the page under a replay script, on the scripted host's model (its events,
-// virtual clock and polls, so its pictures are rovos-replay's), paced
-// against the real clock at the player's speed; taken over, it goes on live
-// with the viewer's pointer and a real clock running on from the script's.
+// A recording played in the page: the shell runs in a worker of the page on
+// the played host (src/hosts/played/), whose link here talks to the worker's
+// script; its pictures go to the page as rows of RGBA.
 #pragma once
 
 #include <span>
@@ -11,11 +9,10 @@
 #include "platform/seam/host.h"
 #include "script/script.h"
 
-// The one played host of the module, over the script's events in source,
-// which outlives it.
-Host& PlayedPageHost(ScriptEvents& source);
-
-// Tells the player the script is read: its fault as one line, or its end and
-// the moments of its events in seconds.
+// Tells the player the script's fault as one line.
 void TellScriptFault(const std::string& fault);
-void TellScriptRead(double end_seconds, std::span<const double> moments);
+
+// Tells the player the script is read (its end, marks and moments of events,
+// in seconds) and makes the one played host of the module over events, which
+// outlive it; the player says where it is to start.
+Host& PlayedPageHost(ScriptEvents& events, const Script& whole, std::span<const double> moments);

@@ -74,9 +74,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::vector<double> moments = idle > 0 ? Moments() : std::vector<double>();
-  TellScriptRead(double(whole.end_micros) / 1e6, moments);
   // A last look at the script's end, so that a trailing wait is played too.
   file.Append({whole.end_micros, 0, CallProbe{}});
-  UseHost(PlayedPageHost(file));
+  UseHost(PlayedPageHost(file, whole, moments));
   ShellMain();
 }
