@@ -1,13 +1,13 @@
 # Names the build of the page in SITE and writes its index.html,
-# service-worker.js and main.js, the script's modules bundled by ESBUILD,
-# from the sources in SOURCE:
-#   cmake -DSITE=DIR -DSOURCE=DIR [-DESBUILD=PROGRAM] -P stamp_site.cmake
+# service-worker.js, main.js and player_worker.js (the scripts' modules
+# bundled by ESBUILD) from the sources in SOURCE, with the examples of EXAMPLES:
+#   cmake -DSITE=DIR -DSOURCE=DIR -DEXAMPLES=DIR [-DESBUILD=PROGRAM] -P stamp_site.cmake
 # The build's name is a digest of every other file of the page. index.html
 # asks for the script, the style, the module and the font with the name
 # attached, and the script imports the module so, so a page never takes a
 # file of another build from any cache; the service
 # worker keeps this build's files in a cache of that name.
-foreach(var SITE SOURCE)
+foreach(var SITE SOURCE EXAMPLES)
   if(NOT IS_DIRECTORY "${${var}}")
     message(FATAL_ERROR "stamp_site.cmake: ${var} is not a folder: '${${var}}'")
   endif()
@@ -25,10 +25,21 @@ endif()
 # browser under their own names.
 file(GLOB modules RELATIVE ${SOURCE}/page ${SOURCE}/page/*.js)
 list(SORT modules)
-set(named page.css rovos.js rovos.wasm LITT.CHR)
+set(named page.css rovos.js rovos.wasm rovos_player.js rovos_player.wasm LITT.CHR)
 file(GLOB icons RELATIVE ${SITE} ${SITE}/rovos-*.png)
 list(SORT icons)
-set(kept manifest.webmanifest ${icons})
+# The examples, under their own names, as ?play= asks for them; one no
+# longer among the sources leaves the site.
+file(GLOB examples RELATIVE ${EXAMPLES} ${EXAMPLES}/*.txt)
+list(SORT examples)
+list(TRANSFORM examples PREPEND examples/)
+file(GLOB copied RELATIVE ${SITE} ${SITE}/examples/*)
+list(REMOVE_ITEM copied ${examples})
+list(TRANSFORM copied PREPEND ${SITE}/)
+if(copied)
+  file(REMOVE ${copied})
+endif()
+set(kept manifest.webmanifest ${icons} ${examples})
 
 set(digests)
 foreach(file IN LISTS named kept)
@@ -47,7 +58,7 @@ string(SHA256 ROVOS_BUILD "${digests}")
 string(SUBSTRING ${ROVOS_BUILD} 0 16 ROVOS_BUILD)
 
 set(cached "'index.html'")
-foreach(file IN ITEMS main.js LISTS named)
+foreach(file IN ITEMS main.js player_worker.js LISTS named)
   string(APPEND cached ",\n  '${file}?build=${ROVOS_BUILD}'")
 endforeach()
 foreach(file IN LISTS kept)
@@ -65,23 +76,30 @@ endforeach()
 
 configure_file(${SOURCE}/index.html ${SITE}/index.html @ONLY)
 configure_file(${SOURCE}/service-worker.js ${SITE}/service-worker.js @ONLY)
-set(written ${SITE}/index.html ${SITE}/service-worker.js ${SITE}/main.js)
-# Run from the modules' folder, so the bundle names them as they are named there.
-execute_process(COMMAND ${ESBUILD} main.js --bundle --format=esm --external:./rovos.js
-                        --log-level=warning --outfile=${SITE}/main.js.new
-                WORKING_DIRECTORY ${SOURCE}/page RESULT_VARIABLE bundled)
-if(NOT bundled EQUAL 0)
-  message(FATAL_ERROR "stamp_site.cmake: esbuild could not bundle page/main.js")
-endif()
-file(READ ${SITE}/main.js.new text)
-file(REMOVE ${SITE}/main.js.new)
-string(REPLACE "from \"./rovos.js\"" "from \"./rovos.js?build=${ROVOS_BUILD}\"" text "${text}")
-if(NOT text MATCHES "rovos\\.js\\?build=")
-  message(FATAL_ERROR "stamp_site.cmake: the bundle does not import ./rovos.js")
-endif()
-file(WRITE ${SITE}/main.js "${text}")
+set(written ${SITE}/index.html ${SITE}/service-worker.js ${SITE}/main.js ${SITE}/player_worker.js)
+# Each script of the page, bundled with the modules it imports, and the
+# module it creates asked for under the build's name. Run from the modules'
+# folder, so the bundle names them as they are named there.
+foreach(pair main.js:rovos.js player_worker.js:rovos_player.js)
+  string(REPLACE ":" ";" pair ${pair})
+  list(GET pair 0 script)
+  list(GET pair 1 module)
+  execute_process(COMMAND ${ESBUILD} ${script} --bundle --format=esm --external:./${module}
+                          --log-level=warning --outfile=${SITE}/${script}.new
+                  WORKING_DIRECTORY ${SOURCE}/page RESULT_VARIABLE bundled)
+  if(NOT bundled EQUAL 0)
+    message(FATAL_ERROR "stamp_site.cmake: esbuild could not bundle page/${script}")
+  endif()
+  file(READ ${SITE}/${script}.new text)
+  file(REMOVE ${SITE}/${script}.new)
+  string(REPLACE "from \"./${module}\"" "from \"./${module}?build=${ROVOS_BUILD}\"" text "${text}")
+  if(NOT text MATCHES "${module}\\?build=")
+    message(FATAL_ERROR "stamp_site.cmake: the bundle of ${script} does not import ./${module}")
+  endif()
+  file(WRITE ${SITE}/${script} "${text}")
+endforeach()
 # The modules are in the bundle; a site built before they were keeps none.
-list(REMOVE_ITEM modules main.js)
+list(REMOVE_ITEM modules main.js player_worker.js)
 list(TRANSFORM modules PREPEND ${SITE}/)
 # page.js was the page's one script before it was made of modules.
 file(REMOVE ${modules} ${SITE}/page.js)

@@ -181,6 +181,14 @@ void RecordShot(const char* name) {
   Write(std::string_view(line, WriteShotLine(name, line)));
 }
 
+void RecordMark(std::string_view text) {
+  if (recorder.fd < 0) return;
+  WriteWait();
+  char quoted[QuotedSize(kMarkKept)];
+  const std::size_t length = QuoteText(text.substr(0, kMarkKept), quoted);
+  Write(std::string_view(line, WriteMarkLine(std::string_view(quoted, length), line)));
+}
+
 void FinishRecording(std::optional<int> exit_code) {
   if (recorder.fd < 0) return;
   WriteWait();

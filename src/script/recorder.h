@@ -4,9 +4,11 @@
 // input at the same moments. Nothing is allocated once the recording runs.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // What is wrong with path as a recording, or nothing: a recording never
 // replaces a file the shell reads (run_files.h: config.cfg and LITT.CHR, in
@@ -28,6 +30,9 @@ bool Recording();
 void RecordPoll(int x, int y, uint8_t held);
 // A picture was saved now; the replay saves its twin under this name.
 void RecordShot(const char* name);
+// The user marked this moment: a mark line with text, cut to kMarkKept bytes.
+inline constexpr std::size_t kMarkKept = 200;
+void RecordMark(std::string_view text);
 // The session ends: with the shell's exit code, or none when it was stopped
 // from outside (the window closed, a signal). Writes the last wait. Every end
 // of the program calls it (program_end.h).

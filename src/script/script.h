@@ -83,6 +83,17 @@ struct ScriptEvent {
 // A click holds the button this long.
 inline constexpr int kClickHoldMs = 50;
 
+// A named moment of a script (mark "TEXT"): a player shows it on its
+// timeline; a replay passes over it.
+struct ScriptMark {
+  uint64_t at_micros = 0;
+  int line = 0;
+  std::string text;
+  bool operator==(const ScriptMark&) const = default;
+};
+// The marks kept of one script; any after them are passed over.
+inline constexpr std::size_t kMostMarks = 1000;
+
 struct Script {
   std::vector<ScriptEvent> events;
   // The moment the last line reaches, a trailing wait included.
@@ -92,6 +103,7 @@ struct Script {
   // What config.cfg is to hold, when the script says; none inside: no file.
   std::optional<std::optional<std::string>> config;
   int config_line = 0;
+  std::vector<ScriptMark> marks;
 };
 
 struct ScriptError {

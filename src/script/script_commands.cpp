@@ -112,6 +112,9 @@ bool Read(ScriptArguments w, ExpectPixel& a) {
 bool Read(ScriptArguments w, ExpectExit& a) {
   return w.size() == 1 && Number(w[0], a.code) && a.code >= 0 && a.code <= 255;
 }
+bool Read(ScriptArguments w, MarkText& a) {
+  return w.size() == 1 && UnquoteText(w[0], a.text);
+}
 bool Read(ScriptArguments w, CallProbe& a) {
   if (w.size() != 1) return false;
   a.name = w[0];
@@ -153,6 +156,13 @@ std::string_view Take(ExpectExit exit, ScriptLine& line) {
   return {};
 }
 
+// A mark makes no event: what runs the script never meets it.
+std::string_view Take(MarkText mark, ScriptLine& line) {
+  std::vector<ScriptMark>& marks = line.whole().marks;
+  if (marks.size() < kMostMarks) marks.push_back({line.at(), line.number(), std::move(mark.text)});
+  return {};
+}
+
 template <class Arguments>
 std::string_view ReadInto(const ScriptCommand& self, ScriptArguments words, ScriptLine& line) {
   Arguments arguments;
@@ -176,6 +186,7 @@ constexpr ScriptCommand kCommands[] = {
     {"expect pixel", "expect pixel X Y COLOUR",
      "expect pixel X Y COLOUR (0 to 15) or expect exit CODE", true, ReadInto<ExpectPixel>},
     {"expect exit", "expect exit CODE", "expect exit CODE (0 to 255)", true, ReadInto<ExpectExit>},
+    {"mark", "mark \"TEXT\"", "mark \"TEXT\"", true, ReadInto<MarkText>},
     {"probe", "probe NAME", "probe NAME", false, ReadInto<CallProbe>},
 };
 
@@ -326,4 +337,10 @@ std::size_t WriteShotLine(std::string_view name, std::span<char> out) {
 
 std::size_t WriteScriptLine(const ExpectExit& exit, std::span<char> out) {
   return Written(std::snprintf(out.data(), out.size(), "expect exit %d\n", exit.code), out);
+}
+
+std::size_t WriteMarkLine(std::string_view quoted, std::span<char> out) {
+  return Written(std::snprintf(out.data(), out.size(), "mark %.*s\n",
+                               static_cast<int>(quoted.size()), quoted.data()),
+                 out);
 }

@@ -31,6 +31,9 @@ struct ConfigText {
 struct ExpectExit {
   int code = 0;
 };
+struct MarkText {
+  std::string text;
+};
 
 // What reading one line works on: the line's moment and number, the events
 // it makes and what holds for the whole script.
@@ -39,6 +42,7 @@ class ScriptLine {
   ScriptLine(int number, uint64_t& at, std::vector<ScriptEvent>& events, Script& whole)
       : number_(number), at_(at), events_(events), whole_(whole) {}
   int number() const { return number_; }
+  uint64_t at() const { return at_; }
   Script& whole() { return whole_; }
   // An event at the line's moment, as far as it has gone.
   void Add(ScriptAction action) { events_.push_back({at_, number_, std::move(action)}); }
@@ -85,3 +89,5 @@ std::size_t WriteScriptLine(const ReleaseButton& release, std::span<char> out);
 std::size_t WriteScriptLine(const Wait& wait, std::span<char> out);
 std::size_t WriteShotLine(std::string_view name, std::span<char> out);
 std::size_t WriteScriptLine(const ExpectExit& exit, std::span<char> out);
+// The text quoted already (quoted_text.h).
+std::size_t WriteMarkLine(std::string_view quoted, std::span<char> out);

@@ -264,6 +264,7 @@ TEST(ScriptCommands, TheLinesARecordingWritesReadBackAsTheirArguments) {
       {text(WriteScriptLine(ExpectExit{106}, out)), "expect exit 106\n", std::nullopt},
       {text(WriteConfigLine("\"3\\r\\n\"", out)), "config \"3\\r\\n\"\n", std::nullopt},
       {text(WriteConfigLine(std::nullopt, out)), "config none\n", std::nullopt},
+      {text(WriteMarkLine("\"the\\x20menu\"", out)), "mark \"the\\x20menu\"\n", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -285,6 +286,29 @@ TEST(ScriptCommands, TheLinesARecordingWritesReadBackAsTheirArguments) {
   EXPECT_EQ(script.end_micros, 1'500'000u);
   EXPECT_EQ(script.expected_exit, 106);
   EXPECT_EQ(script.config, std::optional<std::optional<std::string>>("3\r\n"));
+}
+
+// A mark makes no event, so a replay passes over it; the script keeps it
+// with its moment and line, and only so many.
+TEST(ScriptCommands, AMarkNamesItsMomentAndMakesNoEvent) {
+  Script script;
+  ScriptError error;
+  ASSERT_TRUE(
+      ParseScript("wait 1500\nmark \"the\\x20menu\"\nclick 1 2\nmark \"\"\n", script, error))
+      << error.expected;
+  EXPECT_EQ(script.events.size(), 3u);
+  const std::vector<ScriptMark> marks = {{1'500'000, 2, "the menu"},
+                                         {1'500'000 + kClickHoldMs * 1000, 4, ""}};
+  EXPECT_EQ(script.marks, marks);
+  for (const char* bad : {"mark", "mark menu", "mark \"a\" \"b\""}) {
+    EXPECT_FALSE(ParseScript(bad, script, error)) << bad;
+    EXPECT_EQ(error.expected, "mark \"TEXT\"") << bad;
+  }
+  std::string many;
+  for (std::size_t i = 0; i < kMostMarks + 5; ++i) many += "mark \"m\"\nwait 1\n";
+  ASSERT_TRUE(ParseScript(many, script, error));
+  EXPECT_EQ(script.marks.size(), kMostMarks);
+  EXPECT_EQ(script.end_micros, (kMostMarks + 5) * 1000);
 }
 
 // A line is cut to what the buffer holds, never written beyond it.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct Expected {
   bool home = false;
   int scale = 0;
   const char* record = "";
+  const char* play = "";
+  uint64_t start_micros = 0;
+  double speed = 1;
+  bool loop = false;
 };
 
 struct Case {
@@ -73,6 +78,33 @@ TEST(WindowOptions, EachArgumentListGivesItsOptionsOrTheErrorNamingTheBadArgumen
       {{"--scale", "99999999999"},
        {},
        "rovos: --scale takes a whole number from 1 to 16, not '99999999999'"},
+      {{"--play", "s.txt"}, {.play = "s.txt"}, ""},
+      {{"--play", "s.txt", "--start", "1:30.5", "--speed", "0.25", "--loop"},
+       {.play = "s.txt", .start_micros = 90'500'000, .speed = 0.25, .loop = true},
+       ""},
+      {{"--play=s.txt", "--start=12"}, {.play = "s.txt", .start_micros = 12'000'000}, ""},
+      {{"--play", "s.txt", "--start", "0.1", "--speed", "8"},
+       {.play = "s.txt", .start_micros = 100'000, .speed = 8},
+       ""},
+      {{"--play"}, {}, "rovos: --play needs a file name"},
+      {{"--play="}, {}, "rovos: --play needs a file name"},
+      {{"--play", "s.txt", "--start", "1:5"},
+       {},
+       "rovos: --start takes seconds or minutes:seconds, not '1:5'"},
+      {{"--play", "s.txt", "--start", "1:60"},
+       {},
+       "rovos: --start takes seconds or minutes:seconds, not '1:60'"},
+      {{"--play", "s.txt", "--start", "-3"},
+       {},
+       "rovos: --start takes seconds or minutes:seconds, not '-3'"},
+      {{"--play", "s.txt", "--speed", "9"},
+       {},
+       "rovos: --speed takes a number from 0.25 to 8, not '9'"},
+      {{"--play", "s.txt", "--speed", "0.2"},
+       {},
+       "rovos: --speed takes a number from 0.25 to 8, not '0.2'"},
+      {{"--loop"}, {}, "rovos: --start, --speed and --loop belong to --play"},
+      {{"--start", "3"}, {}, "rovos: --start, --speed and --loop belong to --play"},
       // The first bad argument is named, whatever comes before or after it.
       {{"--help", "--bogus", "--worse"}, {}, "rovos: unknown option '--bogus'"},
   };
@@ -92,13 +124,18 @@ TEST(WindowOptions, EachArgumentListGivesItsOptionsOrTheErrorNamingTheBadArgumen
     EXPECT_EQ(parsed.options.home, c.expected.home);
     EXPECT_EQ(parsed.options.scale, c.expected.scale);
     EXPECT_EQ(parsed.options.record, c.expected.record);
+    EXPECT_EQ(parsed.options.play, c.expected.play);
+    EXPECT_EQ(parsed.options.start_micros, c.expected.start_micros);
+    EXPECT_EQ(parsed.options.speed, c.expected.speed);
+    EXPECT_EQ(parsed.options.loop, c.expected.loop);
   }
 }
 
 TEST(WindowOptions, TheUsageNamesEveryOptionAndTheFilesReadAtStart) {
   const std::string usage = UsageText();
-  for (const char* word : {"--home", "--fullscreen", "--scale N", "--record FILE", "--help",
-                           "--version", "config.cfg", "LITT.CHR"})
+  for (const char* word :
+       {"--home", "--fullscreen", "--scale N", "--record FILE", "--help", "--version", "config.cfg",
+        "LITT.CHR", "--play SCRIPT", "--start T", "--speed N", "--loop"})
     EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 

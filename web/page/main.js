@@ -3,9 +3,15 @@
 // and the controls under the picture.
 import createRovos from './rovos.js';
 import {diskStart, keepDisk, prepareDisk} from './disk.js';
-import {endInput, hasInput, listenForInput, nextInput} from './input.js';
+import {embedded} from './embed.js';
+import {divertInput, endInput, hasInput, listenForInput, nextInput} from './input.js';
+import {openRecordings} from './open.js';
+import {createPlayer} from './player.js';
+import {answerParent} from './player_api.js';
+import {listenForPlayer} from './player_controls.js';
 import {endRecording, listenForRecording, recordingDone, recordingNumber, recordingStarted} from './recording.js';
-import {canvas, closeDisplay, consoleLineWrite, consoleWrite, note, openDisplay, show, showFailed} from './screen.js';
+import {canvas, closeDisplay, consoleLineWrite, consoleWrite, note, openDisplay, show, showFailed, showRows,
+  showWhole} from './screen.js';
 import {whenStorageFails} from './storage.js';
 import {wait, wake} from './waiting.js';
 
@@ -40,8 +46,8 @@ const fontBytes = fetch(ofThisBuild('LITT.CHR'))
     });
 
 // After the first visit the page starts with no network (service-worker.js).
-// Browsers allow it over HTTPS and on loopback only.
-if ('serviceWorker' in navigator) {
+// Browsers allow it over HTTPS and on loopback only. An embedded page registers none.
+if ('serviceWorker' in navigator && !embedded) {
   window.addEventListener('load', () => {
     navigator.serviceWorker.register('service-worker.js')
         .catch((e) => console.warn('rovos: no service worker:', e));
@@ -61,6 +67,35 @@ window.addEventListener('keydown', (e) => {
     toggleFullscreen();
   }
 });
+
+// ---- The player (player.js): while it holds the canvas, the page's own
+// shell runs on unseen and takes no input; a played shell has a disk of its
+// own and never touches the one in storage.
+let lastPicture = null;
+export const player = createPlayer({
+  show: showRows,
+  workerUrl: ofThisBuild('player_worker.js'),
+  font: fontBytes,
+});
+window.rovosPlayer = player;
+const playerHoldsCanvas = () => player.scriptText !== null;
+player.addEventListener('load', () => {
+  divertInput((x, y, buttons) => player.input(x, y, buttons));
+  // "Nahrat" would record the page's own shell, which is no longer shown.
+  endRecording();
+  note('Prehravany zaznam ma vlastny disk: ulozena farba plochy sa necita ani nemeni.');
+});
+player.addEventListener('console', (e) => consoleWrite(e.detail.text));
+listenForPlayer(player, (line) => {
+  note(line);
+  if (playerHoldsCanvas()) return;
+  divertInput(null);
+  if (lastPicture) showWhole(lastPicture);
+});
+// What the page's address or a dropped file opens; the page around an
+// embedded one drives the player too.
+answerParent(player);
+openRecordings(player);
 
 // ---- The end, and a way to start again.
 // Run-time errors that a config.cfg from storage can cause: 2, no such file; 106, a bad number.
@@ -97,8 +132,8 @@ resetButton.addEventListener('click', () => startAgain(true));
 
 // ---- What the host calls.
 const page = {
-  // inputCame() and recordAsked() tell the host, without a call into it.
-  attach(inputCame, recordAsked) {
+  // inputCame(), recordAsked() and markAsked() tell the host, without a call into it.
+  attach(inputCame, recordAsked, markAsked) {
     listenForInput(canvas, () => {
       inputCame();
       wake();
@@ -106,12 +141,18 @@ const page = {
     listenForRecording(() => {
       recordAsked();
       wake();
+    }, () => {
+      markAsked();
+      wake();
     });
     if (hasInput()) inputCame();
   },
   openDisplay,
   closeDisplay,
-  show,
+  show(picture, rects) {
+    lastPicture = picture;
+    if (!playerHoldsCanvas()) show(picture, rects);
+  },
   nextInput,
   wait(until, forInput) {
     keepDisk();

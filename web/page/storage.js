@@ -1,6 +1,8 @@
 // The browser's local storage, which may be missing, refuse, or be full (a
 // private window, a quota): then the page goes on without it, and says so
-// once.
+// once. An embedded page keeps nothing there, and reads nothing either.
+import {embedded} from './embed.js';
+
 let failed = null;
 let onFailure = () => {};
 
@@ -18,6 +20,7 @@ export function whenStorageFails(f) {
 }
 
 export function storedText(key) {
+  if (embedded) return null;
   try {
     return window.localStorage.getItem(key);
   } catch (e) {
@@ -28,6 +31,7 @@ export function storedText(key) {
 
 // False when the browser did not keep it.
 export function storeText(key, text) {
+  if (embedded) return false;
   try {
     window.localStorage.setItem(key, text);
     return true;
@@ -38,6 +42,7 @@ export function storeText(key, text) {
 }
 
 export function forgetText(key) {
+  if (embedded) return;
   try {
     window.localStorage.removeItem(key);
   } catch (e) {

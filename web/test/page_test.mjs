@@ -24,18 +24,24 @@ const url = server.url;
 // What a web host gets, and nothing else.
 const kSiteFiles = [
   'LITT.CHR',
+  'examples',
   'index.html',
   'main.js',
   'manifest.webmanifest',
   'page.css',
+  'player_worker.js',
   'rovos-192.png',
   'rovos-32.png',
   'rovos-512.png',
   'rovos-96.png',
   'rovos.js',
   'rovos.wasm',
+  'rovos_player.js',
+  'rovos_player.wasm',
   'service-worker.js',
 ];
+// The examples of the script language, in the site's examples/.
+const kExamples = fs.readdirSync(path.join(here, '..', '..', 'examples')).filter((f) => f.endsWith('.txt')).sort();
 
 // ---- The picture as the shell draws it.
 const kMaxY = 479;
@@ -597,6 +603,8 @@ await step('storage that refuses or is full: the page works, and says once that 
 await step('build-web/site/ holds the page\'s files and nothing else', async () => {
   const files = fs.readdirSync(siteDir).sort();
   check(JSON.stringify(files) === JSON.stringify(kSiteFiles), `site/ holds ${files.join(' ')}`);
+  const examples = fs.readdirSync(path.join(siteDir, 'examples')).sort();
+  check(JSON.stringify(examples) === JSON.stringify(kExamples), `site/examples/ holds ${examples.join(' ')}`);
 });
 
 await step('the picture keeps 4:3, by whole device pixels where that fills four fifths of a side', async () => {
@@ -687,7 +695,8 @@ async function expectCached(what) {
 
 await step('the service worker is active after the first load and keeps the page\'s files', async () => {
   const state = await expectCached('the cache');
-  const want = kSiteFiles.filter((f) => f !== 'service-worker.js');
+  const want = kSiteFiles.filter((f) => f !== 'service-worker.js' && f !== 'examples')
+      .concat(kExamples.map((f) => `examples/${f}`)).sort();
   check(state.kept.join() === want.join(), `the cache holds ${state.kept.join(' ')}`);
 });
 
@@ -750,7 +759,8 @@ await step('a new build replaces the cached page on the next visit', async () =>
     const old = await expectCached('the first build cached');
     // The same page with a changed module, built as `make web` builds it.
     fs.appendFileSync(path.join(copy, 'rovos.wasm'), customSection('rovos', 'the next build'));
-    const stamp = spawnSync('cmake', [`-DSITE=${copy}`, `-DSOURCE=${path.join(here, '..')}`, '-P',
+    const stamp = spawnSync('cmake', [`-DSITE=${copy}`, `-DSOURCE=${path.join(here, '..')}`,
+      `-DEXAMPLES=${path.join(here, '..', '..', 'examples')}`, '-P',
       path.join(here, '..', 'stamp_site.cmake')], {encoding: 'utf8'});
     check(stamp.status === 0, `stamp_site.cmake: ${stamp.stderr}`);
     const worker = fs.readFileSync(path.join(copy, 'service-worker.js'), 'utf8');

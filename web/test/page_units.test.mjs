@@ -1,6 +1,7 @@
 // The page's rules that need no browser, with Node's own test runner:
 // the picture's size, where a pointer lands, the input's moves coalesced,
-// the rules of a finger, and what a stored disk may hold.
+// the rules of a finger, what a stored disk may hold, the player's time,
+// a recording's links and the player's calls across an iframe.
 //
 // Usage: node --test web/test/   (make test runs it through ctest)
 import assert from 'node:assert/strict';
@@ -8,6 +9,12 @@ import {test} from 'node:test';
 
 import {bytesToText, parseStoredDisk, textToBytes} from '../page/disk_store.js';
 import {InputQueue, kLeft, kRight} from '../page/input_queue.js';
+import {
+  base64urlToBytes, bytesToBase64url, kLongestLinkedScript, kLongestUnpackedScript, linkedScript,
+  linkOfScript, playAddress, playerOptions, scriptFragment, scriptOfFragment,
+} from '../page/links.js';
+import {answerParent, callOf, replyOrigin} from '../page/player_api.js';
+import {clampSpeed, formatTime, parseTime, stepSpeed, timeAt, Timeline} from '../page/player_time.js';
 import {crispPlace, pictureAt, pictureSize} from '../page/scale.js';
 import {Finger, kClickMs, kHoldMs, kHoldRadius} from '../page/touch.js';
 
@@ -195,4 +202,239 @@ test('the host calls into the page only what main.js gives it and the README lis
   const listed = names(await read('../page/README.md'), /^\| `(\w+)` \|/gm);
   assert.deepEqual(given, called);
   assert.deepEqual(listed, called);
+});
+
+test('base64url both ways, every length and byte value, padding or none, and + / read as - _', () => {
+  for (let length = 0; length < 70; ++length) {
+    const bytes = Uint8Array.from({length}, (_, i) => (i * 97 + length) % 256);
+    const text = bytesToBase64url(bytes);
+    assert.equal(text, Buffer.from(bytes).toString('base64url'), `length ${length}`);
+    assert.deepEqual(base64urlToBytes(text), bytes, `length ${length}`);
+    assert.deepEqual(base64urlToBytes(Buffer.from(bytes).toString('base64')), bytes, `padded, length ${length}`);
+  }
+  for (const bad of ['A', 'AAAAA', 'AA AA', 'AA.A', 'AA%2B', 'ÁAAA', 'AA=A']) assert.equal(base64urlToBytes(bad), null, bad);
+});
+
+test('a script carried in a link: gzip as the shell command makes it, read back whole', async () => {
+  const {gzipSync} = await import('node:zlib');
+  const script = 'date 2026-12-21\ntime 10:30\nconfig "3\\r\\n"\nwait 800\nmove 22 470\nclick 22 470\nwait 600\n';
+  // gzip -c s.txt | base64 -w0 | tr '+/' '-_' | tr -d '='
+  const fromShell = gzipSync(script).toString('base64').replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  assert.equal(await scriptOfFragment(fromShell), script);
+  const fragment = await scriptFragment(script);
+  assert.match(fragment, /^script=[A-Za-z0-9_-]+$/);
+  assert.equal(await scriptOfFragment(fragment.slice('script='.length)), script);
+  const link = await linkOfScript(script, 'https://rovos.example/demo/?play=x.txt&embed=1#t=3');
+  assert.equal(link, `https://rovos.example/demo/#${fragment}`);
+  assert.deepEqual(linkedScript(link), {packed: fragment.slice('script='.length)});
+});
+
+test('a link\'s script is refused beyond the length the page states, and when it is no gzip of text', async () => {
+  const {gzipSync} = await import('node:zlib');
+  const b64 = (bytes) => Buffer.from(bytes).toString('base64url');
+  const refusals = [
+    ['A'.repeat(kLongestLinkedScript + 1), /pridlhy: \d+ znakov, najviac 1048576/],
+    ['', /nie je v base64url/],
+    ['AAAAA', /nie je v base64url/],
+    [b64(Buffer.from('move 1 1\n')), /nie je to gzip/],
+    [b64(gzipSync(Buffer.from([0xff, 0xfe, 0x00]))), /nie je to gzip textu/],
+    // A small link that unpacks past what a recording could: refused as it unpacks.
+    [b64(gzipSync(Buffer.alloc(kLongestUnpackedScript + 1, 0x20))), /rozbali na viac ako 64 MiB/],
+  ];
+  for (const [packed, line] of refusals) {
+    await assert.rejects(scriptOfFragment(packed), line, packed.slice(0, 20));
+  }
+  // A script that does not fit gets no link.
+  const {randomBytes} = await import('node:crypto');
+  const noise = randomBytes((kLongestLinkedScript * 3) / 4 + 3).toString('base64');
+  assert.equal(await linkOfScript(noise, 'https://rovos.example/'), null);
+});
+
+test('ten minutes of a hand\'s steady motion as the page records it fits in a link', async () => {
+  // 100 moves a second, each wait a real one of 8 to 12 ms, the radius drifting.
+  let script = '# R.O.V. OS session recorded 2026-12-21 10:30:00\ntime 10:30:00\ndate 2026-12-21\nconfig "3\\r\\n"\n';
+  let seed = 1;
+  for (let i = 0; i < 60000; ++i) {
+    const angle = (2 * Math.PI * i) / 100;
+    const radius = 1 + 0.3 * Math.sin(i / 997);
+    seed = (seed * 1103515245 + 12345) % 2147483648;
+    script += `move ${Math.trunc(320 + 160 * radius * Math.cos(angle))} ${Math.trunc(240 + 120 * radius * Math.sin(angle))}\nwait ${8 + (seed % 5)}\n`;
+  }
+  const link = await linkOfScript(script, 'https://rovos.example/');
+  assert.ok(link, 'no link');
+  assert.equal(await scriptOfFragment(linkedScript(link).packed), script);
+});
+
+test('?play= opens a script of the page\'s own site only', () => {
+  const page = 'https://rovos.example/demo/index.html?play=x';
+  const same = [
+    ['examples/tour.txt', 'https://rovos.example/demo/examples/tour.txt'],
+    ['/other/s.txt', 'https://rovos.example/other/s.txt'],
+    ['../s.txt#x', 'https://rovos.example/s.txt'],
+    ['https://rovos.example/a.txt?x=1', 'https://rovos.example/a.txt?x=1'],
+  ];
+  for (const [address, url] of same) assert.equal(playAddress(address, page).href, url, address);
+  const other = [
+    ['https://evil.example/s.txt', /inej stranky sa neprehra: https:\/\/evil\.example nie je https:\/\/rovos\.example/],
+    ['//evil.example/s.txt', /inej stranky/],
+    ['http://rovos.example/s.txt', /inej stranky/],
+    ['https://rovos.example:8443/s.txt', /inej stranky/],
+    ['data:text/plain,move%201%201', /inej stranky/],
+    ['javascript:alert(1)', /inej stranky/],
+    ['http://[::1', /neda precitat/],
+  ];
+  for (const [address, line] of other) assert.throws(() => playAddress(address, page), line, address);
+});
+
+test('a link\'s player parameters: t and poster in seconds or m:ss, speed, loop, autoplay, idle', () => {
+  const cases = [
+    ['?play=a.txt', {}],
+    ['?play=a.txt&t=25&speed=2', {t: 25, speed: 2}],
+    ['?t=1:05&poster=npt:0:07.5&idle=2', {t: 65, poster: 7.5, idle: 2}],
+    ['?t=1:02:03&loop&autoplay=1', {t: 3723, loop: true, autoplay: true}],
+    ['?loop=0&autoplay=false', {loop: false, autoplay: false}],
+    // The player's speeds run from 0.25 to 8 times.
+    ['?speed=100', {speed: 8}],
+    ['?speed=0.1', {speed: 0.25}],
+    // What cannot be read is left out.
+    ['?t=1:75&speed=fast&speed2=3&idle=0&loop=maybe&poster=-3&speed=0', {}],
+    ['?t=&idle=-1&speed=', {}],
+    // The fragment's parameters win over the query's.
+    ['?t=5&speed=2#t=1:00&script=H4sI', {t: 60, speed: 2}],
+    ['#speed=0.5&loop=1&script=H4sI', {speed: 0.5, loop: true}],
+    ['#t=0%3A30', {t: 30}],
+  ];
+  for (const [address, options] of cases) {
+    assert.deepEqual(playerOptions(`https://rovos.example/${address}`), options, address);
+  }
+  // A time after npt:, as media fragments write one, is read too.
+  assert.deepEqual(playerOptions('https://rovos.example/?t=npt:90&poster=npt:'), {t: 90});
+});
+
+test('what a link opens: its #script= before its ?play=, or nothing', () => {
+  assert.deepEqual(linkedScript('https://r.example/?play=a.txt#script=QUJD'), {packed: 'QUJD'});
+  assert.deepEqual(linkedScript('https://r.example/?play=examples/tour.txt&t=3'), {address: 'examples/tour.txt'});
+  assert.deepEqual(linkedScript('https://r.example/#t=3&script=QU+D=='), {packed: 'QU+D=='});
+  assert.equal(linkedScript('https://r.example/?play='), null);
+  assert.equal(linkedScript('https://r.example/#t=3'), null);
+});
+
+// A window framed in another, as postMessage sees it.
+function framedWindow(parentOrigin) {
+  const parentPosts = [];
+  const parent = {postMessage: (data, origin) => parentPosts.push([data, origin])};
+  const win = new EventTarget();
+  Object.assign(win, {parent, location: {ancestorOrigins: parentOrigin ? [parentOrigin] : []}, document: {referrer: ''}});
+  const send = (data, origin, source = parent) => win.dispatchEvent(Object.assign(new Event('message'), {data, origin, source}));
+  return {win, parentPosts, send};
+}
+
+class StubPlayer extends EventTarget {
+  currentTime = 0;
+  duration = 90;
+  calls = [];
+  play() {
+    this.calls.push('play');
+    this.dispatchEvent(new Event('play'));
+  }
+  pause() {
+    this.calls.push('pause');
+    this.dispatchEvent(new Event('pause'));
+  }
+  seek(seconds) {
+    this.calls.push(`seek ${seconds}`);
+    this.currentTime = seconds;
+  }
+  takeOver() {
+    throw new Error('no script');
+  }
+}
+
+test('the parent drives the player across the iframe, and each call is answered to its origin', async () => {
+  const {win, parentPosts, send} = framedWindow('https://docs.example');
+  const player = new StubPlayer();
+  answerParent(player, win);
+  send({rovos: 'seek', seconds: 12.5, id: 1}, 'https://docs.example');
+  send({rovos: 'play', id: 2}, 'https://docs.example');
+  send({rovos: 'takeOver', id: 3}, 'https://docs.example');
+  send({rovos: 'get', id: 4}, 'https://docs.example');
+  // Another window of the page's, or a message of another kind: not a call.
+  send({rovos: 'pause', id: 5}, 'https://evil.example', {postMessage: () => assert.fail('answered a stranger')});
+  send('play', 'https://docs.example');
+  send({rovos: 'eval', id: 6}, 'null');
+  await new Promise((done) => setTimeout(done, 0));
+  player.dispatchEvent(Object.assign(new Event('marker'), {detail: {text: 'Menu', time: 3}}));
+  assert.deepEqual(player.calls, ['seek 12.5', 'play']);
+  const answer = (id, call, error = null) => [{rovos: 'answer', id, call, error, currentTime: 12.5, duration: 90}, 'https://docs.example'];
+  const event = (type, detail = null) => [{rovos: 'event', type, detail, currentTime: 12.5, duration: 90}, 'https://docs.example'];
+  assert.deepEqual(parentPosts, [
+    answer(1, 'seek'),
+    event('play'),
+    answer(2, 'play'),
+    answer(3, 'takeOver', 'no script'),
+    answer(4, 'get'),
+    [{rovos: 'answer', id: 6, call: 'eval', error: 'no such call: eval', currentTime: 12.5, duration: 90}, '*'],
+    // Events follow the origin of the latest call.
+    [{rovos: 'event', type: 'marker', detail: {text: 'Menu', time: 3}, currentTime: 12.5, duration: 90}, '*'],
+  ]);
+});
+
+test('a page not framed answers nobody; calls are checked before the player sees them', () => {
+  const win = new EventTarget();
+  win.parent = win;
+  answerParent(new StubPlayer(), win);
+  assert.deepEqual(callOf({rovos: 'seek'}), {error: 'seek needs seconds'});
+  assert.deepEqual(callOf({rovos: 'seek', seconds: Infinity}), {error: 'seek needs seconds'});
+  assert.deepEqual(callOf({rovos: 'seek', seconds: 3}), {call: 'seek', seconds: 3});
+  assert.equal(callOf(null), null);
+  assert.equal(callOf({play: 1}), null);
+  assert.deepEqual(callOf({rovos: 'constructor'}), {error: 'no such call: constructor'});
+  assert.equal(replyOrigin('https://docs.example'), 'https://docs.example');
+  assert.equal(replyOrigin('null'), '*');
+});
+
+test('a link\'s time is seconds or minutes and seconds', () => {
+  const cases = [['25', 25], ['2.5', 2.5], ['0', 0], ['1:05', 65], ['12:00', 720], ['1:02:03', 3723],
+    [' 7 ', 7], ['1:60', null], ['1:2:3:4', null], ['-3', null], ['1e3', null], ['', null], ['a', null],
+    [':30', null], ['1:', null], ['0x10', null], [undefined, null]];
+  for (const [text, seconds] of cases) assert.equal(parseTime(text), seconds, String(text));
+  assert.equal(formatTime(0), '0:00');
+  assert.equal(formatTime(65.9), '1:05');
+  assert.equal(formatTime(3723), '1:02:03');
+  assert.equal(formatTime(5.25, true), '0:05.2');
+});
+
+test('the speed stays within a quarter and eight times, and steps along its list', () => {
+  const cases = [['2', 2], [0.1, 0.25], [100, 8], ['x', 1], [-1, 1], [0, 1], [null, 1], [1.5, 1.5]];
+  for (const [given, speed] of cases) assert.equal(clampSpeed(given), speed, String(given));
+  assert.equal(stepSpeed(1, true), 2);
+  assert.equal(stepSpeed(1, false), 0.5);
+  assert.equal(stepSpeed(3, true), 4);
+  assert.equal(stepSpeed(8, true), 8);
+  assert.equal(stepSpeed(0.25, false), 0.25);
+});
+
+test('waits longer than the idle limit pass as if they lasted it, both ways of the timeline', () => {
+  // Events at 0.5, 1, 11 and 12 s, the script ending at 30: waits of 10 s and 18 s, limited to 2.
+  const limited = new Timeline([0.5, 1, 11, 12], 30, 2);
+  assert.equal(limited.duration, 1 + 2 + 1 + 2);
+  // [script time, timeline time]
+  const cases = [[0, 0], [1, 1], [2, 2], [3, 3], [7, 3], [11, 3], [11.5, 3.5], [12, 4], [14, 6], [30, 6]];
+  for (const [script, play] of cases) assert.equal(limited.toPlay(script), play, `toPlay ${script}`);
+  // A time at the end of a cut is the script's time after the whole wait.
+  for (const [play, script] of [[0, 0], [1, 1], [2.5, 2.5], [3, 11], [3.5, 11.5], [5, 13], [6, 30], [9, 30]]) {
+    assert.equal(limited.toScript(play), script, `toScript ${play}`);
+  }
+  // No limit, or none given: the script's own time.
+  for (const idle of [null, 0, undefined, 'x']) {
+    const straight = new Timeline([0.5, 1, 11, 12], 30, idle);
+    assert.equal(straight.duration, 30);
+    assert.equal(straight.toScript(20), 20);
+  }
+});
+
+test('a point of the timeline is its share of the length, held to the ends', () => {
+  const cases = [[100, 0], [150, 30], [300, 120], [50, 0], [400, 120]];
+  for (const [x, time] of cases) assert.equal(timeAt(x, 100, 200, 120), time, `x ${x}`);
+  assert.equal(timeAt(150, 100, 0, 120), 0);
 });

@@ -13,10 +13,12 @@
 #include "platform/graphics/picture_changes.h"
 
 // clang-format off
-// The page tells of input by setting *waiting to 1, and of the "Nahrat"
-// control pressed by setting *record_asked too.
-EM_JS(void, PageAttach, (int* waiting, int* record_asked), {
-  Module.page.attach(() => { HEAP32[waiting >> 2] = 1; }, () => { HEAP32[record_asked >> 2] = 1; });
+// The page tells of input by setting *waiting to 1, of the "Nahrat"
+// control pressed by setting *record_asked too, and of "Znacka" by
+// setting *mark_asked.
+EM_JS(void, PageAttach, (int* waiting, int* record_asked, int* mark_asked), {
+  Module.page.attach(() => { HEAP32[waiting >> 2] = 1; }, () => { HEAP32[record_asked >> 2] = 1; },
+                     () => { HEAP32[mark_asked >> 2] = 1; });
 });
 EM_JS(void, PageOpenDisplay, (), { Module.page.openDisplay(); });
 EM_JS(void, PageCloseDisplay, (), { Module.page.closeDisplay(); });

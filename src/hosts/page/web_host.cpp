@@ -59,7 +59,7 @@ uint64_t PageMicros() {
 
 class PageHost final : public Host {
  public:
-  PageHost() { PageAttach(&input_waiting_, &record_asked_); }
+  PageHost() { PageAttach(&input_waiting_, &record_asked_, &mark_asked_); }
 
   bool OpenDisplay() override {
     PageOpenDisplay();
@@ -79,6 +79,15 @@ class PageHost final : public Host {
         StopRecordingSession(std::nullopt);
       } else {
         StartRecordingSession();
+      }
+    }
+    if (mark_asked_ != 0) {
+      mark_asked_ = 0;
+      // The moment marked, for a player's timeline, numbered as the window numbers its marks.
+      if (movie_) {
+        char text[24];
+        std::snprintf(text, sizeof text, "mark %d", ++marks_made_);
+        RecordMark(text);
       }
     }
     if (input_waiting_ == 0) return;
@@ -202,6 +211,8 @@ class PageHost final : public Host {
   std::optional<Movie> movie_;
   char script_name_[16] = "";
   int record_asked_ = 0;
+  int mark_asked_ = 0;
+  int marks_made_ = 0;
   int input_waiting_ = 0;
   int pumps_ = 0;
   uint64_t last_yield_ = 0;

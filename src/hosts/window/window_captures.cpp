@@ -39,6 +39,11 @@ const char* WindowCaptures::Note(uint64_t now) {
   return note_;
 }
 
+const char* WindowCaptures::MarkNote(const char* text, uint64_t now) {
+  std::snprintf(note_, sizeof note_, "%s%smarked: %s", kWindowTitle, kTitleSeparator, text);
+  return Note(now);
+}
+
 const char* WindowCaptures::NoteText() const {
   const std::size_t skip = std::strlen(kWindowTitle) + std::strlen(kTitleSeparator);
   return std::strlen(note_) > skip ? note_ + skip : note_;

@@ -31,6 +31,8 @@ class WindowCaptures {
   // so, and the shell goes on. A movie without a frame is no movie: its
   // claimed name goes again. Every end of the program stops it too.
   const char* StopMovie(uint64_t now);
+  // Ctrl+F6: the note that the recording was marked, as text.
+  const char* MarkNote(const char* text, uint64_t now);
   // The plain title again once a note has been shown long enough.
   const char* EndNoteWhenDue(uint64_t now);
 

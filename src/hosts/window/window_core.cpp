@@ -27,6 +27,9 @@ WindowSettings settings;
 std::atomic<int> pending_quit{0};
 std::atomic<bool> window_shown{false};
 
+// The marks Ctrl+F6 has made, for their names.
+int marks_made = 0;
+
 }  // namespace
 
 void ConfigureWindowHost(const WindowSettings& window_settings) {
@@ -253,6 +256,7 @@ void WindowCore::PointerAt(int x, int y) {
   const int sy = int(std::floor((py - r.y) * kScreenHeight / r.height));
   pointer_x_ = std::clamp(sx, 0, kScreenWidth - 1);
   pointer_y_ = std::clamp(sy, 0, kScreenHeight - 1);
+  if (settings.input != nullptr) return settings.input->Moved(pointer_x_, pointer_y_);
   MouseDeviceMoved(pointer_x_, pointer_y_);
 }
 
@@ -297,12 +301,41 @@ void WindowCore::CtrlF5(bool shift) {
                  : captures_.SavePicture(settings.pictures_folder, picture_.data(), now));
 }
 
+void WindowCore::CtrlF6() {
+  // A played session records in the process that runs its shell.
+  const bool played = settings.input != nullptr && settings.input->Key(PlayerKey::kMark);
+  if (!open_ || (!played && !Recording())) return;
+  char text[24];
+  std::snprintf(text, sizeof text, "mark %d", ++marks_made);
+  if (!played) RecordMark(text);
+  SetTitle(captures_.MarkNote(text, presenter_.NowMicros()));
+}
+
+void WindowCore::DeviceButtons(uint8_t held) {
+  if (settings.input != nullptr) return settings.input->Buttons(held);
+  MouseDeviceButtons(held);
+}
+
+void WindowCore::KeyForPlayer(PlayerKey key) {
+  if (settings.input != nullptr) (void)settings.input->Key(key);
+}
+
+void WindowCore::ShowTitle(const char* title) {
+  if (captures_.note_until() != 0 || captures_.movie().recording() || shown_title_ == title) return;
+  SetTitle(title);
+}
+
+void ShowWindowTitle(const char* title) {
+  static_cast<WindowCore&>(WindowHost()).ShowTitle(title);
+}
+
 // The title the captures give: a note goes to the title and, in full
 // screen, where no title shows, into a box beside the picture or over it;
 // the plain title or the movie's takes the box away.
 void WindowCore::SetTitle(const char* title) {
   if (title == nullptr || !open_) return;
   presenter_.SetTitle(title);
+  shown_title_ = title;
   const bool had_box = note_box_.width > 0;
   PlaceNoteBox();
   if (!presenter_.OutputCurrent() || (had_box && note_box_.width <= 0)) return Redraw();

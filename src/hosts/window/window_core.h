@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -114,6 +115,12 @@ class WindowCore final : public Host {
   void ButtonsInDoubt() { buttons_.Doubt(); }
   void AltEnter();
   void CtrlF5(bool shift);
+  // While recording: a mark in the script, told in the title.
+  void CtrlF6();
+  // A player's key, for the window's WindowInput.
+  void KeyForPlayer(PlayerKey key);
+  // The title while no note or movie claims it.
+  void ShowTitle(const char* title);
   // Maximised, or restored from it: the pointer is held through the change.
   void SizeChanging() { hold_.Hold(ChangeTo::kAnySize); }
   void WindowMoved(int x, int y);
@@ -149,10 +156,13 @@ class WindowCore final : public Host {
   // Where the window was as the events come: a report of the pointer is
   // relative to the window as it was then, not as it is now.
   int window_x_ = 0, window_y_ = 0;
-  ButtonTracking buttons_{MouseDeviceButtons};
+  // The buttons go to the driver, or where the settings' input sends them.
+  static void DeviceButtons(uint8_t held);
+  ButtonTracking buttons_{DeviceButtons};
   uint64_t last_pump_ = 0;
   int calls_since_clock_ = 0;
   ChangedRect note_box_{};  // in full screen while a note shows; else empty
   uint64_t frame_interval_ = 1'000'000 / 60;
   WindowCaptures captures_;
+  std::string shown_title_;
 };

@@ -28,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "hosts/window/logo_icon.h"
@@ -476,6 +477,31 @@ class SdlPresenter final : public WindowPresenter {
                    (sdl_mask & SDL_BUTTON_RMASK ? kRightButton : 0));
   }
 
+  // The keys of a player, without Ctrl or Alt; a held arrow repeats.
+  static std::optional<PlayerKey> KeyOfPlayer(const SDL_Keysym& key) {
+    if ((key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return std::nullopt;
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    switch (key.sym) {
+      case SDLK_SPACE:
+        return PlayerKey::kPause;
+      case SDLK_LEFT:
+        return shift ? PlayerKey::kBackStep : PlayerKey::kBack;
+      case SDLK_RIGHT:
+        return shift ? PlayerKey::kForwardStep : PlayerKey::kForward;
+      case SDLK_PLUS:
+      case SDLK_EQUALS:
+      case SDLK_KP_PLUS:
+        return PlayerKey::kFaster;
+      case SDLK_MINUS:
+      case SDLK_KP_MINUS:
+        return PlayerKey::kSlower;
+      case SDLK_t:
+        return PlayerKey::kTakeOver;
+      default:
+        return std::nullopt;
+    }
+  }
+
   void HandleEvent(const SDL_Event& e) {
     WindowCore& core = Core();
     switch (e.type) {
@@ -503,6 +529,9 @@ class SdlPresenter final : public WindowPresenter {
           core.AltEnter();
         if (e.key.keysym.sym == SDLK_F5 && (e.key.keysym.mod & KMOD_CTRL) && !e.key.repeat)
           core.CtrlF5((e.key.keysym.mod & KMOD_SHIFT) != 0);
+        if (e.key.keysym.sym == SDLK_F6 && (e.key.keysym.mod & KMOD_CTRL) && !e.key.repeat)
+          core.CtrlF6();
+        if (const std::optional<PlayerKey> key = KeyOfPlayer(e.key.keysym)) core.KeyForPlayer(*key);
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {

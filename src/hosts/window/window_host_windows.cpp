@@ -407,6 +407,10 @@ class Win32Presenter final : public WindowPresenter {
           core.CtrlF5(GetKeyState(VK_SHIFT) < 0);
           return true;
         }
+        if (wparam == VK_F6 && (lparam & (1 << 30)) == 0 && GetKeyState(VK_CONTROL) < 0) {
+          core.CtrlF6();
+          return true;
+        }
         return false;
       case WM_KILLFOCUS:
         believed_ = 0;

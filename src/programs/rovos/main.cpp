@@ -13,6 +13,7 @@
 #include "platform/files/system_folders.h"
 #include "platform/seam/host.h"
 #include "programs/rovos/home_folder.h"
+#include "programs/rovos/player.h"
 #include "programs/rovos/window_options.h"
 #include "script/recorder.h"
 #include "script/shown_name.h"
@@ -87,6 +88,13 @@ int main(int argc, char** argv) {
     if (!error) record = Utf8FromPath(absolute);
   }
   if (options.home && !MoveIntoHomeFolder(settings)) return kCannotMakeFolder;
+  if (!options.play.empty()) {
+    if (!record.empty() && !error) {
+      const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(record), error);
+      if (!error) record = Utf8FromPath(absolute);
+    }
+    return PlayInWindow(options, settings, record);
+  }
   ConfigureWindowHost(settings);
   UseHost(WindowHost());
   if (!record.empty()) {

@@ -1,0 +1,12 @@
+// rovos --play: a recording played in the window, to be watched, paused,
+// sped up, sought in and taken over.
+#pragma once
+
+#include <string>
+
+#include "hosts/window/window_host.h"
+#include "programs/rovos/window_options.h"
+
+// Plays options.play in the window with settings; record: where a session
+// taken over is recorded (absolute), or empty. The program's exit code.
+int PlayInWindow(const WindowOptions& options, WindowSettings settings, const std::string& record);
