@@ -25,7 +25,9 @@ endif()
 # browser under their own names.
 file(GLOB modules RELATIVE ${SOURCE}/page ${SOURCE}/page/*.js)
 list(SORT modules)
-set(named page.css rovos.js rovos.wasm LITT.CHR)
+# The movie's worker and its module (web/gif_worker.js) are fetched when a
+# movie is asked for, and cached with the rest.
+set(named page.css rovos.js rovos.wasm LITT.CHR gif_worker.js rovos-replay.js rovos-replay.wasm)
 file(GLOB icons RELATIVE ${SITE} ${SITE}/rovos-*.png)
 list(SORT icons)
 set(kept manifest.webmanifest ${icons})

@@ -3,6 +3,7 @@
 // and the controls under the picture.
 import createRovos from './rovos.js';
 import {diskStart, keepDisk, prepareDisk} from './disk.js';
+import {offerGif} from './gif_button.js';
 import {endInput, hasInput, listenForInput, nextInput} from './input.js';
 import {endRecording, listenForRecording, recordingDone, recordingNumber, recordingStarted} from './recording.js';
 import {canvas, closeDisplay, consoleLineWrite, consoleWrite, note, openDisplay, show, showFailed} from './screen.js';
@@ -12,6 +13,8 @@ import {wait, wake} from './waiting.js';
 // What the page's test and benchmark look at, in the one file the page loads.
 export {lastTakenButtons} from './input.js';
 export {observeWaits} from './waiting.js';
+export {makeGif} from './gif.js';
+export {offerGif};
 
 // ---- The build: index.html names it in the address of this script, and
 // every file of the page is asked for under it, so that no cache hands the
@@ -156,3 +159,6 @@ export const rovos = createRovos({
   onAbort: failed,
 });
 rovos.catch(failed);
+
+// ---- "Ulozit GIF" for the recording the player has open.
+if (window.rovosPlayer) offerGif(window.rovosPlayer);

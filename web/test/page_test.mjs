@@ -24,6 +24,7 @@ const url = server.url;
 // What a web host gets, and nothing else.
 const kSiteFiles = [
   'LITT.CHR',
+  'gif_worker.js',
   'index.html',
   'main.js',
   'manifest.webmanifest',
@@ -32,6 +33,8 @@ const kSiteFiles = [
   'rovos-32.png',
   'rovos-512.png',
   'rovos-96.png',
+  'rovos-replay.js',
+  'rovos-replay.wasm',
   'rovos.js',
   'rovos.wasm',
   'service-worker.js',
