@@ -6,7 +6,11 @@ const browser = {
   window: 'readonly', document: 'readonly', navigator: 'readonly', performance: 'readonly',
   console: 'readonly', fetch: 'readonly', URL: 'readonly', Blob: 'readonly', ImageData: 'readonly',
   MessageChannel: 'readonly', ResizeObserver: 'readonly', setTimeout: 'readonly',
-  clearTimeout: 'readonly',
+  clearTimeout: 'readonly', Worker: 'readonly',
+};
+// What the movie's worker (gif_worker.js) has of its own.
+const worker = {
+  self: 'readonly', console: 'readonly', fetch: 'readonly', URL: 'readonly',
 };
 const node = {
   process: 'readonly', console: 'readonly', Buffer: 'readonly', URL: 'readonly',
@@ -17,6 +21,7 @@ const inPage = {
   ...browser, caches: 'readonly', atob: 'readonly', OffscreenCanvas: 'readonly',
   ImageDecoder: 'readonly', createImageBitmap: 'readonly', getComputedStyle: 'readonly',
   innerWidth: 'readonly', innerHeight: 'readonly', Storage: 'readonly', localStorage: 'readonly', DOMException: 'readonly',
+  EventTarget: 'readonly', CustomEvent: 'readonly',
 };
 
 export default [
@@ -32,5 +37,6 @@ export default [
     },
   },
   {files: ['page/**/*.js'], languageOptions: {sourceType: 'module', globals: browser}},
+  {files: ['gif_worker.js'], languageOptions: {sourceType: 'module', globals: worker}},
   {files: ['test/**/*.mjs', 'eslint.config.js'], languageOptions: {sourceType: 'module', globals: {...node, ...inPage}}},
 ];

@@ -31,11 +31,11 @@ export function offerGif(player) {
   let name = null;
   player.addEventListener('load', (e) => {
     name = e.detail?.name ?? null;
-    button.hidden = player.scriptText == null;
+    button.hidden = typeof player.scriptText !== 'string';
   });
   button.addEventListener('click', async () => {
     const script = player.scriptText;
-    if (script == null) return;
+    if (typeof script !== 'string') return;
     const file = movieName(name);
     button.disabled = true;
     tell(`GIF ${file}: 0 %`);
