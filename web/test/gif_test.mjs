@@ -155,6 +155,30 @@ try {
     check(await page.isVisible('#progress') && line === 'GIF tour.gif ulozeny.', `the line says "${line}"`);
   });
 
+  await step('a played colour change leaves the visitor\'s storage as it was', async () => {
+    const stored = () => page.evaluate(() => JSON.stringify(Object.entries(localStorage).sort()));
+    const before = await stored();
+    const got = await pageGif(kMovies[0]);
+    check(!got.error, got.error);
+    check(await stored() === before, 'the page\'s storage changed');
+  });
+
+  await step('with no network the movie is made from the service worker\'s cache', async () => {
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+    const asked = server.requests;
+    await browser.context.setOffline(true);
+    try {
+      const got = await pageGif(kMovies[2]);
+      check(!got.error, got.error);
+      check(Buffer.from(got.gif).equals(nativeRun(kMovies[2]).gif), 'the movie differs offline');
+    } finally {
+      await browser.context.setOffline(false);
+    }
+    const fetched = server.askedSince(asked).filter((p) => p !== '/service-worker.js');
+    check(fetched.length === 0, `the server was asked for ${fetched.join(' ')}`);
+  });
+
   await step('the page broke no rule of its security policy', async () => {
     check(policy.length === 0, policy.join(' | '));
   });

@@ -1023,7 +1023,7 @@ await step('until then a finger presses nothing, unless it moves: then it is the
 await step('no script errors on the page, nor anything its Content-Security-Policy refused', async () => {
   const policy = await page.evaluate(() =>
     document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content);
-  check(policy === "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'", `the policy is ${policy}`);
+  check(policy === "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; worker-src 'self'", `the policy is ${policy}`);
   check(pageErrors.length === 0, pageErrors.join('; '));
 });
 
