@@ -6,7 +6,9 @@ const browser = {
   window: 'readonly', document: 'readonly', navigator: 'readonly', performance: 'readonly',
   console: 'readonly', fetch: 'readonly', URL: 'readonly', Blob: 'readonly', ImageData: 'readonly',
   MessageChannel: 'readonly', ResizeObserver: 'readonly', setTimeout: 'readonly',
-  clearTimeout: 'readonly', Worker: 'readonly',
+  clearTimeout: 'readonly', EventTarget: 'readonly', CustomEvent: 'readonly', Worker: 'readonly',
+  Option: 'readonly', requestAnimationFrame: 'readonly', HTMLSelectElement: 'readonly',
+  HTMLInputElement: 'readonly',
 };
 // What the movie's worker (gif_worker.js) has of its own.
 const worker = {
@@ -21,7 +23,6 @@ const inPage = {
   ...browser, caches: 'readonly', atob: 'readonly', OffscreenCanvas: 'readonly',
   ImageDecoder: 'readonly', createImageBitmap: 'readonly', getComputedStyle: 'readonly',
   innerWidth: 'readonly', innerHeight: 'readonly', Storage: 'readonly', localStorage: 'readonly', DOMException: 'readonly',
-  EventTarget: 'readonly', CustomEvent: 'readonly',
 };
 
 export default [

@@ -11,7 +11,15 @@ let arrived = () => {};
 // The buttons held in the input the host took last.
 let takenButtons = 0;
 
+// Where the input goes instead of the queue, while the player holds the canvas.
+let diverted = null;
+
+export function divertInput(f) {
+  diverted = f;
+}
+
 function press(x, y, buttons) {
+  if (diverted) return diverted(x, y, buttons);
   if (ended) return;
   queue.push(x, y, buttons);
   arrived();

@@ -4,9 +4,12 @@
 import createRovos from './rovos.js';
 import {diskStart, keepDisk, prepareDisk} from './disk.js';
 import {offerGif} from './gif_button.js';
-import {endInput, hasInput, listenForInput, nextInput} from './input.js';
+import {divertInput, endInput, hasInput, listenForInput, nextInput} from './input.js';
+import {createPlayer} from './player.js';
+import {listenForPlayer} from './player_controls.js';
 import {endRecording, listenForRecording, recordingDone, recordingNumber, recordingStarted} from './recording.js';
-import {canvas, closeDisplay, consoleLineWrite, consoleWrite, note, openDisplay, show, showFailed} from './screen.js';
+import {canvas, closeDisplay, consoleLineWrite, consoleWrite, note, openDisplay, show, showFailed, showRows,
+  showWhole} from './screen.js';
 import {whenStorageFails} from './storage.js';
 import {wait, wake} from './waiting.js';
 
@@ -65,6 +68,30 @@ window.addEventListener('keydown', (e) => {
   }
 });
 
+// ---- The player (player.js): while it holds the canvas, the page's own
+// shell runs on unseen and takes no input; a played shell has a disk of its
+// own and never touches the one in storage.
+let lastPicture = null;
+export const player = createPlayer({
+  show: showRows,
+  workerUrl: ofThisBuild('player_worker.js'),
+  font: fontBytes,
+});
+window.rovosPlayer = player;
+offerGif(player);
+const playerHoldsCanvas = () => player.scriptText !== null;
+player.addEventListener('load', () => {
+  divertInput((x, y, buttons) => player.input(x, y, buttons));
+  note('Prehravany zaznam ma vlastny disk: ulozena farba plochy sa necita ani nemeni.');
+});
+player.addEventListener('console', (e) => consoleWrite(e.detail.text));
+listenForPlayer(player, (line) => {
+  note(line);
+  if (playerHoldsCanvas()) return;
+  divertInput(null);
+  if (lastPicture) showWhole(lastPicture);
+});
+
 // ---- The end, and a way to start again.
 // Run-time errors that a config.cfg from storage can cause: 2, no such file; 106, a bad number.
 const kSettingsErrors = new Set([2, 106]);
@@ -114,7 +141,10 @@ const page = {
   },
   openDisplay,
   closeDisplay,
-  show,
+  show(picture, rects) {
+    lastPicture = picture;
+    if (!playerHoldsCanvas()) show(picture, rects);
+  },
   nextInput,
   wait(until, forInput) {
     keepDisk();
@@ -159,6 +189,3 @@ export const rovos = createRovos({
   onAbort: failed,
 });
 rovos.catch(failed);
-
-// ---- "Ulozit GIF" for the recording the player has open.
-if (window.rovosPlayer) offerGif(window.rovosPlayer);

@@ -1,6 +1,6 @@
 // The page's rules that need no browser, with Node's own test runner:
 // the picture's size, where a pointer lands, the input's moves coalesced,
-// the rules of a finger, and what a stored disk may hold.
+// the rules of a finger, what a stored disk may hold, and the player's time.
 //
 // Usage: node --test web/test/   (make test runs it through ctest)
 import assert from 'node:assert/strict';
@@ -8,6 +8,7 @@ import {test} from 'node:test';
 
 import {bytesToText, parseStoredDisk, textToBytes} from '../page/disk_store.js';
 import {InputQueue, kLeft, kRight} from '../page/input_queue.js';
+import {clampSpeed, formatTime, parseTime, stepSpeed, timeAt, Timeline} from '../page/player_time.js';
 import {crispPlace, pictureAt, pictureSize} from '../page/scale.js';
 import {Finger, kClickMs, kHoldMs, kHoldRadius} from '../page/touch.js';
 
@@ -195,4 +196,50 @@ test('the host calls into the page only what main.js gives it and the README lis
   const listed = names(await read('../page/README.md'), /^\| `(\w+)` \|/gm);
   assert.deepEqual(given, called);
   assert.deepEqual(listed, called);
+});
+
+test('a link\'s time is seconds or minutes and seconds', () => {
+  const cases = [['25', 25], ['2.5', 2.5], ['0', 0], ['1:05', 65], ['12:00', 720], ['1:02:03', 3723],
+    [' 7 ', 7], ['1:60', null], ['1:2:3:4', null], ['-3', null], ['1e3', null], ['', null], ['a', null],
+    [':30', null], ['1:', null], ['0x10', null], [undefined, null]];
+  for (const [text, seconds] of cases) assert.equal(parseTime(text), seconds, String(text));
+  assert.equal(formatTime(0), '0:00');
+  assert.equal(formatTime(65.9), '1:05');
+  assert.equal(formatTime(3723), '1:02:03');
+  assert.equal(formatTime(5.25, true), '0:05.2');
+});
+
+test('the speed stays within a quarter and eight times, and steps along its list', () => {
+  const cases = [['2', 2], [0.1, 0.25], [100, 8], ['x', 1], [-1, 1], [0, 1], [null, 1], [1.5, 1.5]];
+  for (const [given, speed] of cases) assert.equal(clampSpeed(given), speed, String(given));
+  assert.equal(stepSpeed(1, true), 1.5);
+  assert.equal(stepSpeed(1, false), 0.5);
+  assert.equal(stepSpeed(3, true), 4);
+  assert.equal(stepSpeed(8, true), 8);
+  assert.equal(stepSpeed(0.25, false), 0.25);
+});
+
+test('waits longer than the idle limit pass as if they lasted it, both ways of the timeline', () => {
+  // Events at 0.5, 1, 11 and 12 s, the script ending at 30: waits of 10 s and 18 s, limited to 2.
+  const limited = new Timeline([0.5, 1, 11, 12], 30, 2);
+  assert.equal(limited.duration, 1 + 2 + 1 + 2);
+  // [script time, timeline time]
+  const cases = [[0, 0], [1, 1], [2, 2], [3, 3], [7, 3], [11, 3], [11.5, 3.5], [12, 4], [14, 6], [30, 6]];
+  for (const [script, play] of cases) assert.equal(limited.toPlay(script), play, `toPlay ${script}`);
+  // A time at the end of a cut is the script's time after the whole wait.
+  for (const [play, script] of [[0, 0], [1, 1], [2.5, 2.5], [3, 11], [3.5, 11.5], [5, 13], [6, 30], [9, 30]]) {
+    assert.equal(limited.toScript(play), script, `toScript ${play}`);
+  }
+  // No limit, or none given: the script's own time.
+  for (const idle of [null, 0, undefined, 'x']) {
+    const straight = new Timeline([0.5, 1, 11, 12], 30, idle);
+    assert.equal(straight.duration, 30);
+    assert.equal(straight.toScript(20), 20);
+  }
+});
+
+test('a point of the timeline is its share of the length, held to the ends', () => {
+  const cases = [[100, 0], [150, 30], [300, 120], [50, 0], [400, 120]];
+  for (const [x, time] of cases) assert.equal(timeAt(x, 100, 200, 120), time, `x ${x}`);
+  assert.equal(timeAt(150, 100, 0, 120), 0);
 });
