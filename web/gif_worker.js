@@ -12,10 +12,15 @@ const ofThisBuild = (file) => (build ? `${file}?build=${build}` : file);
 const kFolder = '/replay';
 const kMovie = '/movie/movie.gif';
 
-// A name of the folder the run happens in: the last part of the one given.
+// The files the run reads in its folder, found the DOS way, in any case.
+const kRunFiles = new Set(['litt.chr', 'config.cfg']);
+
+// A name of the folder the run happens in: the last part of the one given,
+// and never one of the run's own files.
 function fileName(name) {
   const last = String(name || '').split(/[\\/]/).pop();
-  return last && last !== '.' && last !== '..' ? last : 'recording.txt';
+  const plain = last && last !== '.' && last !== '..' && !kRunFiles.has(last.toLowerCase());
+  return plain ? last : 'recording.txt';
 }
 
 async function makeMovie(script, name) {

@@ -26,7 +26,7 @@ export function makeGif(scriptText, onProgress = () => {}, {name = 'recording.tx
     };
     worker.onerror = (e) => {
       e.preventDefault();
-      done(reject, new Error(e.message || 'the movie could not be made'));
+      done(reject, new Error(e.message || 'GIF sa nepodarilo urobit.'));
     };
     worker.postMessage({script: scriptText, name});
   });

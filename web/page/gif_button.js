@@ -35,7 +35,10 @@ export function offerGif(player) {
   });
   button.addEventListener('click', async () => {
     const script = player.scriptText;
-    if (typeof script !== 'string') return;
+    if (typeof script !== 'string') {
+      button.hidden = true;
+      return;
+    }
     const file = movieName(name);
     button.disabled = true;
     tell(`GIF ${file}: 0 %`);

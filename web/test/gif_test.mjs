@@ -26,11 +26,15 @@ if (!replay || !fs.existsSync(replay)) {
 const example = (name) => fs.readFileSync(path.join(examples, name), 'utf8');
 // The scripts whose movies are compared: the tour (a colour chosen from the
 // desktop's menu), the colour dialog (with the shots and the expectations
-// of a test), and one with no config line, on the cyan desktop.
+// of a test), and one with no config line, on the cyan desktop; that one
+// again under the names of the run's own files, which it may not take.
+const kPlain = 'wait 700\nmove 300 200\nwait 100\nclick 300 200 right\nwait 400\n';
 const kMovies = [
   {name: 'tour.txt', script: example('tour.txt')},
   {name: 'colour-dialog.txt', script: example('colour-dialog.txt')},
-  {name: 'plain.txt', script: 'wait 700\nmove 300 200\nwait 100\nclick 300 200 right\nwait 400\n'},
+  {name: 'plain.txt', script: kPlain},
+  {name: 'CONFIG.CFG', script: kPlain, nativeName: 'recording.txt'},
+  {name: 'dir/litt.chr', script: kPlain, nativeName: 'recording.txt'},
 ];
 // Scripts rovos-replay refuses before it runs, each with its line.
 const kBadScripts = [
@@ -54,11 +58,11 @@ async function step(name, body) {
 
 // What rovos-replay makes of the script, run as a user runs it, in a
 // folder of its own: the movie (or null) and the lines on stderr.
-function nativeRun({name, script}) {
+function nativeRun({name, script, nativeName = name}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'rovos-gif-'));
   try {
-    fs.writeFileSync(path.join(dir, name), script);
-    const run = spawnSync(replay, ['--scratch', '--gif', 'movie.gif', name],
+    fs.writeFileSync(path.join(dir, nativeName), script);
+    const run = spawnSync(replay, ['--scratch', '--gif', 'movie.gif', nativeName],
         {cwd: dir, encoding: 'utf8', timeout: 120000});
     const movie = path.join(dir, 'movie.gif');
     return {
