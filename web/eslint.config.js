@@ -10,9 +10,9 @@ const browser = {
   Option: 'readonly', requestAnimationFrame: 'readonly', HTMLSelectElement: 'readonly',
   HTMLInputElement: 'readonly',
 };
-// What the movie's worker (gif_worker.js) has of its own.
+// What the page's workers (page/*_worker.js) have of their own.
 const worker = {
-  self: 'readonly', console: 'readonly', fetch: 'readonly', URL: 'readonly',
+  self: 'readonly', postMessage: 'readonly',
 };
 const node = {
   process: 'readonly', console: 'readonly', Buffer: 'readonly', URL: 'readonly',
@@ -38,6 +38,6 @@ export default [
     },
   },
   {files: ['page/**/*.js'], languageOptions: {sourceType: 'module', globals: browser}},
-  {files: ['gif_worker.js'], languageOptions: {sourceType: 'module', globals: worker}},
+  {files: ['page/*_worker.js'], languageOptions: {sourceType: 'module', globals: {...browser, ...worker}}},
   {files: ['test/**/*.mjs', 'eslint.config.js'], languageOptions: {sourceType: 'module', globals: {...node, ...inPage}}},
 ];

@@ -1,6 +1,6 @@
 # Names the build of the page in SITE and writes its index.html,
-# service-worker.js and main.js, the script's modules bundled by ESBUILD,
-# from the sources in SOURCE:
+# service-worker.js, main.js, player_worker.js and gif_worker.js (the
+# scripts' modules bundled by ESBUILD) from the sources in SOURCE:
 #   cmake -DSITE=DIR -DSOURCE=DIR [-DESBUILD=PROGRAM] -P stamp_site.cmake
 # The build's name is a digest of every other file of the page. index.html
 # asks for the script, the style, the module and the font with the name
@@ -25,9 +25,8 @@ endif()
 # browser under their own names.
 file(GLOB modules RELATIVE ${SOURCE}/page ${SOURCE}/page/*.js)
 list(SORT modules)
-# The movie's worker and its module (web/gif_worker.js) are fetched when a
-# movie is asked for, and cached with the rest.
-set(named page.css rovos.js rovos.wasm LITT.CHR gif_worker.js rovos-replay.js rovos-replay.wasm)
+set(named page.css rovos.js rovos.wasm rovos_player.js rovos_player.wasm rovos-replay.js
+  rovos-replay.wasm LITT.CHR)
 file(GLOB icons RELATIVE ${SITE} ${SITE}/rovos-*.png)
 list(SORT icons)
 set(kept manifest.webmanifest ${icons})
@@ -49,7 +48,7 @@ string(SHA256 ROVOS_BUILD "${digests}")
 string(SUBSTRING ${ROVOS_BUILD} 0 16 ROVOS_BUILD)
 
 set(cached "'index.html'")
-foreach(file IN ITEMS main.js LISTS named)
+foreach(file IN ITEMS main.js player_worker.js gif_worker.js LISTS named)
   string(APPEND cached ",\n  '${file}?build=${ROVOS_BUILD}'")
 endforeach()
 foreach(file IN LISTS kept)
@@ -67,23 +66,31 @@ endforeach()
 
 configure_file(${SOURCE}/index.html ${SITE}/index.html @ONLY)
 configure_file(${SOURCE}/service-worker.js ${SITE}/service-worker.js @ONLY)
-set(written ${SITE}/index.html ${SITE}/service-worker.js ${SITE}/main.js)
-# Run from the modules' folder, so the bundle names them as they are named there.
-execute_process(COMMAND ${ESBUILD} main.js --bundle --format=esm --external:./rovos.js
-                        --log-level=warning --outfile=${SITE}/main.js.new
-                WORKING_DIRECTORY ${SOURCE}/page RESULT_VARIABLE bundled)
-if(NOT bundled EQUAL 0)
-  message(FATAL_ERROR "stamp_site.cmake: esbuild could not bundle page/main.js")
-endif()
-file(READ ${SITE}/main.js.new text)
-file(REMOVE ${SITE}/main.js.new)
-string(REPLACE "from \"./rovos.js\"" "from \"./rovos.js?build=${ROVOS_BUILD}\"" text "${text}")
-if(NOT text MATCHES "rovos\\.js\\?build=")
-  message(FATAL_ERROR "stamp_site.cmake: the bundle does not import ./rovos.js")
-endif()
-file(WRITE ${SITE}/main.js "${text}")
+set(written ${SITE}/index.html ${SITE}/service-worker.js ${SITE}/main.js ${SITE}/player_worker.js
+  ${SITE}/gif_worker.js)
+# Each script of the page, bundled with the modules it imports, and the
+# module it creates asked for under the build's name. Run from the modules'
+# folder, so the bundle names them as they are named there.
+foreach(pair main.js:rovos.js player_worker.js:rovos_player.js gif_worker.js:rovos-replay.js)
+  string(REPLACE ":" ";" pair ${pair})
+  list(GET pair 0 script)
+  list(GET pair 1 module)
+  execute_process(COMMAND ${ESBUILD} ${script} --bundle --format=esm --external:./${module}
+                          --log-level=warning --outfile=${SITE}/${script}.new
+                  WORKING_DIRECTORY ${SOURCE}/page RESULT_VARIABLE bundled)
+  if(NOT bundled EQUAL 0)
+    message(FATAL_ERROR "stamp_site.cmake: esbuild could not bundle page/${script}")
+  endif()
+  file(READ ${SITE}/${script}.new text)
+  file(REMOVE ${SITE}/${script}.new)
+  string(REPLACE "from \"./${module}\"" "from \"./${module}?build=${ROVOS_BUILD}\"" text "${text}")
+  if(NOT text MATCHES "${module}\\?build=")
+    message(FATAL_ERROR "stamp_site.cmake: the bundle of ${script} does not import ./${module}")
+  endif()
+  file(WRITE ${SITE}/${script} "${text}")
+endforeach()
 # The modules are in the bundle; a site built before they were keeps none.
-list(REMOVE_ITEM modules main.js)
+list(REMOVE_ITEM modules main.js player_worker.js gif_worker.js)
 list(TRANSFORM modules PREPEND ${SITE}/)
 # page.js was the page's one script before it was made of modules.
 file(REMOVE ${modules} ${SITE}/page.js)

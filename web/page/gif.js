@@ -1,5 +1,5 @@
 // The movie of a played script, made in the browser: rovos-replay's own run
-// in a worker (web/gif_worker.js), so the file is the one `rovos-replay
+// in a worker (web/page/gif_worker.js), so the file is the one `rovos-replay
 // --gif` makes and the page goes on meanwhile.
 const build = new URL(import.meta.url).searchParams.get('build');
 const kWorker = build ? `gif_worker.js?build=${build}` : 'gif_worker.js';

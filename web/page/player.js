@@ -115,7 +115,7 @@ export function createPlayer(options) {
       };
       Promise.resolve(options.font).then((font) => {
         if (mine !== run) return;
-        post({type: 'start', script, font: font ? font.slice(0) : null, target,
+        post({type: 'start', script, name: settings.name, font: font ? font.slice(0) : null, target,
           idle: settings.idle, speed, playing: play});
       });
     });

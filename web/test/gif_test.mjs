@@ -134,22 +134,10 @@ try {
     }
   });
 
-  await step('"Ulozit GIF" shows for a loaded recording and saves NAME.gif, telling how far it is', async () => {
+  await step('"Ulozit GIF" shows for a recording open in the player and saves NAME.gif, telling how far it is', async () => {
     const movie = kMovies[0];
-    // A player as web/page/player.js makes one, as far as the button uses it.
-    await page.evaluate(async (script) => {
-      const {offerGif} = await import(document.querySelector('script[type=module]').src);
-      const player = new EventTarget();
-      player.scriptText = null;
-      offerGif(player);
-      window.stubPlayer = player;
-      window.stubScript = script;
-    }, movie.script);
     check(await page.isHidden('#gif'), 'the button shows with no recording open');
-    await page.evaluate(() => {
-      window.stubPlayer.scriptText = window.stubScript;
-      window.stubPlayer.dispatchEvent(new CustomEvent('load', {detail: {name: 'tour.txt'}}));
-    });
+    await page.evaluate((script) => window.rovosPlayer.load(script, {name: 'tour.txt'}), movie.script);
     check(await page.isVisible('#gif'), 'the button is hidden with a recording open');
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('#gif')]);
     check(download.suggestedFilename() === 'tour.gif', `saved as ${download.suggestedFilename()}`);

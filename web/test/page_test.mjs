@@ -29,6 +29,7 @@ const kSiteFiles = [
   'main.js',
   'manifest.webmanifest',
   'page.css',
+  'player_worker.js',
   'rovos-192.png',
   'rovos-32.png',
   'rovos-512.png',
@@ -37,6 +38,8 @@ const kSiteFiles = [
   'rovos-replay.wasm',
   'rovos.js',
   'rovos.wasm',
+  'rovos_player.js',
+  'rovos_player.wasm',
   'service-worker.js',
 ];
 

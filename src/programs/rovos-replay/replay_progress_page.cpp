@@ -1,5 +1,5 @@
 // In the page the worker that runs the script shows how far it has come
-// (Module.onProgress, web/gif_worker.js), once a thousandth more of it.
+// (Module.onProgress, web/page/gif_worker.js), once a thousandth more of it.
 #include <emscripten.h>
 
 #include <algorithm>

@@ -6,7 +6,10 @@
 //   in:  {script, name}
 //   out: {progress} (0 to 1) ..., then {gif} (the file's bytes) or {error}
 //        (the line rovos-replay prints when it makes no movie)
-const build = new URL(import.meta.url).searchParams.get('build');
+import createReplay from './rovos-replay.js';
+
+// The build this worker's script is of, whose files it asks for.
+const build = new URL(self.location.href).searchParams.get('build');
 const ofThisBuild = (file) => (build ? `${file}?build=${build}` : file);
 
 const kFolder = '/replay';
@@ -24,13 +27,10 @@ function fileName(name) {
 }
 
 async function makeMovie(script, name) {
-  const [{default: createReplay}, font] = await Promise.all([
-    import(ofThisBuild('./rovos-replay.js')),
-    fetch(ofThisBuild('LITT.CHR')).then((r) => {
-      if (!r.ok) throw new Error(`LITT.CHR: ${r.status}`);
-      return r.arrayBuffer();
-    }),
-  ]);
+  const font = await fetch(ofThisBuild('LITT.CHR')).then((r) => {
+    if (!r.ok) throw new Error(`LITT.CHR: ${r.status}`);
+    return r.arrayBuffer();
+  });
   const complaints = [];
   const replay = await createReplay({
     locateFile: (file, folder) => folder + ofThisBuild(file),
