@@ -11,6 +11,10 @@ const browser = {
   HTMLInputElement: 'readonly', TextEncoder: 'readonly', TextDecoder: 'readonly',
   CompressionStream: 'readonly', DecompressionStream: 'readonly',
 };
+// What the page's workers (page/*_worker.js) have of their own.
+const worker = {
+  self: 'readonly', postMessage: 'readonly',
+};
 const node = {
   process: 'readonly', console: 'readonly', Buffer: 'readonly', URL: 'readonly',
   setTimeout: 'readonly', clearTimeout: 'readonly', performance: 'readonly',
@@ -38,7 +42,6 @@ export default [
     },
   },
   {files: ['page/**/*.js'], languageOptions: {sourceType: 'module', globals: browser}},
-  // The player's worker.
-  {files: ['page/player_worker.js'], languageOptions: {globals: {self: 'readonly', postMessage: 'readonly'}}},
+  {files: ['page/*_worker.js'], languageOptions: {sourceType: 'module', globals: {...browser, ...worker}}},
   {files: ['test/**/*.mjs', 'eslint.config.js'], languageOptions: {sourceType: 'module', globals: {...node, ...inPage}}},
 ];

@@ -1,6 +1,7 @@
 # Names the build of the page in SITE and writes its index.html,
-# service-worker.js, main.js and player_worker.js (the scripts' modules
-# bundled by ESBUILD) from the sources in SOURCE, with the examples of EXAMPLES:
+# service-worker.js, main.js, player_worker.js and gif_worker.js (the
+# scripts' modules bundled by ESBUILD) from the sources in SOURCE, with the
+# examples of EXAMPLES:
 #   cmake -DSITE=DIR -DSOURCE=DIR -DEXAMPLES=DIR [-DESBUILD=PROGRAM] -P stamp_site.cmake
 # The build's name is a digest of every other file of the page. index.html
 # asks for the script, the style, the module and the font with the name
@@ -25,7 +26,8 @@ endif()
 # browser under their own names.
 file(GLOB modules RELATIVE ${SOURCE}/page ${SOURCE}/page/*.js)
 list(SORT modules)
-set(named page.css rovos.js rovos.wasm rovos_player.js rovos_player.wasm LITT.CHR)
+set(named page.css rovos.js rovos.wasm rovos_player.js rovos_player.wasm rovos-replay.js
+  rovos-replay.wasm LITT.CHR)
 file(GLOB icons RELATIVE ${SITE} ${SITE}/rovos-*.png)
 list(SORT icons)
 # The examples, under their own names, as ?play= asks for them; one no
@@ -58,7 +60,7 @@ string(SHA256 ROVOS_BUILD "${digests}")
 string(SUBSTRING ${ROVOS_BUILD} 0 16 ROVOS_BUILD)
 
 set(cached "'index.html'")
-foreach(file IN ITEMS main.js player_worker.js LISTS named)
+foreach(file IN ITEMS main.js player_worker.js gif_worker.js LISTS named)
   string(APPEND cached ",\n  '${file}?build=${ROVOS_BUILD}'")
 endforeach()
 foreach(file IN LISTS kept)
@@ -76,11 +78,12 @@ endforeach()
 
 configure_file(${SOURCE}/index.html ${SITE}/index.html @ONLY)
 configure_file(${SOURCE}/service-worker.js ${SITE}/service-worker.js @ONLY)
-set(written ${SITE}/index.html ${SITE}/service-worker.js ${SITE}/main.js ${SITE}/player_worker.js)
+set(written ${SITE}/index.html ${SITE}/service-worker.js ${SITE}/main.js ${SITE}/player_worker.js
+  ${SITE}/gif_worker.js)
 # Each script of the page, bundled with the modules it imports, and the
 # module it creates asked for under the build's name. Run from the modules'
 # folder, so the bundle names them as they are named there.
-foreach(pair main.js:rovos.js player_worker.js:rovos_player.js)
+foreach(pair main.js:rovos.js player_worker.js:rovos_player.js gif_worker.js:rovos-replay.js)
   string(REPLACE ":" ";" pair ${pair})
   list(GET pair 0 script)
   list(GET pair 1 module)
@@ -99,7 +102,7 @@ foreach(pair main.js:rovos.js player_worker.js:rovos_player.js)
   file(WRITE ${SITE}/${script} "${text}")
 endforeach()
 # The modules are in the bundle; a site built before they were keeps none.
-list(REMOVE_ITEM modules main.js player_worker.js)
+list(REMOVE_ITEM modules main.js player_worker.js gif_worker.js)
 list(TRANSFORM modules PREPEND ${SITE}/)
 # page.js was the page's one script before it was made of modules.
 file(REMOVE ${modules} ${SITE}/page.js)

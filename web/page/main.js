@@ -4,6 +4,7 @@
 import createRovos from './rovos.js';
 import {diskStart, keepDisk, prepareDisk} from './disk.js';
 import {embedded} from './embed.js';
+import {offerGif} from './gif_button.js';
 import {divertInput, endInput, hasInput, listenForInput, nextInput} from './input.js';
 import {openRecordings} from './open.js';
 import {createPlayer} from './player.js';
@@ -18,6 +19,8 @@ import {wait, wake} from './waiting.js';
 // What the page's test and benchmark look at, in the one file the page loads.
 export {lastTakenButtons} from './input.js';
 export {observeWaits} from './waiting.js';
+export {makeGif} from './gif.js';
+export {offerGif};
 
 // ---- The build: index.html names it in the address of this script, and
 // every file of the page is asked for under it, so that no cache hands the
@@ -78,6 +81,7 @@ export const player = createPlayer({
   font: fontBytes,
 });
 window.rovosPlayer = player;
+offerGif(player);
 const playerHoldsCanvas = () => player.scriptText !== null;
 player.addEventListener('load', () => {
   divertInput((x, y, buttons) => player.input(x, y, buttons));

@@ -15,11 +15,15 @@ import {launchBrowser, servePage, webBuildDir} from './page_harness.mjs';
 const dir = path.join(webBuildDir(), 'site');
 const size = (name) => fs.statSync(path.join(dir, name)).size;
 const moduleBytes = size('rovos.wasm') + size('rovos.js');
+// Fetched for "Ulozit GIF" only.
+const kMovieFiles = ['gif_worker.js', 'rovos-replay.js', 'rovos-replay.wasm'];
+const movieBytes = kMovieFiles.reduce((n, f) => n + size(f), 0);
 const pageBytes = fs.readdirSync(dir)
-    .filter((f) => f !== 'rovos.wasm' && f !== 'rovos.js')
+    .filter((f) => f !== 'rovos.wasm' && f !== 'rovos.js' && !kMovieFiles.includes(f))
     .reduce((n, f) => n + size(f), 0);
 console.log(`module + script: ${(moduleBytes / 1024).toFixed(1)} KiB (goal: at most 1024 KiB); ` +
-            `the rest of the page: ${(pageBytes / 1024).toFixed(1)} KiB`);
+            `the rest of the page: ${(pageBytes / 1024).toFixed(1)} KiB; ` +
+            `the GIF's worker and module: ${(movieBytes / 1024).toFixed(1)} KiB`);
 
 const server = await servePage(dir);
 const browser = await launchBrowser();

@@ -25,6 +25,7 @@ const url = server.url;
 const kSiteFiles = [
   'LITT.CHR',
   'examples',
+  'gif_worker.js',
   'index.html',
   'main.js',
   'manifest.webmanifest',
@@ -34,6 +35,8 @@ const kSiteFiles = [
   'rovos-32.png',
   'rovos-512.png',
   'rovos-96.png',
+  'rovos-replay.js',
+  'rovos-replay.wasm',
   'rovos.js',
   'rovos.wasm',
   'rovos_player.js',
@@ -1030,7 +1033,7 @@ await step('until then a finger presses nothing, unless it moves: then it is the
 await step('no script errors on the page, nor anything its Content-Security-Policy refused', async () => {
   const policy = await page.evaluate(() =>
     document.querySelector('meta[http-equiv="Content-Security-Policy"]')?.content);
-  check(policy === "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'", `the policy is ${policy}`);
+  check(policy === "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; worker-src 'self'", `the policy is ${policy}`);
   check(pageErrors.length === 0, pageErrors.join('; '));
 });
 

@@ -30,6 +30,7 @@
 #include "programs/rovos-replay/pictures.h"
 #include "programs/rovos-replay/replay_exit.h"
 #include "programs/rovos-replay/replay_options.h"
+#include "programs/rovos-replay/replay_progress.h"
 #include "programs/rovos-replay/scratch_folder.h"
 #include "script/script_file.h"
 #include "script/shown_name.h"
@@ -264,6 +265,7 @@ int main(int argc, char** argv) {
     hooks.present = [](const uint8_t* picture, uint64_t micros) {
       replay.movie->Show(picture, micros);
       if (replay.movie->frames() == 1) replay.gif_file.PutInPlace();
+      NoteReplayProgress(micros, replay.script.end_micros);
     };
   hooks.failure = [](int line, const std::string& message) {
     replay.Report(line, message);

@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <iterator>
 
-#include "picture_files/png_writer.h"
-#include "platform/files/replace_file.h"
-#include "platform/graphics/display.h"
 #include "platform/textfile.h"
 #include "script/shown_name.h"
 
@@ -31,7 +28,9 @@ bool SameLetters(std::string_view a, std::string_view b) {
 
 bool DeviceNumber(std::string_view text) {
   if (text.size() == 1) return text[0] >= '0' && text[0] <= '9';
-  return std::ranges::find(kSuperscriptDigits, text) != std::end(kSuperscriptDigits);
+  // std::find, not the ranges form: the page's C++ library has none.
+  return std::find(std::begin(kSuperscriptDigits), std::end(kSuperscriptDigits), text) !=
+         std::end(kSuperscriptDigits);
 }
 
 bool NamesADevice(std::string_view name) {
@@ -59,13 +58,4 @@ std::string ShotNameProblem(std::string_view name) {
   if (NamesADevice(name))
     return "a shot's name may not be a device's (CON, PRN, AUX, NUL, COM1, LPT1, ...)";
   return {};
-}
-
-bool WritePicture(const std::string& path, const uint8_t* picture, int scale, std::string& why) {
-  return ReplaceFileThroughTemp(
-      path,
-      [&](const char* temp) {
-        return WriteIndexedPng(temp, picture, kScreenWidth, kScreenHeight, scale);
-      },
-      why);
 }
