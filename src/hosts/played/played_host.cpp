@@ -154,7 +154,7 @@ void PlayedHost::Obey(const PlayCommand& command) {
       if (live_) MouseDeviceButtons(command.held);
       break;
     case PlayCommand::Kind::kMark:
-      if (live_) RecordMark("mark " + std::to_string(++marks_));
+      if (live_) RecordMark(std::to_string(++marks_));
       break;
   }
 }
