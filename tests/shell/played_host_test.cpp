@@ -33,7 +33,6 @@ constexpr char kScript[] =
     "config \"3\\r\\n\"\n"
     "move 300 300\nwait 1000\nclick 20 470\nwait 950\nshot menu\n"
     "wait 1000\nmove 60 425\nwait 100\nmove 60 385\nwait 1900\nshot submenu\nwait 1000\n";
-constexpr uint64_t kLength = 6'000'000;
 
 struct Shown {
   uint64_t micros, real;
