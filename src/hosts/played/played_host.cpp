@@ -9,6 +9,7 @@
 #include "hosts/played/played_host.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -86,16 +87,16 @@ uint64_t PlayedHost::NowMicros() {
 
 HostClock PlayedHost::LocalClock() {
   if (!live_) return model_.LocalClock();
-  // The script's time of day at the take-over, running on in real time.
+  // The script's time of day at the take-over, running on in real time; the
+  // seconds count the local calendar, read as if in UTC.
+  using namespace std::chrono;
+  const HostClock& c = live_clock_;
+  const int64_t day =
+      sys_days(year(c.year) / month(c.month) / std::chrono::day(c.day)).time_since_epoch().count();
+  const uint64_t centis = c.hundredths + (link_.RealMicros() - live_real_) / 10'000;
+  const time_t seconds = static_cast<time_t>(day * 86400 + c.hour * 3600 + c.minute * 60 +
+                                             c.second + static_cast<int64_t>(centis / 100));
   std::tm t = {};
-  t.tm_year = live_clock_.year - 1900;
-  t.tm_mon = live_clock_.month - 1;
-  t.tm_mday = live_clock_.day;
-  t.tm_hour = live_clock_.hour;
-  t.tm_min = live_clock_.minute;
-  t.tm_sec = live_clock_.second;
-  const uint64_t centis = live_clock_.hundredths + (link_.RealMicros() - live_real_) / 10'000;
-  const time_t seconds = timegm(&t) + static_cast<time_t>(centis / 100);
   gmtime_r(&seconds, &t);
   return ClockFromCalendar(t, static_cast<int>(centis % 100));
 }

@@ -80,21 +80,19 @@ int main(int argc, char** argv) {
   settings.fullscreen = options.fullscreen;
   settings.scale = options.scale;
   settings.before_exit_without_window = HintAtMissingConfig;
-  // The recording is named from where rovos was started, even with --home.
-  std::string record = options.record;
-  std::error_code error;
-  if (options.home && !record.empty()) {
-    const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(record), error);
-    if (!error) record = Utf8FromPath(absolute);
-  }
+  // The recording and the script played are named from where rovos was
+  // started, even with --home, and a played session runs elsewhere.
+  const auto from_here = [](const std::string& name) {
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(name), error);
+    return error ? name : Utf8FromPath(absolute);
+  };
+  const bool elsewhere = options.home || !options.play.empty();
+  const std::string record =
+      elsewhere && !options.record.empty() ? from_here(options.record) : options.record;
   if (options.home && !MoveIntoHomeFolder(settings)) return kCannotMakeFolder;
-  if (!options.play.empty()) {
-    if (!record.empty() && !error) {
-      const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(record), error);
-      if (!error) record = Utf8FromPath(absolute);
-    }
-    return PlayInWindow(options, settings, record);
-  }
+  if (!options.play.empty())
+    return PlayInWindow(options, from_here(options.play), settings, record);
   ConfigureWindowHost(settings);
   UseHost(WindowHost());
   if (!record.empty()) {

@@ -93,9 +93,10 @@ std::string PlayRule(const ScriptEvent& event) {
   return {};
 }
 
-// Opens and checks the script; false, told on stderr in one line.
-bool OpenScript(const std::string& path, ScriptFile& file) {
-  const std::string shown = ShownName(path);
+// Opens and checks the script; false, told on stderr in one line naming it
+// as given.
+bool OpenScript(const std::string& path, const std::string& given, ScriptFile& file) {
+  const std::string shown = ShownName(given);
   struct stat info {};
   if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
     std::fprintf(stderr,
@@ -233,7 +234,7 @@ class ChildLink final : public PlayLink {
 };
 
 struct ChildStart {
-  std::string script, record;
+  std::string script, given, record;
   bool force = false;
   uint64_t end_micros = 0;
   int play_fd = -1;
@@ -244,7 +245,7 @@ struct ChildStart {
                            const PlaySettings& settings) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   static ScriptFile file;
-  if (!OpenScript(start.script, file)) _exit(kCannotStart);
+  if (!OpenScript(start.script, start.given, file)) _exit(kCannotStart);
   file.Append({start.end_micros, 0, CallProbe{}});
   static ChildLink link(start.play_fd, generation, start.record, start.force);
   static PlayedHost host(file, link, settings);
@@ -479,16 +480,18 @@ void EndZygote(std::optional<int>) {
 
 }  // namespace
 
-int PlayInWindow(const WindowOptions& options, WindowSettings settings, const std::string& record) {
+int PlayInWindow(const WindowOptions& options, const std::string& script, WindowSettings settings,
+                 const std::string& record) {
   ScriptFile checked;
-  if (!OpenScript(options.play, checked)) return kCannotStart;
-  const Script& script = checked.whole();
+  if (!OpenScript(script, options.play, checked)) return kCannotStart;
+  const Script& whole = checked.whole();
   ChildStart start;
   std::error_code error;
-  start.script = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(options.play), error));
+  start.script = script;
+  start.given = options.play;
   start.record = record;
   start.force = options.force;
-  start.end_micros = script.end_micros;
+  start.end_micros = whole.end_micros;
   if (!record.empty()) {
     std::string problem = RecordingPathProblem(record.c_str());
     if (problem.empty() && !options.force && std::filesystem::exists(PathFromUtf8(record), error))
@@ -502,7 +505,7 @@ int PlayInWindow(const WindowOptions& options, WindowSettings settings, const st
   // Ctrl+F5 saves where the viewer is, not on the played disk.
   if (settings.pictures_folder.empty())
     settings.pictures_folder = Utf8FromPath(std::filesystem::current_path(error));
-  const ConfigText config = script.config ? *script.config : ConfigText(kDefaultConfig);
+  const ConfigText config = whole.config ? *whole.config : ConfigText(kDefaultConfig);
   std::string problem;
   if (!EnterScratchFolder(config, problem)) {
     std::fprintf(stderr, "rovos: %s\n", problem.c_str());
@@ -538,7 +541,7 @@ int PlayInWindow(const WindowOptions& options, WindowSettings settings, const st
   window_play = play[0];
   AtProgramEnd(EndZygote);
 
-  static Player player(control[0], play[0], script.end_micros, options);
+  static Player player(control[0], play[0], whole.end_micros, options);
   settings.input = &player;
   ConfigureWindowHost(settings);
   Host& window = WindowHost();
