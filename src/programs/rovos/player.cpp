@@ -48,7 +48,7 @@ namespace {
 constexpr int kMostRects = kMaxChangedRects + 1;
 constexpr uint64_t kStepMicros = 5'000'000, kSmallStepMicros = 100'000;
 // How long the window waits for the viewer before it looks at the child again.
-constexpr uint64_t kPlayingLookMicros = 4000, kStillLookMicros = 40'000;
+constexpr uint64_t kPlayingLookMicros = 10'000, kStillLookMicros = 40'000;
 // The cyan desktop, for a script that names no config.
 constexpr char kDefaultConfig[] = "3\r\n";
 
