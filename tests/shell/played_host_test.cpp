@@ -48,16 +48,18 @@ struct Asked {
 // moment each wait asks for; the run ends when the script does.
 class TestLink final : public PlayLink {
  public:
-  TestLink(std::string results, std::vector<Asked> asked)
-      : results_(std::move(results)), asked_(std::move(asked)) {}
+  // end_after: a live session ends when the real clock reaches it.
+  TestLink(std::string results, std::vector<Asked> asked, uint64_t end_after)
+      : results_(std::move(results)), asked_(std::move(asked)), end_after_(end_after) {}
   uint64_t RealMicros() override { return real_; }
   std::optional<PlayCommand> Wait(uint64_t until) override {
     if (next_ < asked_.size() && asked_[next_].real <= std::max(until, real_)) {
       real_ = std::max(real_, asked_[next_].real);
       return asked_[next_++].command;
     }
-    if (until == std::numeric_limits<uint64_t>::max()) Finish();
-    if (until > real_) real_ = until;
+    if (until == std::numeric_limits<uint64_t>::max() && !live_) Finish();
+    if (until > real_) real_ = std::min(until, end_after_);
+    if (real_ >= end_after_) Finish();
     return std::nullopt;
   }
   void Show(const uint8_t* picture, std::span<const ChangedRect> changed,
@@ -73,7 +75,7 @@ class TestLink final : public PlayLink {
   void Ended(std::optional<int>) override { Finish(); }
   void Warp(int, int) override {}
   void Console(std::string_view) override {}
-  void TakingOver(int, int, uint8_t) override {}
+  void TakingOver(int, int, uint8_t) override { live_ = true; }
   [[noreturn]] void Exit(int) override { Finish(); }
 
  private:
@@ -89,6 +91,8 @@ class TestLink final : public PlayLink {
 
   std::string results_;
   std::vector<Asked> asked_;
+  uint64_t end_after_;
+  bool live_ = false;
   std::size_t next_ = 0;
   uint64_t real_ = 0;
   std::vector<Shown> shown_;
@@ -102,7 +106,8 @@ struct Played {
   Picture first, last;
 };
 
-Played Play(const PlaySettings& settings, const std::vector<Asked>& asked) {
+Played Play(const PlaySettings& settings, const std::vector<Asked>& asked,
+            uint64_t end_after = std::numeric_limits<uint64_t>::max()) {
   const fs::path folder = fs::temp_directory_path() / ("played-" + std::to_string(getpid()));
   fs::create_directories(folder);
   std::ofstream(folder / "config.cfg") << "3\r\n";
@@ -116,7 +121,7 @@ Played Play(const PlaySettings& settings, const std::vector<Asked>& asked) {
     if (!ParseScript(kScript, script, error)) _exit(126);
     script.events.push_back({script.end_micros, 0, CallProbe{}});
     static ScriptEventList events(script.events);
-    static TestLink link(results, asked);
+    static TestLink link(results, asked, end_after);
     static PlayedHost host(events, link, settings);
     UseHost(host);
     ShellMain();
@@ -192,6 +197,29 @@ TEST(PlayedHost, ShowsEachPictureAtItsMomentAndTheStraightRunsPictures) {
     EXPECT_NEAR(double(played.real_at_end) / 1e6, c.real_length, 0.02);
     EXPECT_TRUE(played.last == straight.Shot("submenu"));
   }
+}
+
+// Taken over with the start menu open: the script's later moves never come,
+// so its submenu never opens, and the shell's pointer is where the viewer's
+// is, drawn by the shell that now runs live on the real clock.
+TEST(PlayedHost, ATakeOverStopsTheScriptAndTheShellGoesOnWithTheViewersPointer) {
+  using Kind = PlayCommand::Kind;
+  const ShellRun straight = RunShell({.script = kScript});
+  const Played played =
+      Play({0, 1, false},
+           {{2'000'000, {.kind = Kind::kTakeOver, .over = true, .x = 400, .y = 300}},
+            {2'500'000, {.kind = Kind::kMoved, .x = 420, .y = 310}}},
+           6'000'000);
+  ASSERT_FALSE(played.shown.empty());
+  EXPECT_EQ(played.real_at_end, 6'000'000u);
+  EXPECT_GE(played.shown.back().real, 2'500'000u);
+  EXPECT_FALSE(played.last == straight.Shot("submenu"));
+  // The pointer's tip black, its edge white beside it.
+  const auto pixel = [&](int x, int y) { return played.last[std::size_t(y) * kScreenWidth + x]; };
+  EXPECT_EQ(pixel(420, 310), 0);
+  EXPECT_EQ(pixel(421, 310), 15);
+  // The start menu still open, as the take-over found it.
+  EXPECT_EQ(pixel(120, 350), straight.Shot("menu")[350 * kScreenWidth + 120]);
 }
 
 }  // namespace

@@ -77,6 +77,12 @@ uint64_t PlayedHost::FrameIntervalMicros() {
   return live_ ? kLiveFrameMicros : model_.FrameIntervalMicros();
 }
 
+uint64_t PlayedHost::LiveRealAt(uint64_t micros) const {
+  if (micros <= live_virtual_) return live_real_;
+  const uint64_t after = micros - live_virtual_;
+  return after >= kForever - live_real_ ? kForever : live_real_ + after;
+}
+
 uint64_t PlayedHost::LiveNow() {
   return live_virtual_ + (link_.RealMicros() - live_real_);
 }
@@ -234,8 +240,7 @@ void PlayedHost::SleepUntil(uint64_t micros) {
     if (!live_) return model_.SleepUntil(micros);
   }
   while (LiveNow() < micros) {
-    const uint64_t until = live_real_ + (micros - live_virtual_);
-    if (const std::optional<PlayCommand> command = link_.Wait(until)) Obey(*command);
+    if (const std::optional<PlayCommand> command = link_.Wait(LiveRealAt(micros))) Obey(*command);
   }
 }
 
@@ -262,8 +267,7 @@ void PlayedHost::WaitForInput(uint64_t micros) {
     return;
   }
   while (LiveNow() < micros) {
-    const uint64_t until = live_real_ + (micros - live_virtual_);
-    const std::optional<PlayCommand> command = link_.Wait(until);
+    const std::optional<PlayCommand> command = link_.Wait(LiveRealAt(micros));
     if (!command) continue;
     Obey(*command);
     if (command->kind == PlayCommand::Kind::kMoved || command->kind == PlayCommand::Kind::kButtons)

@@ -128,6 +128,8 @@ class PlayedHost final : public Host {
   void TakeOver(const PlayCommand& command);
   [[noreturn]] void EndOfScript(std::optional<int> code);
   uint64_t LiveNow();
+  // When the real clock reaches a live moment; never, for one beyond it.
+  uint64_t LiveRealAt(uint64_t micros) const;
 
   Seen seen_;
   PlayLink& link_;
