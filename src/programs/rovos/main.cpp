@@ -82,17 +82,17 @@ int main(int argc, char** argv) {
   settings.before_exit_without_window = HintAtMissingConfig;
   // The recording and the script played are named from where rovos was
   // started, even with --home, and a played session runs elsewhere.
-  const auto from_here = [](const std::string& name) {
-    std::error_code error;
-    const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(name), error);
-    return error ? name : Utf8FromPath(absolute);
-  };
-  const bool elsewhere = options.home || !options.play.empty();
-  const std::string record =
-      elsewhere && !options.record.empty() ? from_here(options.record) : options.record;
+  std::string record = options.record;
+  std::string play = options.play;
+  std::error_code error;
+  if (options.home || !play.empty())
+    for (std::string* name : {&record, &play}) {
+      if (name->empty()) continue;
+      const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(*name), error);
+      if (!error) *name = Utf8FromPath(absolute);
+    }
   if (options.home && !MoveIntoHomeFolder(settings)) return kCannotMakeFolder;
-  if (!options.play.empty())
-    return PlayInWindow(options, from_here(options.play), settings, record);
+  if (!play.empty()) return PlayInWindow(options, play, settings, record);
   ConfigureWindowHost(settings);
   UseHost(WindowHost());
   if (!record.empty()) {
