@@ -163,6 +163,13 @@ void PlayedHost::Obey(const PlayCommand& command) {
     case PlayCommand::Kind::kMark:
       if (live_) RecordMark(std::to_string(++marks_));
       break;
+    case PlayCommand::Kind::kSeek:
+      if (live_) break;
+      settings_ = {command.micros, clock_.speed(), clock_.paused()};
+      arrived_ = false;
+      // Already there (the shell's polls run a little ahead): shown at once.
+      ArriveWhenDue();
+      break;
   }
 }
 
@@ -182,7 +189,7 @@ void PlayedHost::TakeOver(const PlayCommand& command) {
 
 void PlayedHost::Pace(uint64_t virtual_micros) {
   uint64_t told = kForever;
-  while (!live_) {
+  while (!live_ && arrived_) {
     const uint64_t real = link_.RealMicros();
     const uint64_t allowed = clock_.Allowed(real);
     if (allowed >= virtual_micros) return;
@@ -191,6 +198,17 @@ void PlayedHost::Pace(uint64_t virtual_micros) {
     const uint64_t until =
         clock_.paused() ? kForever : std::min(clock_.RealWhen(virtual_micros), real + kTellMicros);
     if (const std::optional<PlayCommand> command = link_.Wait(until)) Obey(*command);
+  }
+}
+
+void PlayedHost::PaceTo(uint64_t micros) {
+  // A start before micros is reached here, where nothing changes; so is
+  // that of a seek on that comes while the host waits.
+  while (!live_) {
+    if (micros > settings_.start_micros) Arrive();
+    if (!arrived_) return;
+    Pace(micros);
+    if (arrived_) return;
   }
 }
 
@@ -203,6 +221,8 @@ void PlayedHost::Present(const uint8_t* picture, std::span<const ChangedRect> ch
     ArriveWhenDue();
     if (!arrived_) return;
     Pace(model_.NowMicros());
+    // A seek on came meanwhile.
+    if (!arrived_) return;
   }
   link_.Show(picture, changed, NowMicros());
 }
@@ -235,8 +255,7 @@ void PlayedHost::PumpInput() {
 
 void PlayedHost::SleepUntil(uint64_t micros) {
   if (!live_) {
-    if (micros > settings_.start_micros) Arrive();
-    if (arrived_) Pace(micros);
+    PaceTo(micros);
     if (!live_) return model_.SleepUntil(micros);
   }
   while (LiveNow() < micros) {
@@ -258,11 +277,8 @@ void PlayedHost::WaitForInput(uint64_t micros) {
           TakeOver(*command);
       return;
     }
-    if (next->at_micros > model_.NowMicros()) {
-      // Nothing changes until the next scripted moment.
-      if (next->at_micros > settings_.start_micros) Arrive();
-      if (arrived_) Pace(next->at_micros);
-    }
+    // Nothing changes until the next scripted moment.
+    if (next->at_micros > model_.NowMicros()) PaceTo(next->at_micros);
     if (!live_) return model_.WaitForInput(micros);
     return;
   }

@@ -340,7 +340,17 @@ class Player final : public WindowInput {
     paused_ = paused;
     ended_ = false;
     seeking_ = true;
+    seek_to_ = shown_;
     (void)send(control_fd_, &message, sizeof message, MSG_NOSIGNAL);
+  }
+
+  // A seek on: the same shell runs there, as fast as it can.
+  void SeekOn(uint64_t to) {
+    to = std::min(to, length_);
+    if (ended_ || to <= shown_) return;
+    shown_ = seek_to_ = to;
+    seeking_ = true;
+    Tell({.kind = PlayCommand::Kind::kSeek, .micros = to});
   }
 
   void Moved(int x, int y) override {
@@ -378,10 +388,10 @@ class Player final : public WindowInput {
         Start(shown_ > kSmallStepMicros ? shown_ - kSmallStepMicros : 0, paused_);
         return true;
       case PlayerKey::kForward:
-        Start(shown_ + kStepMicros, paused_);
+        SeekOn(shown_ + kStepMicros);
         return true;
       case PlayerKey::kForwardStep:
-        Start(shown_ + kSmallStepMicros, paused_);
+        SeekOn(shown_ + kSmallStepMicros);
         return true;
       case PlayerKey::kFaster:
       case PlayerKey::kSlower:
@@ -411,17 +421,20 @@ class Player final : public WindowInput {
         case FromChild::Kind::kShow:
           window.Present(shared_picture,
                          std::span<const ChangedRect>(message.rects, std::size_t(message.count)));
-          if (!live_) shown_ = message.micros;
+          // What the shell showed before a seek on is not the seek's.
+          if (live_ || (seeking_ && message.micros < seek_to_)) break;
+          shown_ = message.micros;
           seeking_ = false;
           break;
         case FromChild::Kind::kAt:
-          shown_ = message.micros;
+          if (!seeking_) shown_ = message.micros;
           break;
         case FromChild::Kind::kEnded:
           if (loop_ && !live_) {
             Start(0, false);
           } else {
             ended_ = true;
+            seeking_ = false;
             shown_ = std::min(std::max(shown_, message.micros), length_);
           }
           break;
@@ -460,8 +473,9 @@ class Player final : public WindowInput {
   uint64_t shown_ = 0;
   double speed_ = 1;
   bool paused_ = false, ended_ = false, live_ = false;
-  // Until the fresh shell shows the picture of its start.
+  // Until the shell shows the picture of the moment sought.
   bool seeking_ = false;
+  uint64_t seek_to_ = 0;
   bool over_ = false;
   int x_ = 0, y_ = 0;
 };
