@@ -77,7 +77,7 @@ same_as() {
 
 step='the start'
 await capture || fail "no window"
-await settled ' / 0:40.0 - 1x' || fail "the title says: $(title)"
+await settled ' / 0:40.0 - 1x - desktop' || fail "the title says: $(title)"
 key space
 await settled 'paused' || fail "not paused; the title says: $(title)"
 same_as a.png

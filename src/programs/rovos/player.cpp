@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "hosts/played/played_host.h"
 #include "hosts/window/window_captures.h"
@@ -323,10 +324,11 @@ std::string SpeedText(double speed) {
 // The window's side: what the viewer asks, and what the child shows.
 class Player final : public WindowInput {
  public:
-  Player(int control_fd, int play_fd, uint64_t length, const WindowOptions& options)
+  Player(int control_fd, int play_fd, const Script& script, const WindowOptions& options)
       : control_fd_(control_fd),
         play_fd_(play_fd),
-        length_(length),
+        length_(script.end_micros),
+        marks_(script.marks),
         loop_(options.loop),
         recording_(!options.record.empty()) {
     speed_ = options.speed;
@@ -453,6 +455,12 @@ class Player final : public WindowInput {
     if (live_) return kWindowTitle;
     std::string title = std::string(kWindowTitle) + kTitleSeparator + ClockText(shown_) + " / " +
                         ClockText(length_) + kTitleSeparator + SpeedText(speed_);
+    // The last mark passed names the part playing.
+    for (auto mark = marks_.rbegin(); mark != marks_.rend(); ++mark)
+      if (mark->at_micros <= shown_) {
+        if (!mark->text.empty()) title += kTitleSeparator + ShownName(mark->text);
+        break;
+      }
     if (seeking_) return title + kTitleSeparator + "seeking";
     if (ended_) return title + kTitleSeparator + "ended";
     if (paused_) return title + kTitleSeparator + "paused";
@@ -467,6 +475,7 @@ class Player final : public WindowInput {
 
   int control_fd_, play_fd_;
   uint64_t length_;
+  std::vector<ScriptMark> marks_;
   bool loop_;
   bool recording_;
   uint32_t generation_ = 0;
@@ -555,7 +564,7 @@ int PlayInWindow(const WindowOptions& options, const std::string& script, Window
   window_play = play[0];
   AtProgramEnd(EndZygote);
 
-  static Player player(control[0], play[0], whole.end_micros, options);
+  static Player player(control[0], play[0], whole, options);
   settings.input = &player;
   ConfigureWindowHost(settings);
   Host& window = WindowHost();
