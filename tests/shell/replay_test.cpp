@@ -181,9 +181,9 @@ TEST_F(Replay, RefusesABadScriptOrCommandLineBeforeTheShellStarts) {
       {"a bad line", "move 1 1\n\nmove 1\nexpect exit 0\n", "", 121,
        "s.txt:3: expected move X Y\n"},
       {"an unknown command", "hover 1 1\n", "", 121,
-       "s.txt:1: expected a command: time, date, config, move, down, up, click, wait, shot, expect "
-       "or "
-       "probe\n"},
+       "s.txt:1: expected a command: time, date, config, move, down, up, click, wait, shot, "
+       "expect, "
+       "mark or probe\n"},
       {"a probe", "probe state\n", "", 121, "s.txt:1: probe belongs to the test suite"},
       {"a GIF that cannot be made", "", "--gif no/such/folder.gif", 121,
        "rovos-replay: no/such/folder.gif: cannot create the file"},

@@ -69,7 +69,7 @@ TEST(Script, ABadLineNamesItsNumberAndWhatWasExpected) {
       {"expect colour 1 1 1\n", 1, "expect pixel X Y COLOUR (0 to 15) or expect exit CODE"},
       {"expect pixel 1 1 16\n", 1, "expect pixel X Y COLOUR (0 to 15) or expect exit CODE"},
       {"jump 1 1\n", 1,
-       "a command: time, date, config, move, down, up, click, wait, shot, expect or probe"},
+       "a command: time, date, config, move, down, up, click, wait, shot, expect, mark or probe"},
   };
   for (const auto& c : cases) {
     Script script;

@@ -77,7 +77,7 @@ same_as() {
 
 step='the start'
 await capture || fail "no window"
-await settled ' / 0:40.0 - 1x' || fail "the title says: $(title)"
+await settled ' / 0:40.0 - 1x - desktop' || fail "the title says: $(title)"
 key space
 await settled 'paused' || fail "not paused; the title says: $(title)"
 same_as a.png
@@ -129,3 +129,30 @@ first=$(grep -m 3 -E '^(move|down|up) ' "$tmp/run/taken.txt" | tr '\n' ,)
 [ "$first" = 'move 300 300,down left,up left,' ] ||
   fail "the recording begins '$first', not with the script's pointer and button let go"
 echo "ok: the recording made with the take-over begins with the script's button let go"
+
+# A short script played round: its time comes back to the start at the end;
+# + and - step the speed through the table.
+step='--loop and the speed'
+printf 'config "3\\r\\n"\nmove 300 300\nwait 2000\n' >"$tmp/run/short.txt"
+start_rovos --play short.txt --loop --speed 0.5
+wid=''
+await capture || fail "no window"
+await settled ' / 0:02.0 - 0.5x' || fail "the title says: $(title)"
+key plus plus
+await settled ' - 2x' || fail "+ twice from 0.5x: the title says: $(title)"
+latest=0
+went_back() {
+  local t
+  t=$(title | sed -n 's/^R\.O\.V\. OS BETA1 - 0:\([0-9][0-9]\)\.\([0-9]\) .*/\1\2/p')
+  [ -n "$t" ] || return 1
+  t=$((10#$t))
+  [ $t -lt $latest ] && return 0
+  latest=$t
+  return 1
+}
+await went_back || fail "the time never came back to the start; the title says: $(title)"
+key minus minus minus minus
+await settled ' - 0.25x' || fail "- four times from 2x: the title says: $(title)"
+echo "ok: --loop plays again from the start, and the speed steps; $(title)"
+python3 "$(dirname "$0")/close_window.py" "$wid"
+expect_exit 0 'closed'

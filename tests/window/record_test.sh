@@ -2,8 +2,9 @@
 # A session in the real window, recorded with --record and driven through
 # XTest as a user's hand would: the start menu and its Programs submenu, the
 # About dialog, both context menus, a new desktop colour, and the shut-down,
-# with Ctrl+F5 at three moments. The recording replayed by rovos-replay must
-# give the same three pictures, pixel for pixel, and end with the same exit.
+# with Ctrl+F5 at three moments and a mark of Ctrl+F6. The recording
+# replayed by rovos-replay must give the same three pictures, pixel for
+# pixel, and end with the same exit.
 # A recording to a full disk stops with one line, and the session goes on.
 #
 #   record_test.sh ROVOS LITT.CHR ROVOS-REPLAY
@@ -35,6 +36,7 @@ to() {
   await pointer_at "$1" "$2" || fail "the pointer is not drawn at ($1, $2); last seen: $seen"
 }
 click() { xdotool click "$1"; }
+mark_told() { [ "$(xdotool getwindowname "$wid")" = 'R.O.V. OS BETA1 - mark 1' ]; }
 screenshot() {
   xdotool key ctrl+F5
   await test -s "$tmp/run/rovos-000$1.png" || fail "Ctrl+F5 saved no rovos-000$1.png"
@@ -51,6 +53,9 @@ to 60 385
 highlighted 60 385
 see 'the Programs submenu' 240 340 AAAAAA
 screenshot 1
+# A mark of the moment: a line the replay passes over.
+xdotool key ctrl+F6
+await mark_told || fail "Ctrl+F6 is not told in the title: $(xdotool getwindowname "$wid")"
 
 step='the About dialog'
 to 60 355
@@ -100,6 +105,7 @@ step=''
   fail "the recording does not end with expect exit 0: $(tail -n 3 "$tmp/run/session.txt")"
 [ "$(grep -c '^shot rovos-000[123]-replay.png$' "$tmp/run/session.txt")" -eq 3 ] ||
   fail "the recording lacks its three shot lines"
+[ "$(grep -c '^mark "1"$' "$tmp/run/session.txt")" -eq 1 ] || fail "the recording lacks its mark line"
 echo "ok: the session was recorded, $(grep -c '^move' "$tmp/run/session.txt") moves"
 
 # The replay, in a scratch copy: the session's folder now holds the new colour.

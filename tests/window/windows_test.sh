@@ -113,6 +113,7 @@ stranger_names() {
     "rovos-replay.exe|shot CON.png|121|s.txt:2: a shot's name may not be a device's (CON, PRN, AUX, NUL, COM1, LPT1, ...)"
     "rovos.exe|--record,LITT.CHR.|64|rovos: cannot record to LITT.CHR.: $the_font; a recording never replaces it"
     "rovos.exe|--record,config.cfg |64|rovos: cannot record to config.cfg : $settings; a recording never replaces it"
+    "rovos.exe|--play,s.txt|64|rovos: --play is not there yet on Windows; rovos-replay plays a script"
   )
   for c in "${cases[@]}"; do
     IFS='|' read -r program args code message <<<"$c"

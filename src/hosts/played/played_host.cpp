@@ -9,6 +9,7 @@
 #include "hosts/played/played_host.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <limits>
@@ -76,6 +77,12 @@ uint64_t PlayedHost::FrameIntervalMicros() {
   return live_ ? kLiveFrameMicros : model_.FrameIntervalMicros();
 }
 
+uint64_t PlayedHost::LiveRealAt(uint64_t micros) const {
+  if (micros <= live_virtual_) return live_real_;
+  const uint64_t after = micros - live_virtual_;
+  return after >= kForever - live_real_ ? kForever : live_real_ + after;
+}
+
 uint64_t PlayedHost::LiveNow() {
   return live_virtual_ + (link_.RealMicros() - live_real_);
 }
@@ -86,16 +93,16 @@ uint64_t PlayedHost::NowMicros() {
 
 HostClock PlayedHost::LocalClock() {
   if (!live_) return model_.LocalClock();
-  // The script's time of day at the take-over, running on in real time.
+  // The script's time of day at the take-over, running on in real time; the
+  // seconds count the local calendar, read as if in UTC.
+  using namespace std::chrono;
+  const HostClock& c = live_clock_;
+  const int64_t day =
+      sys_days(year(c.year) / month(c.month) / std::chrono::day(c.day)).time_since_epoch().count();
+  const uint64_t centis = c.hundredths + (link_.RealMicros() - live_real_) / 10'000;
+  const time_t seconds = static_cast<time_t>(day * 86400 + c.hour * 3600 + c.minute * 60 +
+                                             c.second + static_cast<int64_t>(centis / 100));
   std::tm t = {};
-  t.tm_year = live_clock_.year - 1900;
-  t.tm_mon = live_clock_.month - 1;
-  t.tm_mday = live_clock_.day;
-  t.tm_hour = live_clock_.hour;
-  t.tm_min = live_clock_.minute;
-  t.tm_sec = live_clock_.second;
-  const uint64_t centis = live_clock_.hundredths + (link_.RealMicros() - live_real_) / 10'000;
-  const time_t seconds = timegm(&t) + static_cast<time_t>(centis / 100);
   gmtime_r(&seconds, &t);
   return ClockFromCalendar(t, static_cast<int>(centis % 100));
 }
@@ -154,7 +161,14 @@ void PlayedHost::Obey(const PlayCommand& command) {
       if (live_) MouseDeviceButtons(command.held);
       break;
     case PlayCommand::Kind::kMark:
-      if (live_) RecordMark("mark " + std::to_string(++marks_));
+      if (live_) RecordMark(std::to_string(++marks_));
+      break;
+    case PlayCommand::Kind::kSeek:
+      if (live_) break;
+      settings_ = {command.micros, clock_.speed(), clock_.paused()};
+      arrived_ = false;
+      // Already there (the shell's polls run a little ahead): shown at once.
+      ArriveWhenDue();
       break;
   }
 }
@@ -175,7 +189,7 @@ void PlayedHost::TakeOver(const PlayCommand& command) {
 
 void PlayedHost::Pace(uint64_t virtual_micros) {
   uint64_t told = kForever;
-  while (!live_) {
+  while (!live_ && arrived_) {
     const uint64_t real = link_.RealMicros();
     const uint64_t allowed = clock_.Allowed(real);
     if (allowed >= virtual_micros) return;
@@ -184,6 +198,17 @@ void PlayedHost::Pace(uint64_t virtual_micros) {
     const uint64_t until =
         clock_.paused() ? kForever : std::min(clock_.RealWhen(virtual_micros), real + kTellMicros);
     if (const std::optional<PlayCommand> command = link_.Wait(until)) Obey(*command);
+  }
+}
+
+void PlayedHost::PaceTo(uint64_t micros) {
+  // A start before micros is reached here, where nothing changes; so is
+  // that of a seek on that comes while the host waits.
+  while (!live_) {
+    if (micros > settings_.start_micros) Arrive();
+    if (!arrived_) return;
+    Pace(micros);
+    if (arrived_) return;
   }
 }
 
@@ -196,6 +221,8 @@ void PlayedHost::Present(const uint8_t* picture, std::span<const ChangedRect> ch
     ArriveWhenDue();
     if (!arrived_) return;
     Pace(model_.NowMicros());
+    // A seek on came meanwhile.
+    if (!arrived_) return;
   }
   link_.Show(picture, changed, NowMicros());
 }
@@ -228,13 +255,11 @@ void PlayedHost::PumpInput() {
 
 void PlayedHost::SleepUntil(uint64_t micros) {
   if (!live_) {
-    if (micros > settings_.start_micros) Arrive();
-    if (arrived_) Pace(micros);
+    PaceTo(micros);
     if (!live_) return model_.SleepUntil(micros);
   }
   while (LiveNow() < micros) {
-    const uint64_t until = live_real_ + (micros - live_virtual_);
-    if (const std::optional<PlayCommand> command = link_.Wait(until)) Obey(*command);
+    if (const std::optional<PlayCommand> command = link_.Wait(LiveRealAt(micros))) Obey(*command);
   }
 }
 
@@ -252,17 +277,13 @@ void PlayedHost::WaitForInput(uint64_t micros) {
           TakeOver(*command);
       return;
     }
-    if (next->at_micros > model_.NowMicros()) {
-      // Nothing changes until the next scripted moment.
-      if (next->at_micros > settings_.start_micros) Arrive();
-      if (arrived_) Pace(next->at_micros);
-    }
+    // Nothing changes until the next scripted moment.
+    if (next->at_micros > model_.NowMicros()) PaceTo(next->at_micros);
     if (!live_) return model_.WaitForInput(micros);
     return;
   }
   while (LiveNow() < micros) {
-    const uint64_t until = live_real_ + (micros - live_virtual_);
-    const std::optional<PlayCommand> command = link_.Wait(until);
+    const std::optional<PlayCommand> command = link_.Wait(LiveRealAt(micros));
     if (!command) continue;
     Obey(*command);
     if (command->kind == PlayCommand::Kind::kMoved || command->kind == PlayCommand::Kind::kButtons)

@@ -8,7 +8,8 @@
 // reached it at the speed, and where the shell idles or sleeps the host
 // waits on the link until it has; busy polls may run a few milliseconds
 // ahead, unseen. Until the start time is reached the clock runs unpaced and
-// nothing is shown, then the picture of that moment is, whole (a seek).
+// nothing is shown, then the picture of that moment is, whole (a seek); a
+// seek on from there does the same. A seek back needs a fresh shell.
 //
 // Take-over: the script stops; the buttons it holds are released at its
 // pointer, the shell's pointer goes where the viewer's is, and from then on
@@ -38,8 +39,10 @@ struct PlayCommand {
     kMoved,     // after a take-over: the pointer at x, y
     kButtons,   // after a take-over: held
     kMark,      // after a take-over: a mark in the session's recording, if any
+    kSeek,      // on to micros, unpaced, then shown and played on; never before the shell
   };
   Kind kind = Kind::kPause;
+  uint64_t micros = 0;
   bool over = false;
   uint8_t held = 0;
   int x = 0, y = 0;
@@ -122,12 +125,17 @@ class PlayedHost final : public Host {
   // Shows the picture of the start, once it is reached; Arrive, now.
   void ArriveWhenDue();
   void Arrive();
-  // Waits until the real clock allows virtual (or a take-over comes).
+  // Waits until the real clock allows virtual (or a take-over or a seek
+  // comes); PaceTo, the same where the shell waits for virtual, nothing
+  // changing until then.
   void Pace(uint64_t virtual_micros);
+  void PaceTo(uint64_t virtual_micros);
   void Obey(const PlayCommand& command);
   void TakeOver(const PlayCommand& command);
   [[noreturn]] void EndOfScript(std::optional<int> code);
   uint64_t LiveNow();
+  // When the real clock reaches a live moment; never, for one beyond it.
+  uint64_t LiveRealAt(uint64_t micros) const;
 
   Seen seen_;
   PlayLink& link_;

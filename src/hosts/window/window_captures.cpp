@@ -40,7 +40,7 @@ const char* WindowCaptures::Note(uint64_t now) {
 }
 
 const char* WindowCaptures::MarkNote(const char* text, uint64_t now) {
-  std::snprintf(note_, sizeof note_, "%s%smarked: %s", kWindowTitle, kTitleSeparator, text);
+  std::snprintf(note_, sizeof note_, "%s%smark %s", kWindowTitle, kTitleSeparator, text);
   return Note(now);
 }
 

@@ -306,7 +306,7 @@ void WindowCore::CtrlF6() {
   const bool played = settings.input != nullptr && settings.input->Key(PlayerKey::kMark);
   if (!open_ || (!played && !Recording())) return;
   char text[24];
-  std::snprintf(text, sizeof text, "mark %d", ++marks_made);
+  std::snprintf(text, sizeof text, "%d", ++marks_made);
   if (!played) RecordMark(text);
   SetTitle(captures_.MarkNote(text, presenter_.NowMicros()));
 }

@@ -80,21 +80,19 @@ int main(int argc, char** argv) {
   settings.fullscreen = options.fullscreen;
   settings.scale = options.scale;
   settings.before_exit_without_window = HintAtMissingConfig;
-  // The recording is named from where rovos was started, even with --home.
+  // The recording and the script played are named from where rovos was
+  // started, even with --home, and a played session runs elsewhere.
   std::string record = options.record;
+  std::string play = options.play;
   std::error_code error;
-  if (options.home && !record.empty()) {
-    const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(record), error);
-    if (!error) record = Utf8FromPath(absolute);
-  }
-  if (options.home && !MoveIntoHomeFolder(settings)) return kCannotMakeFolder;
-  if (!options.play.empty()) {
-    if (!record.empty() && !error) {
-      const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(record), error);
-      if (!error) record = Utf8FromPath(absolute);
+  if (options.home || !play.empty())
+    for (std::string* name : {&record, &play}) {
+      if (name->empty()) continue;
+      const std::filesystem::path absolute = std::filesystem::absolute(PathFromUtf8(*name), error);
+      if (!error) *name = Utf8FromPath(absolute);
     }
-    return PlayInWindow(options, settings, record);
-  }
+  if (options.home && !MoveIntoHomeFolder(settings)) return kCannotMakeFolder;
+  if (!play.empty()) return PlayInWindow(options, play, settings, record);
   ConfigureWindowHost(settings);
   UseHost(WindowHost());
   if (!record.empty()) {

@@ -27,6 +27,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "hosts/played/played_host.h"
 #include "hosts/window/window_captures.h"
@@ -48,7 +49,7 @@ namespace {
 constexpr int kMostRects = kMaxChangedRects + 1;
 constexpr uint64_t kStepMicros = 5'000'000, kSmallStepMicros = 100'000;
 // How long the window waits for the viewer before it looks at the child again.
-constexpr uint64_t kPlayingLookMicros = 4000, kStillLookMicros = 40'000;
+constexpr uint64_t kPlayingLookMicros = 10'000, kStillLookMicros = 40'000;
 // The cyan desktop, for a script that names no config.
 constexpr char kDefaultConfig[] = "3\r\n";
 
@@ -93,9 +94,10 @@ std::string PlayRule(const ScriptEvent& event) {
   return {};
 }
 
-// Opens and checks the script; false, told on stderr in one line.
-bool OpenScript(const std::string& path, ScriptFile& file) {
-  const std::string shown = ShownName(path);
+// Opens and checks the script; false, told on stderr in one line naming it
+// as given.
+bool OpenScript(const std::string& path, const std::string& given, ScriptFile& file) {
+  const std::string shown = ShownName(given);
   struct stat info {};
   if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
     std::fprintf(stderr,
@@ -233,7 +235,7 @@ class ChildLink final : public PlayLink {
 };
 
 struct ChildStart {
-  std::string script, record;
+  std::string script, given, record;
   bool force = false;
   uint64_t end_micros = 0;
   int play_fd = -1;
@@ -244,7 +246,7 @@ struct ChildStart {
                            const PlaySettings& settings) {
   prctl(PR_SET_PDEATHSIG, SIGKILL);
   static ScriptFile file;
-  if (!OpenScript(start.script, file)) _exit(kCannotStart);
+  if (!OpenScript(start.script, start.given, file)) _exit(kCannotStart);
   file.Append({start.end_micros, 0, CallProbe{}});
   static ChildLink link(start.play_fd, generation, start.record, start.force);
   static PlayedHost host(file, link, settings);
@@ -322,10 +324,11 @@ std::string SpeedText(double speed) {
 // The window's side: what the viewer asks, and what the child shows.
 class Player final : public WindowInput {
  public:
-  Player(int control_fd, int play_fd, uint64_t length, const WindowOptions& options)
+  Player(int control_fd, int play_fd, const Script& script, const WindowOptions& options)
       : control_fd_(control_fd),
         play_fd_(play_fd),
-        length_(length),
+        length_(script.end_micros),
+        marks_(script.marks),
         loop_(options.loop),
         recording_(!options.record.empty()) {
     speed_ = options.speed;
@@ -339,7 +342,17 @@ class Player final : public WindowInput {
     paused_ = paused;
     ended_ = false;
     seeking_ = true;
+    seek_to_ = shown_;
     (void)send(control_fd_, &message, sizeof message, MSG_NOSIGNAL);
+  }
+
+  // A seek on: the same shell runs there, as fast as it can.
+  void SeekOn(uint64_t to) {
+    to = std::min(to, length_);
+    if (ended_ || to <= shown_) return;
+    shown_ = seek_to_ = to;
+    seeking_ = true;
+    Tell({.kind = PlayCommand::Kind::kSeek, .micros = to});
   }
 
   void Moved(int x, int y) override {
@@ -377,10 +390,10 @@ class Player final : public WindowInput {
         Start(shown_ > kSmallStepMicros ? shown_ - kSmallStepMicros : 0, paused_);
         return true;
       case PlayerKey::kForward:
-        Start(shown_ + kStepMicros, paused_);
+        SeekOn(shown_ + kStepMicros);
         return true;
       case PlayerKey::kForwardStep:
-        Start(shown_ + kSmallStepMicros, paused_);
+        SeekOn(shown_ + kSmallStepMicros);
         return true;
       case PlayerKey::kFaster:
       case PlayerKey::kSlower:
@@ -410,17 +423,20 @@ class Player final : public WindowInput {
         case FromChild::Kind::kShow:
           window.Present(shared_picture,
                          std::span<const ChangedRect>(message.rects, std::size_t(message.count)));
-          if (!live_) shown_ = message.micros;
+          // What the shell showed before a seek on is not the seek's.
+          if (live_ || (seeking_ && message.micros < seek_to_)) break;
+          shown_ = message.micros;
           seeking_ = false;
           break;
         case FromChild::Kind::kAt:
-          shown_ = message.micros;
+          if (!seeking_) shown_ = message.micros;
           break;
         case FromChild::Kind::kEnded:
           if (loop_ && !live_) {
             Start(0, false);
           } else {
             ended_ = true;
+            seeking_ = false;
             shown_ = std::min(std::max(shown_, message.micros), length_);
           }
           break;
@@ -439,6 +455,12 @@ class Player final : public WindowInput {
     if (live_) return kWindowTitle;
     std::string title = std::string(kWindowTitle) + kTitleSeparator + ClockText(shown_) + " / " +
                         ClockText(length_) + kTitleSeparator + SpeedText(speed_);
+    // The last mark passed names the part playing.
+    for (auto mark = marks_.rbegin(); mark != marks_.rend(); ++mark)
+      if (mark->at_micros <= shown_) {
+        if (!mark->text.empty()) title += kTitleSeparator + ShownName(mark->text);
+        break;
+      }
     if (seeking_) return title + kTitleSeparator + "seeking";
     if (ended_) return title + kTitleSeparator + "ended";
     if (paused_) return title + kTitleSeparator + "paused";
@@ -453,14 +475,16 @@ class Player final : public WindowInput {
 
   int control_fd_, play_fd_;
   uint64_t length_;
+  std::vector<ScriptMark> marks_;
   bool loop_;
   bool recording_;
   uint32_t generation_ = 0;
   uint64_t shown_ = 0;
   double speed_ = 1;
   bool paused_ = false, ended_ = false, live_ = false;
-  // Until the fresh shell shows the picture of its start.
+  // Until the shell shows the picture of the moment sought.
   bool seeking_ = false;
+  uint64_t seek_to_ = 0;
   bool over_ = false;
   int x_ = 0, y_ = 0;
 };
@@ -479,16 +503,18 @@ void EndZygote(std::optional<int>) {
 
 }  // namespace
 
-int PlayInWindow(const WindowOptions& options, WindowSettings settings, const std::string& record) {
+int PlayInWindow(const WindowOptions& options, const std::string& script, WindowSettings settings,
+                 const std::string& record) {
   ScriptFile checked;
-  if (!OpenScript(options.play, checked)) return kCannotStart;
-  const Script& script = checked.whole();
+  if (!OpenScript(script, options.play, checked)) return kCannotStart;
+  const Script& whole = checked.whole();
   ChildStart start;
   std::error_code error;
-  start.script = Utf8FromPath(std::filesystem::absolute(PathFromUtf8(options.play), error));
+  start.script = script;
+  start.given = options.play;
   start.record = record;
   start.force = options.force;
-  start.end_micros = script.end_micros;
+  start.end_micros = whole.end_micros;
   if (!record.empty()) {
     std::string problem = RecordingPathProblem(record.c_str());
     if (problem.empty() && !options.force && std::filesystem::exists(PathFromUtf8(record), error))
@@ -502,7 +528,7 @@ int PlayInWindow(const WindowOptions& options, WindowSettings settings, const st
   // Ctrl+F5 saves where the viewer is, not on the played disk.
   if (settings.pictures_folder.empty())
     settings.pictures_folder = Utf8FromPath(std::filesystem::current_path(error));
-  const ConfigText config = script.config ? *script.config : ConfigText(kDefaultConfig);
+  const ConfigText config = whole.config ? *whole.config : ConfigText(kDefaultConfig);
   std::string problem;
   if (!EnterScratchFolder(config, problem)) {
     std::fprintf(stderr, "rovos: %s\n", problem.c_str());
@@ -538,7 +564,7 @@ int PlayInWindow(const WindowOptions& options, WindowSettings settings, const st
   window_play = play[0];
   AtProgramEnd(EndZygote);
 
-  static Player player(control[0], play[0], script.end_micros, options);
+  static Player player(control[0], play[0], whole, options);
   settings.input = &player;
   ConfigureWindowHost(settings);
   Host& window = WindowHost();

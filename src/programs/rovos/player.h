@@ -7,6 +7,8 @@
 #include "hosts/window/window_host.h"
 #include "programs/rovos/window_options.h"
 
-// Plays options.play in the window with settings; record: where a session
-// taken over is recorded (absolute), or empty. The program's exit code.
-int PlayInWindow(const WindowOptions& options, WindowSettings settings, const std::string& record);
+// Plays script (options.play, absolute) in the window with settings;
+// record: where a session taken over is recorded (absolute), or empty. The
+// program's exit code.
+int PlayInWindow(const WindowOptions& options, const std::string& script, WindowSettings settings,
+                 const std::string& record);

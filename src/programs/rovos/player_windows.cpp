@@ -3,7 +3,7 @@
 
 #include "programs/rovos/player.h"
 
-int PlayInWindow(const WindowOptions&, WindowSettings, const std::string&) {
+int PlayInWindow(const WindowOptions&, const std::string&, WindowSettings, const std::string&) {
   std::fprintf(stderr, "rovos: --play is not there yet on Windows; rovos-replay plays a script\n");
   return 64;
 }
