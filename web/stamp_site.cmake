@@ -4,8 +4,8 @@
 #   cmake -DSITE=DIR -DSOURCE=DIR [-DESBUILD=PROGRAM] -P stamp_site.cmake
 # The build's name is a digest of every other file of the page. index.html
 # asks for the script, the style, the module and the font with the name
-# attached, and the script imports the module so, so a page never takes a
-# file of another build from any cache; the service
+# attached, and the script imports the module and shows the cursors so, so
+# a page never takes a file of another build from any cache; the service
 # worker keeps this build's files in a cache of that name.
 foreach(var SITE SOURCE)
   if(NOT IS_DIRECTORY "${${var}}")
@@ -25,7 +25,9 @@ endif()
 # browser under their own names.
 file(GLOB modules RELATIVE ${SOURCE}/page ${SOURCE}/page/*.js)
 list(SORT modules)
-set(named page.css rovos.js rovos.wasm LITT.CHR)
+file(GLOB cursors RELATIVE ${SITE} ${SITE}/cursor-*.png)
+list(SORT cursors)
+set(named page.css rovos.js rovos.wasm LITT.CHR ${cursors})
 file(GLOB icons RELATIVE ${SITE} ${SITE}/rovos-*.png)
 list(SORT icons)
 set(kept manifest.webmanifest ${icons})
