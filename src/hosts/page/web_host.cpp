@@ -51,7 +51,6 @@ constexpr int kPumpsPerClockCheck = 64;
 // shell is answered from the reading before and sees the time it would
 // have seen. Every wait and every picture shown reads it afresh.
 constexpr int kAsksPerClockReading = 16;
-constexpr std::size_t kPictureSize = std::size_t(kScreenWidth) * kScreenHeight;
 
 uint64_t PageMicros() {
   return uint64_t(emscripten_get_now() * 1000.0);
@@ -62,6 +61,7 @@ class PageHost final : public Host {
   PageHost() { PageAttach(&input_waiting_, &record_asked_); }
 
   bool OpenDisplay() override {
+    composed_.Forget();
     PageOpenDisplay();
     return true;
   }
@@ -95,18 +95,19 @@ class PageHost final : public Host {
   // follows the next move from where the driver put it.
   void WarpPointer(int, int) override {}
 
-  void Present(const uint8_t* picture, std::span<const ChangedRect> changed) override {
-    // Only what changed is converted, and kept for a movie started later,
-    // whose first frame it is; the rest is still there from before.
-    for (const ChangedRect& r : changed) {
-      PictureToPixels(picture, palette_, rgba_.data(), r);
-      for (int y = r.y; y < r.y + r.height; ++y)
-        std::copy_n(picture + y * kScreenWidth + r.x, r.width,
-                    shown_.begin() + y * kScreenWidth + r.x);
-    }
-    PageShow(rgba_.data(), kScreenWidth, kScreenHeight, changed.data(), int(changed.size()));
+  void Present(const uint8_t* picture, std::span<const ChangedRect>,
+               const PointerImage& pointer) override {
+    // Our pointer is drawn in the picture. Only what changed is converted,
+    // and the composed picture is kept for a movie started later, whose
+    // first frame it is; the rest is still there from before.
+    ChangedRect changed[kMaxChangedRects];
+    const int count = composed_.Update(picture, pointer, changed);
+    if (count == 0) return;
+    for (int i = 0; i < count; ++i)
+      PictureToPixels(composed_.picture(), palette_, rgba_.data(), changed[i]);
+    PageShow(rgba_.data(), kScreenWidth, kScreenHeight, changed, count);
     const uint64_t shown_at = ReadClock();
-    if (movie_) AddToMovie(picture, shown_at);
+    if (movie_) AddToMovie(composed_.picture(), shown_at);
   }
 
   uint64_t FrameIntervalMicros() override { return 1'000'000 / 60; }
@@ -155,7 +156,7 @@ class PageHost final : public Host {
     longest_movie_ = asked > 0 ? asked : double(kLongestPageMovieBytes);
     AtProgramEnd(StopRecordingAtEnd);
     movie_->movie.Begin(movie_->gif);
-    movie_->movie.Show(shown_.data(), PageMicros());
+    movie_->movie.Show(composed_.picture(), PageMicros());
     PageRecordingStarted(script_name_, int(std::strlen(script_name_)));
   }
 
@@ -194,7 +195,7 @@ class PageHost final : public Host {
 
   const PixelPalette palette_ = MakePixelPalette(PixelOrder::kRgbaBytes);
   std::vector<uint32_t> rgba_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight, 0xFF000000u);
-  std::vector<uint8_t> shown_ = std::vector<uint8_t>(kPictureSize, 0);
+  ComposedPicture composed_;
   struct Movie {
     MemorySink gif;
     PictureMovie movie;

@@ -171,27 +171,69 @@ void WindowCore::DisplayChanged() {
 
 // The changed parts of the picture go to the output, scaled, and only they
 // are sent to the screen.
-void WindowCore::Present(const uint8_t* picture, std::span<const ChangedRect> changed) {
+void WindowCore::Present(const uint8_t* picture, std::span<const ChangedRect> changed,
+                         const PointerImage& pointer) {
   if (!open_) return;
   for (const ChangedRect& r : changed)
-    for (int y = r.y; y < r.y + r.height; ++y)
-      std::memcpy(&picture_[y * kScreenWidth + r.x], picture + y * kScreenWidth + r.x,
-                  std::size_t(r.width));
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      const std::size_t at = std::size_t(y) * kScreenWidth + std::size_t(r.x);
+      std::memcpy(&picture_[at], picture + at, std::size_t(r.width));
+      std::memcpy(&shown_[at], picture + at, std::size_t(r.width));
+    }
+  ChangedRect squares[2];
+  const int moved = ShowPointer(pointer, changed, squares);
   // An output made afresh (the window was resized) holds nothing yet.
   if (!presenter_.OutputCurrent()) {
     Redraw();
   } else {
-    ChangedRect sent[kMaxChangedRects + 1];
+    ChangedRect sent[kMaxSentRects];
     int count = 0;
-    for (const ChangedRect& r : changed) {
-      sent[count++] = ScaleIntoTarget(picture_.data(), r, colours_, placement_, target_);
-      // Shrunk, the whole picture was written at once.
-      if (placement_.factor < 1) break;
-    }
+    const auto scale = [&](const ChangedRect& r) {
+      if (r.width <= 0 || (count > 0 && placement_.factor < 1)) return;
+      sent[count++] = ScaleIntoTarget(shown_.data(), r, colours_, placement_, target_);
+    };
+    // Shrunk, the whole picture is written at once.
+    for (const ChangedRect& r : changed) scale(r);
+    for (int i = 0; i < moved; ++i) scale(squares[i]);
     if (count > 0 && DrawNoteBox()) sent[count++] = note_box_;
-    presenter_.Send(sent, count);
+    if (count > 0) presenter_.Send(sent, count);
   }
-  if (captures_.movie().recording()) captures_.movie().Show(picture, presenter_.NowMicros());
+  if (captures_.movie().recording()) captures_.movie().Show(Composed(), presenter_.NowMicros());
+}
+
+// Takes the pointer handed over into shown_, drawn as it is to be seen:
+// where it was drawn is taken back to the picture, and it is drawn at its
+// new place. Writes the squares of shown_ that changed and returns how many.
+int WindowCore::ShowPointer(const PointerImage& pointer, std::span<const ChangedRect> changed,
+                            ChangedRect* squares) {
+  pointer_ = pointer;
+  PointerImage drawn = pointer;
+  const ChangedRect was = PointerSquare(drawn_);
+  // The picture redrawn under the pointer took it away there.
+  const bool covered = std::any_of(changed.begin(), changed.end(), [&](const ChangedRect& r) {
+    return was.width > 0 && r.x < was.x + was.width && was.x < r.x + r.width &&
+           r.y < was.y + was.height && was.y < r.y + r.height;
+  });
+  if (!covered && SamePointerImage(drawn, drawn_)) return 0;
+  int count = 0;
+  if (was.width > 0) {
+    for (int y = was.y; y < was.y + was.height; ++y) {
+      const std::size_t at = std::size_t(y) * kScreenWidth + std::size_t(was.x);
+      std::memcpy(&shown_[at], &picture_[at], std::size_t(was.width));
+    }
+    squares[count++] = was;
+  }
+  DrawPointerImage(drawn, shown_.data());
+  if (const ChangedRect now = PointerSquare(drawn); now.width > 0) squares[count++] = now;
+  drawn_ = drawn;
+  return count;
+}
+
+// The picture with the pointer laid over it, as the user sees it.
+const uint8_t* WindowCore::Composed() {
+  std::memcpy(composed_.data(), picture_.data(), composed_.size());
+  DrawPointerImage(pointer_, composed_.data());
+  return composed_.data();
 }
 
 void WindowCore::Redraw() {
@@ -212,7 +254,7 @@ void WindowCore::Redraw() {
   for (int y = 0; y < target_.height; ++y)
     std::memset(target_.pixels + std::size_t(y) * target_.pitch, 0, std::size_t(target_.width) * 4);
   const ChangedRect whole{0, 0, kScreenWidth, kScreenHeight};
-  ScaleIntoTarget(picture_.data(), whole, colours_, placement_, target_);
+  ScaleIntoTarget(shown_.data(), whole, colours_, placement_, target_);
   DrawNoteBox();
   const ChangedRect all{0, 0, target_.width, target_.height};
   presenter_.Send(&all, 1);
@@ -293,8 +335,8 @@ void WindowCore::AltEnter() {
 void WindowCore::CtrlF5(bool shift) {
   if (!open_) return;
   const uint64_t now = presenter_.NowMicros();
-  SetTitle(shift ? captures_.ToggleMovie(settings.pictures_folder, picture_.data(), now)
-                 : captures_.SavePicture(settings.pictures_folder, picture_.data(), now));
+  SetTitle(shift ? captures_.ToggleMovie(settings.pictures_folder, Composed(), now)
+                 : captures_.SavePicture(settings.pictures_folder, Composed(), now));
 }
 
 // The title the captures give: a note goes to the title and, in full

@@ -22,6 +22,10 @@
 #include "platform/mouse_driver/mouse_driver.h"
 #include "platform/seam/host.h"
 
+// The most rectangles the core sends at once: the picture's bands, the
+// pointer's old and new square, the note box.
+inline constexpr int kMaxSentRects = kMaxChangedRects + 3;
+
 // What a window system gives the core. Sizes and positions of the window
 // are in the window system's units, the output's in its pixels.
 class WindowPresenter {
@@ -95,7 +99,8 @@ class WindowCore final : public Host {
   void CloseDisplay() override;
   void PumpInput() override;
   void WarpPointer(int x, int y) override;
-  void Present(const uint8_t* picture, std::span<const ChangedRect> changed) override;
+  void Present(const uint8_t* picture, std::span<const ChangedRect> changed,
+               const PointerImage& pointer) override;
   uint64_t FrameIntervalMicros() override { return frame_interval_; }
   uint64_t NowMicros() override { return presenter_.NowMicros(); }
   HostClock LocalClock() override { return presenter_.LocalClock(); }
@@ -133,6 +138,9 @@ class WindowCore final : public Host {
   void SetTitle(const char* title);
   void PlaceNoteBox();
   bool DrawNoteBox();
+  int ShowPointer(const PointerImage& pointer, std::span<const ChangedRect> changed,
+                  ChangedRect* squares);
+  const uint8_t* Composed();
 
   WindowPresenter& presenter_;
   bool open_ = false;
@@ -141,8 +149,15 @@ class WindowCore final : public Host {
   PixelTarget target_{};
   PicturePlacement placement_{};
   PixelPalette colours_{};
-  // The picture as shown, for Ctrl+F5 and for drawing it again.
+  // The picture without the pointer as last handed over, and the pointer;
+  // what the output shows, the pointer drawn in it where it is drawn; the
+  // two composed for Ctrl+F5 and the movie.
   std::vector<uint8_t> picture_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
+  PointerImage pointer_{};
+  std::vector<uint8_t> shown_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
+  // The pointer as drawn into shown_; not visible when it is not drawn.
+  PointerImage drawn_{};
+  std::vector<uint8_t> composed_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
   // The shell's pointer as last told or reported, and its hold.
   int pointer_x_ = kScreenWidth / 2, pointer_y_ = kScreenHeight / 2;
   PointerHold hold_;

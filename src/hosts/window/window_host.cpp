@@ -368,8 +368,8 @@ class SdlPresenter final : public WindowPresenter {
   }
 
   void Send(const ChangedRect* rects, int count) override {
-    SDL_Rect sent[kMaxChangedRects + 1];
-    count = std::min(count, kMaxChangedRects + 1);
+    SDL_Rect sent[kMaxSentRects];
+    count = std::min(count, kMaxSentRects);
     for (int i = 0; i < count; ++i)
       sent[i] = SDL_Rect{rects[i].x, rects[i].y, rects[i].width, rects[i].height};
     if (texture_ != nullptr) {

@@ -5,7 +5,9 @@
 #include <span>
 
 #include "platform/graphics/display.h"
+#include "platform/graphics/framebuffer.h"
 #include "platform/graphics/picture_changes.h"
+#include "platform/mouse_driver/pointer_overlay.h"
 #include "platform/seam/host.h"
 #include "platform/seam/trace.h"
 
@@ -49,8 +51,10 @@ struct ServiceState {
   bool shown_valid = false;
 } state;
 
-// The picture last presented, and the one about to be.
+// The picture last presented, and the one about to be, both without the
+// pointer, which goes beside them as last presented.
 uint8_t pictures[2][kScreenWidth * kScreenHeight];
+PointerImage shown_pointer{};
 uint8_t* shown = pictures[0];
 uint8_t* next_picture = pictures[1];
 
@@ -66,16 +70,18 @@ void Present(Host& host, uint64_t now) {
   state.looked = true;
   state.cause_since_look = false;
   // A pointer hidden and shown again over an unchanged screen is no change.
-  ComposePicture(next_picture);
+  std::memcpy(next_picture, Framebuffer(), sizeof pictures[0]);
+  const PointerImage pointer = CurrentPointerImage();
   ChangedRect changed[kMaxChangedRects] = {kWholePicture};
   const int count = state.shown_valid ? FindChangedRects(shown, next_picture, changed) : 1;
-  if (count == 0) return;
-  std::swap(shown, next_picture);
+  if (count == 0 && SamePointerImage(pointer, shown_pointer)) return;
+  if (count > 0) std::swap(shown, next_picture);
   state.shown_valid = true;
-  host.Present(shown, std::span<const ChangedRect>(changed, std::size_t(count)));
+  shown_pointer = pointer;
+  host.Present(shown, std::span<const ChangedRect>(changed, std::size_t(count)), pointer);
   ++state.frames;
   const uint64_t done = host.NowMicros();
-  TraceFrame(now, done, shown);
+  TraceFrame(now, done, pointer);
   state.last_frame = now;
 }
 
