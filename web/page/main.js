@@ -5,6 +5,7 @@ import createRovos from './rovos.js';
 import {diskStart, keepDisk, prepareDisk} from './disk.js';
 import {endInput, hasInput, listenForInput, nextInput} from './input.js';
 import {endRecording, listenForRecording, recordingDone, recordingNumber, recordingStarted} from './recording.js';
+import {pointerWarped, showPointer, usePointer, whenPointerChanges} from './pointer.js';
 import {canvas, closeDisplay, consoleLineWrite, consoleWrite, note, openDisplay, show, showFailed} from './screen.js';
 import {whenStorageFails} from './storage.js';
 import {wait, wake} from './waiting.js';
@@ -26,6 +27,7 @@ const fullscreenButton = document.getElementById('fullscreen');
 const kResetQuery = 'reset';
 const resetAsked = new URL(window.location.href).searchParams.has(kResetQuery);
 
+usePointer(canvas, ofThisBuild);
 whenStorageFails(() => note('Prehliadac nedovoli ukladat: farba plochy sa neulozi.'));
 
 // The font is fetched while the module loads.
@@ -97,8 +99,13 @@ resetButton.addEventListener('click', () => startAgain(true));
 
 // ---- What the host calls.
 const page = {
-  // inputCame() and recordAsked() tell the host, without a call into it.
-  attach(inputCame, recordAsked) {
+  // inputCame(), recordAsked() and pointerAgain() tell the host, without a
+  // call into it.
+  attach(inputCame, recordAsked, pointerAgain) {
+    whenPointerChanges(() => {
+      pointerAgain();
+      wake();
+    });
     listenForInput(canvas, () => {
       inputCame();
       wake();
@@ -112,6 +119,8 @@ const page = {
   openDisplay,
   closeDisplay,
   show,
+  pointer: showPointer,
+  warped: pointerWarped,
   nextInput,
   wait(until, forInput) {
     keepDisk();
