@@ -12,6 +12,7 @@ import {wait, wake} from './waiting.js';
 
 // What the page's test and benchmark look at, in the one file the page loads.
 export {lastTakenButtons} from './input.js';
+export {drawPointerAlways} from './pointer.js';
 export {observeWaits} from './waiting.js';
 
 // ---- The build: index.html names it in the address of this script, and

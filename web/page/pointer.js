@@ -23,6 +23,8 @@ let shown = false;
 let applied = kNoCursor;
 // The factor of each image the browser has, or is fetching.
 const images = new Map();
+// Set for a picture of the page: a screenshot leaves the browser's cursor out.
+let alwaysDrawn = false;
 
 // url(file) names the site's files of this build.
 export function usePointer(element, url) {
@@ -35,8 +37,16 @@ export function whenPointerChanges(again) {
   askAgain = again;
 }
 
+const showsCursor = () => !alwaysDrawn && cursorShows(state);
+
 function decide() {
-  if (shown !== cursorShows(state)) askAgain();
+  if (shown !== showsCursor()) askAgain();
+}
+
+// From now on the arrow is drawn in the picture wherever it is.
+export function drawPointerAlways() {
+  alwaysDrawn = true;
+  decide();
 }
 
 // The picture's layout (screen.js).
@@ -97,7 +107,7 @@ export function showPointer(x, y, visible, arrow, left, top, width, height, hotX
   state.inside = arrowInside(x, y, left, top, width, height);
   state.hotX = hotX;
   state.hotY = hotY;
-  shown = cursorShows(state);
+  shown = showsCursor();
   const cursor = shown ? cursorStyle(fileUrl(cursorFile(state.factor)), state.ratio,
       cursorHotSpot(state.factor, state.ratio, hotX, hotY)) : kNoCursor;
   if (cursor !== applied && canvas) {

@@ -252,7 +252,7 @@ async function expectCursor(what, want) {
     const file = new URL(m[1]);
     const build = new URL(document.querySelector('script[type=module]').src).searchParams.get('build');
     return file.pathname === `/cursor-${want.factor}.png` && file.searchParams.get('build') === build &&
-      Number(m[2]) === devicePixelRatio && Number(m[3]) === want.hot[0] && Number(m[4]) === want.hot[1];
+      Number(m[2]) === window.devicePixelRatio && Number(m[3]) === want.hot[0] && Number(m[4]) === want.hot[1];
   }, want, {timeout: kTimeout, polling: 20}).catch(async () => {
     const cursor = await page.evaluate(() => getComputedStyle(document.getElementById('picture')).cursor);
     throw new Error(`${what}: the canvas's cursor is ${cursor}, want ${JSON.stringify(want)}`);
@@ -289,8 +289,9 @@ await step('over the picture the arrow is the browser\'s cursor: the site\'s ima
 await step('a bare move under the browser\'s cursor sends the canvas nothing', async () => {
   await page.evaluate(() => {
     window.rovosPuts = [];
-    const put = CanvasRenderingContext2D.prototype.putImageData;
-    CanvasRenderingContext2D.prototype.putImageData = function(...args) {
+    const proto = window.CanvasRenderingContext2D.prototype;
+    const put = proto.putImageData;
+    proto.putImageData = function(...args) {
       window.rovosPuts.push(args.slice(3));
       return put.apply(this, args);
     };
