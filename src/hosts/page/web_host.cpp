@@ -54,6 +54,7 @@ constexpr int kPumpsPerClockCheck = 64;
 // shell is answered from the reading before and sees the time it would
 // have seen. Every wait and every picture shown reads it afresh.
 constexpr int kAsksPerClockReading = 16;
+constexpr uint64_t kMicrosPerHundredth = 10'000;
 constexpr std::size_t kPictureSize = std::size_t(kScreenWidth) * kScreenHeight;
 
 uint64_t PageMicros() {
@@ -127,15 +128,22 @@ class PageHost final : public Host {
   }
 
   HostClock LocalClock() override {
-    timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
-    // The shell reads the clock on every turn of its loop, and the page's
-    // calendar is dear: it is asked once a second.
-    if (ts.tv_sec != clock_second_) {
-      clock_second_ = ts.tv_sec;
-      localtime_r(&ts.tv_sec, &clock_tm_);
+    // The shell reads the clock on every turn of its loop, thousands of
+    // times after a move, and each reading is a call out of the module: it
+    // is read once a hundredth of the page's own clock, which the shell's
+    // polls keep fresh, and the calendar once a second.
+    if (clock_second_ < 0 || now_ - clock_read_at_ >= kMicrosPerHundredth ||
+        now_ < clock_read_at_) {
+      clock_read_at_ = now_;
+      timespec ts;
+      clock_gettime(CLOCK_REALTIME, &ts);
+      if (ts.tv_sec != clock_second_) {
+        clock_second_ = ts.tv_sec;
+        localtime_r(&ts.tv_sec, &clock_tm_);
+      }
+      clock_hundredths_ = int(ts.tv_nsec / 10'000'000);
     }
-    return ClockFromCalendar(clock_tm_, int(ts.tv_nsec / 10'000'000));
+    return ClockFromCalendar(clock_tm_, clock_hundredths_);
   }
 
   void SleepUntil(uint64_t micros) override { Wait(micros, false); }
@@ -277,6 +285,8 @@ class PageHost final : public Host {
   double longest_movie_ = 0;
   int clock_asks_ = 0;
   time_t clock_second_ = -1;
+  uint64_t clock_read_at_ = 0;
+  int clock_hundredths_ = 0;
   tm clock_tm_ = {};
 };
 

@@ -74,7 +74,7 @@ void NotePoll() {
 
 void PointerImageChanged() {
   if (driver.visibility == 0)
-    NotePictureChanged();
+    NotePointerChanged();
   else
     NoteActivity();
 }
@@ -216,10 +216,10 @@ void CallMouseDriver(DriverCall& regs) {
       Reset(regs);
       break;
     case kShowPointer:
-      if (driver.visibility < 0 && ++driver.visibility == 0) NotePictureChanged();
+      if (driver.visibility < 0 && ++driver.visibility == 0) NotePointerChanged();
       break;
     case kHidePointer:
-      if (driver.visibility-- == 0) NotePictureChanged();
+      if (driver.visibility-- == 0) NotePointerChanged();
       break;
     case kGetPosition:
       NotePoll();

@@ -32,6 +32,9 @@ constexpr uint64_t kChainGapMicros = 2'000;
 
 struct ServiceState {
   bool picture_changed = false;
+  // The framebuffer may differ from the picture last presented: a bare move
+  // of the pointer is presented without comparing the two.
+  bool screen_changed = true;
   bool activity = false;
   int quiet_polls = 0;
   // Since when the changed picture waits to be presented; 0: not yet seen.
@@ -70,10 +73,14 @@ void Present(Host& host, uint64_t now) {
   state.looked = true;
   state.cause_since_look = false;
   // A pointer hidden and shown again over an unchanged screen is no change.
-  std::memcpy(next_picture, Framebuffer(), sizeof pictures[0]);
   const PointerImage pointer = CurrentPointerImage();
   ChangedRect changed[kMaxChangedRects] = {kWholePicture};
-  const int count = state.shown_valid ? FindChangedRects(shown, next_picture, changed) : 1;
+  int count = 0;
+  if (state.screen_changed || !state.shown_valid) {
+    std::memcpy(next_picture, Framebuffer(), sizeof pictures[0]);
+    count = state.shown_valid ? FindChangedRects(shown, next_picture, changed) : 1;
+    state.screen_changed = false;
+  }
   if (count == 0 && SamePointerImage(pointer, shown_pointer)) return;
   if (count > 0) std::swap(shown, next_picture);
   state.shown_valid = true;
@@ -135,6 +142,12 @@ IdleWake IdleWakeTime(Host& host) {
 }  // namespace
 
 void NotePictureChanged() {
+  state.picture_changed = true;
+  state.screen_changed = true;
+  state.activity = true;
+}
+
+void NotePointerChanged() {
   state.picture_changed = true;
   state.activity = true;
 }
