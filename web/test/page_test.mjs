@@ -379,7 +379,8 @@ async function download(selector) {
 
 // What chromium makes of a GIF and of a PNG, beside the picture the canvas
 // held when the recording stopped: the GIF's frames and their lengths in
-// hundredths, and where its last frame and the PNG differ from that picture.
+// hundredths, and where its last frame and the PNG differ from that picture:
+// first, and the box [left, top, right, bottom] all the differences lie in.
 async function decodedInChromium(gif, png) {
   return page.evaluate(async ([gif, png]) => {
     const bytes = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
@@ -397,6 +398,17 @@ async function decodedInChromium(gif, png) {
         }
       }
       return null;
+    };
+    const differencesBox = (a, b) => {
+      let box = null;
+      for (let i = 0; i < a.length; i += 4) {
+        if (a[i] === b[i] && a[i + 1] === b[i + 1] && a[i + 2] === b[i + 2]) continue;
+        const x = (i / 4) % 640;
+        const y = Math.floor(i / 4 / 640);
+        box = box ? [Math.min(box[0], x), Math.min(box[1], y), Math.max(box[2], x), Math.max(box[3], y)] :
+          [x, y, x, y];
+      }
+      return box;
     };
     const shown = window.rovosAtStop;
     const decoder = new ImageDecoder({data: bytes(gif), type: 'image/gif'});
@@ -416,7 +428,9 @@ async function decodedInChromium(gif, png) {
       frames,
       hundredths,
       gifDiffers: firstDifference(last, shown),
+      gifDiffersIn: differencesBox(last, shown),
       replayDiffers: replayed ? firstDifference(replayed, shown) : 'not replayed',
+      replayDiffersIn: replayed ? differencesBox(replayed, shown) : 'not replayed',
     };
   }, [gif.toString('base64'), png ? png.toString('base64') : null]);
 }
@@ -502,6 +516,49 @@ await step('"Nahrat" records the start menu opened: a script that replays to the
       `${body.length} lines of input and waits${tool ? ', replayed to the canvas\'s picture' : ''}`);
   await click({x: 300, y: 200}, null);
   await expectPicture('the start menu closed', [[kMenuProbe, kColors.cyan]]);
+});
+
+await step('a recording shows the arrow where the browser\'s cursor showed it, as a replay of its script does', async () => {
+  const record = page.locator('#record');
+  const reads = (text) => page.waitForFunction(
+      (text) => document.getElementById('record').textContent === text, text, {timeout: kTimeout});
+  // Started and stopped from the keyboard, so the mouse stays over the desktop.
+  await record.focus();
+  await page.keyboard.press('Space');
+  await reads('Zastavit');
+  const at = {x: 250, y: 160};
+  const there = await onPage(at);
+  await page.mouse.move(there.x, there.y);
+  await expectCursor('over the desktop while recording', {factor: 2, hot: [2, 4]});
+  await expectNoArrow('no arrow on the canvas', at, kColors.cyan);
+  await page.waitForTimeout(200);
+  await page.keyboard.press('Space');
+  await reads('Nahrat');
+  await page.evaluate(() => {
+    window.rovosAtStop = document.getElementById('picture').getContext('2d').getImageData(0, 0, 640, 480).data;
+  });
+  const script = await download('#recorded-script');
+  const movie = await download('#recorded-movie');
+  let replayed = null;
+  const tool = replayTool();
+  if (tool) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'rovos-recorded-'));
+    try {
+      fs.writeFileSync(path.join(dir, script.name), Buffer.concat([script.bytes, Buffer.from('shot end.png\n')]));
+      const run = spawnSync(tool, ['--scratch', script.name], {cwd: dir, encoding: 'utf8'});
+      check(run.status === 0, `rovos-replay --scratch ${script.name}: ${run.status} ${run.stderr}`);
+      replayed = fs.readFileSync(path.join(dir, 'end.png'));
+    } finally {
+      fs.rmSync(dir, {recursive: true, force: true});
+    }
+  }
+  const seen = await decodedInChromium(movie.bytes, replayed);
+  // The arrow over the desktop, whole: one left of the position and two up, 9 wide, 16 high.
+  const arrow = JSON.stringify([at.x - 1, at.y - 2, at.x + 7, at.y + 13]);
+  check(JSON.stringify(seen.gifDiffersIn) === arrow,
+      `the GIF's last frame differs from the canvas in ${JSON.stringify(seen.gifDiffersIn)}, not the arrow's ${arrow}`);
+  check(!tool || JSON.stringify(seen.replayDiffersIn) === arrow,
+      `the replay's picture differs from the canvas in ${JSON.stringify(seen.replayDiffersIn)}, not the arrow's ${arrow}`);
 });
 
 await step('a recording that reaches the longest movie stops, says so under the picture and keeps what it has',
