@@ -5,7 +5,7 @@ import createRovos from './rovos.js';
 import {diskStart, keepDisk, prepareDisk} from './disk.js';
 import {endInput, hasInput, listenForInput, nextInput} from './input.js';
 import {endRecording, listenForRecording, recordingDone, recordingNumber, recordingStarted} from './recording.js';
-import {pointerWarped, showPointer, usePointer, whenPointerChanges} from './pointer.js';
+import {pointerGone, pointerWarped, showPointer, usePointer, whenPointerChanges} from './pointer.js';
 import {canvas, closeDisplay, consoleLineWrite, consoleWrite, note, openDisplay, show, showFailed} from './screen.js';
 import {whenStorageFails} from './storage.js';
 import {wait, wake} from './waiting.js';
@@ -74,6 +74,7 @@ function end(code) {
   if (ended) return;
   ended = true;
   endInput();
+  pointerGone();
   endRecording();
   document.body.dataset.exitCode = String(code);
   if (code !== 0) showFailed();

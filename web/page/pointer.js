@@ -97,6 +97,15 @@ export function pointerWarped() {
   state.moved = false;
 }
 
+// The picture is gone, and the shell's pointer with it, until the host
+// shows them again.
+export function pointerGone() {
+  state.visible = false;
+  shown = false;
+  applied = kNoCursor;
+  if (canvas) canvas.style.cursor = kNoCursor;
+}
+
 // The shell's pointer as the host shows it: 1 when the canvas shows it as
 // its cursor, 0 when the host draws it. left, top, width, height: the
 // pixels it covers, from the position's pixel (x, y); (hotX, hotY): the

@@ -1,6 +1,6 @@
 // The picture on the page's canvas, scaled to its space, and the lines
 // under it: the program's console line and the page's own notes.
-import {pointerLaidOut} from './pointer.js';
+import {pointerGone, pointerLaidOut} from './pointer.js';
 import {crispPlace, kHeight, kWidth, pictureSize} from './scale.js';
 
 const screenBox = document.getElementById('screen');
@@ -45,6 +45,7 @@ export function openDisplay() {
 
 // Back to the text screen: the picture goes, the console line stays.
 export function closeDisplay() {
+  pointerGone();
   context.fillStyle = '#000';
   context.fillRect(0, 0, kWidth, kHeight);
 }

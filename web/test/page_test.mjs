@@ -655,6 +655,8 @@ await step('"Vypnut R.O.V. OS" ends with the closing message and a way to start 
   await expectConsole('closing message', kStartMessage + kClosingMessage);
   await page.locator('#restart').waitFor({state: 'visible', timeout: kTimeout});
   await expectPicture('the picture gone', [[kDesktopProbe, kColors.black]]);
+  // The pointer went with the picture, the browser's cursor too.
+  await expectCursor('after the end', 'none');
   check((await page.getAttribute('body', 'data-exit-code')) === '0', 'exit code not 0');
   await page.click('#restart');
   await loadDesktop(kColors.blue);
