@@ -72,7 +72,10 @@ class PageHost final : public Host {
     return true;
   }
 
-  void CloseDisplay() override { PageCloseDisplay(); }
+  void CloseDisplay() override {
+    showing_ = false;
+    PageCloseDisplay();
+  }
 
   void PumpInput() override {
     if (++pumps_ == kPumpsPerClockCheck) {
@@ -89,7 +92,7 @@ class PageHost final : public Host {
     }
     if (pointer_again_ != 0) {
       pointer_again_ = 0;
-      Show();
+      if (showing_) Show();
     }
     if (input_waiting_ == 0) return;
     input_waiting_ = 0;
@@ -115,6 +118,7 @@ class PageHost final : public Host {
                     bare_.begin() + y * kScreenWidth + r.x);
     bare_changed_ = bare_changed_ || !changed.empty();
     pointer_ = pointer;
+    showing_ = true;
     Show();
     const uint64_t shown_at = ReadClock();
     if (movie_) AddToMovie(RecordedPicture(), shown_at);
@@ -265,6 +269,8 @@ class PageHost final : public Host {
   // showed it, the pointer, and the pointer as the canvas draws it.
   std::vector<uint8_t> bare_ = std::vector<uint8_t>(kPictureSize, 0);
   bool bare_changed_ = true;
+  // A picture was presented since the display opened, and it is still open.
+  bool showing_ = false;
   PointerImage pointer_{};
   PointerImage drawn_{};
   uint32_t arrow_checked_ = 0;
