@@ -21,6 +21,8 @@ let fileUrl = (file) => file;
 let askAgain = () => {};
 let shown = false;
 let applied = kNoCursor;
+// What the cursor applied was made of, so a move makes no new one.
+let appliedFor = {factor: 0, ratio: 0, hotX: -1, hotY: -1};
 // The factor of each image the browser has, or is fetching.
 const images = new Map();
 // Set for a picture of the page: a screenshot leaves the browser's cursor out.
@@ -102,8 +104,13 @@ export function pointerWarped() {
 export function pointerGone() {
   state.visible = false;
   shown = false;
-  applied = kNoCursor;
-  if (canvas) canvas.style.cursor = kNoCursor;
+  apply(kNoCursor);
+}
+
+function apply(cursor) {
+  if (cursor === applied || !canvas) return;
+  applied = cursor;
+  canvas.style.cursor = cursor;
 }
 
 // The shell's pointer as the host shows it: 1 when the canvas shows it as
@@ -117,11 +124,12 @@ export function showPointer(x, y, visible, arrow, left, top, width, height, hotX
   state.hotX = hotX;
   state.hotY = hotY;
   shown = showsCursor();
-  const cursor = shown ? cursorStyle(fileUrl(cursorFile(state.factor)), state.ratio,
-      cursorHotSpot(state.factor, state.ratio, hotX, hotY)) : kNoCursor;
-  if (cursor !== applied && canvas) {
-    applied = cursor;
-    canvas.style.cursor = cursor;
+  if (!shown) {
+    apply(kNoCursor);
+  } else if (applied === kNoCursor || appliedFor.factor !== state.factor || appliedFor.ratio !== state.ratio ||
+             appliedFor.hotX !== hotX || appliedFor.hotY !== hotY) {
+    appliedFor = {factor: state.factor, ratio: state.ratio, hotX, hotY};
+    apply(cursorStyle(fileUrl(cursorFile(state.factor)), state.ratio, cursorHotSpot(state.factor, state.ratio, hotX, hotY)));
   }
   return shown ? 1 : 0;
 }
