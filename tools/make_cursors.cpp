@@ -3,21 +3,21 @@
 // pixel of its 16x16 square enlarged to FACTOR x FACTOR, black and white
 // where it draws, transparent where it keeps the screen. Its hot spot is
 // the arrow's, scaled by the factor, which the page gives with the image.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "hosts/window/system_cursor.h"
 #include "picture_files/png_writer.h"
 #include "platform/arrow_shape.h"
+#include "platform/graphics/pointer_image.h"
 
 namespace {
 
-constexpr int kShapeSize = 16;
 constexpr int kLargestFactor = 16;
-constexpr uint32_t kBlack = 0xFF000000u;
-constexpr uint32_t kWhite = 0xFFFFFFFFu;
-constexpr uint32_t kClear = 0x00000000u;
 
 // The factor's digits as a number from 1 to kLargestFactor, or 0.
 int ParseFactor(const std::string& text) {
@@ -27,24 +27,17 @@ int ParseFactor(const std::string& text) {
   return factor >= 1 && factor <= kLargestFactor ? factor : 0;
 }
 
-// The arrow at factor as 0xAARRGGBB, row by row. An image has no pixel
-// that inverts the screen: the arrow has none, and a shape with one is
-// refused (empty).
-std::vector<uint32_t> ArrowImage(int factor) {
-  const int side = kShapeSize * factor;
-  std::vector<uint32_t> pixels(static_cast<std::size_t>(side) * side);
-  for (int row = 0; row < kShapeSize; ++row)
-    for (int col = 0; col < kShapeSize; ++col) {
-      const auto bit = static_cast<uint16_t>(0x8000 >> col);
-      const bool keep = (kArrowShape.ScreenMask[row] & bit) != 0;
-      const bool invert = (kArrowShape.CursorMask[row] & bit) != 0;
-      if (keep && invert) return {};
-      const uint32_t colour = keep ? kClear : invert ? kWhite : kBlack;
-      for (int y = row * factor; y < (row + 1) * factor; ++y)
-        for (int x = col * factor; x < (col + 1) * factor; ++x)
-          pixels[static_cast<std::size_t>(y) * side + x] = colour;
-    }
-  return pixels;
+// The arrow as the driver has it after a reset, shown.
+PointerImage Arrow() {
+  PointerImage arrow{};
+  std::copy(std::begin(kArrowShape.ScreenMask), std::end(kArrowShape.ScreenMask),
+            std::begin(arrow.screen_mask));
+  std::copy(std::begin(kArrowShape.CursorMask), std::end(kArrowShape.CursorMask),
+            std::begin(arrow.cursor_mask));
+  arrow.hot_x = kArrowShape.HotSpotX;
+  arrow.hot_y = kArrowShape.HotSpotY;
+  arrow.visible = true;
+  return arrow;
 }
 
 }  // namespace
@@ -62,13 +55,14 @@ int main(int argc, char** argv) {
                    kLargestFactor);
       return 64;
     }
-    const std::vector<uint32_t> image = ArrowImage(factor);
+    // The window's cursor of the arrow, the same pixels at the same factor.
+    const std::vector<uint32_t> image = CursorPixels(Arrow(), factor);
     if (image.empty()) {
       std::fprintf(stderr, "make_cursors: the arrow has a pixel that inverts the screen\n");
       return 1;
     }
     const std::string path = folder + "/cursor-" + std::to_string(factor) + ".png";
-    const int side = kShapeSize * factor;
+    const int side = kPointerSize * factor;
     if (!WriteRgbaPng(path, image.data(), side, side)) {
       std::fprintf(stderr, "make_cursors: cannot write %s\n", path.c_str());
       return 1;
