@@ -5,8 +5,8 @@
 #   cmake -DSITE=DIR -DSOURCE=DIR -DEXAMPLES=DIR [-DESBUILD=PROGRAM] -P stamp_site.cmake
 # The build's name is a digest of every other file of the page. index.html
 # asks for the script, the style, the module and the font with the name
-# attached, and the script imports the module so, so a page never takes a
-# file of another build from any cache; the service
+# attached, and the script imports the module and shows the cursors so, so
+# a page never takes a file of another build from any cache; the service
 # worker keeps this build's files in a cache of that name.
 foreach(var SITE SOURCE EXAMPLES)
   if(NOT IS_DIRECTORY "${${var}}")
@@ -26,8 +26,10 @@ endif()
 # browser under their own names.
 file(GLOB modules RELATIVE ${SOURCE}/page ${SOURCE}/page/*.js)
 list(SORT modules)
+file(GLOB cursors RELATIVE ${SITE} ${SITE}/cursor-*.png)
+list(SORT cursors)
 set(named page.css rovos.js rovos.wasm rovos_player.js rovos_player.wasm rovos-replay.js
-  rovos-replay.wasm LITT.CHR)
+  rovos-replay.wasm LITT.CHR ${cursors})
 file(GLOB icons RELATIVE ${SITE} ${SITE}/rovos-*.png)
 list(SORT icons)
 # The examples, under their own names, as ?play= asks for them; one no

@@ -840,7 +840,7 @@ class RandomHost final : public Host {
   void CloseDisplay() override {}
   void PumpInput() override { driver->PumpInput(); }
   void WarpPointer(int, int) override {}
-  void Present(const uint8_t*, std::span<const ChangedRect>) override {}
+  void Present(const uint8_t*, std::span<const ChangedRect>, const PointerImage&) override {}
   uint64_t FrameIntervalMicros() override { return 0; }
   uint64_t NowMicros() override { return driver->Now(); }
   HostClock LocalClock() override { return driver->LocalClock(); }

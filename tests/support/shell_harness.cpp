@@ -78,8 +78,9 @@ class InexactHost final : public Host {
   void CloseDisplay() override { exact_.CloseDisplay(); }
   void PumpInput() override { exact_.PumpInput(); }
   void WarpPointer(int x, int y) override { exact_.WarpPointer(x, y); }
-  void Present(const uint8_t* picture, std::span<const ChangedRect> changed) override {
-    exact_.Present(picture, changed);
+  void Present(const uint8_t* picture, std::span<const ChangedRect> changed,
+               const PointerImage& pointer) override {
+    exact_.Present(picture, changed, pointer);
   }
   uint64_t FrameIntervalMicros() override { return frame_interval_micros_; }
   uint64_t NowMicros() override { return exact_.NowMicros(); }

@@ -38,7 +38,7 @@ class TestHost : public Host {
   void CloseDisplay() override {}
   void PumpInput() override {}
   void WarpPointer(int x, int y) override { warped_x = x, warped_y = y; }
-  void Present(const uint8_t*, std::span<const ChangedRect>) override {}
+  void Present(const uint8_t*, std::span<const ChangedRect>, const PointerImage&) override {}
   uint64_t FrameIntervalMicros() override { return 0; }
   uint64_t NowMicros() override { return now_micros; }
   HostClock LocalClock() override { return clock; }

@@ -23,7 +23,7 @@ class PacedHost : public TestHost {
   // Busy work may cost time too.
   void PumpInput() override { now_micros += poll_micros_; }
   uint64_t FrameIntervalMicros() override { return kRefreshMicros; }
-  void Present(const uint8_t*, std::span<const ChangedRect> changed) override {
+  void Present(const uint8_t*, std::span<const ChangedRect> changed, const PointerImage&) override {
     presented_at.push_back(now_micros);
     last_changed.assign(changed.begin(), changed.end());
     now_micros += present_micros_;

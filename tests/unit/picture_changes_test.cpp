@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
 #include "platform/graph.h"
 #include "platform/graphics/display.h"
+#include "platform/graphics/framebuffer.h"
+#include "platform/graphics/pointer_image.h"
 #include "platform/mouse.h"
+#include "platform/mouse_driver/far_memory.h"
+#include "platform/mouse_driver/mouse_driver.h"
+#include "platform/mouse_driver/pointer_overlay.h"
 #include "platform/seam/service.h"
 #include "test_host.h"
 
@@ -52,12 +58,17 @@ class RecordingHost final : public Host {
   TestHost base;
   std::vector<uint8_t> picture;
   Rects changed;
+  PointerImage pointer{};
+  int presents = 0;
 
   bool OpenDisplay() override { return true; }
   void CloseDisplay() override {}
   void PumpInput() override {}
   void WarpPointer(int, int) override {}
-  void Present(const uint8_t* shown, std::span<const ChangedRect> rects) override {
+  void Present(const uint8_t* shown, std::span<const ChangedRect> rects,
+               const PointerImage& shown_pointer) override {
+    pointer = shown_pointer;
+    ++presents;
     picture.assign(shown, shown + kScreenWidth * kScreenHeight);
     changed.clear();
     for (const ChangedRect& r : rects) changed.push_back({r.x, r.y, r.width, r.height});
@@ -86,9 +97,9 @@ TEST(PictureChanges, TheHostIsHandedThePictureAndWhatChangedSinceTheLastPresent)
   CloseGraph();
 }
 
-// Only the rows that may have changed are composed and compared: those the
-// drawing wrote and the pointer's old and new ones. The picture handed to
-// the host is still the whole composition, after every kind of change.
+// Only the rows the drawing wrote are compared and copied. The picture handed to
+// the host, with the pointer laid over it, is still the whole composition,
+// after every kind of change.
 TEST(PictureChanges, OnlyChangedRowsAreComposedAndThePictureShownIsStillWhole) {
   RecordingHost host;
   UseHost(host);
@@ -138,7 +149,9 @@ TEST(PictureChanges, OnlyChangedRowsAreComposedAndThePictureShownIsStillWhole) {
     step.draw();
     ServiceDelay(1);
     ComposePicture(whole.data());
-    EXPECT_EQ(host.picture, whole) << step.what;
+    std::vector<uint8_t> shown = host.picture;
+    DrawPointerImage(host.pointer, shown.data());
+    EXPECT_EQ(shown, whole) << step.what;
   }
   CloseGraph();
 }
@@ -177,6 +190,104 @@ TEST(PictureChanges, EveryDrawingTellsTheRowsItWrote) {
     EXPECT_TRUE(TakeRowsWritten().Empty()) << c.what << ": taken once";
   }
   CloseGraph();
+}
+
+TEST(PictureChanges, TheHostIsHandedThePictureWithoutThePointerAndThePointerBesideIt) {
+  RecordingHost host;
+  UseHost(host);
+  int16_t driver = Detect;
+  InitGraph(driver, 0, "");
+  MouseReset();
+  MouseShow();
+  MouseDeviceMoved(200, 100);
+  ServiceDelay(1);
+  const std::vector<uint8_t> screen(Framebuffer(), Framebuffer() + kScreenWidth * kScreenHeight);
+  EXPECT_EQ(host.picture, screen) << "no arrow in the picture";
+  EXPECT_TRUE(host.pointer.visible);
+  EXPECT_EQ(host.pointer.x, 200);
+  EXPECT_EQ(host.pointer.y, 100);
+  EXPECT_EQ(host.pointer.hot_x, 1);
+  EXPECT_EQ(host.pointer.hot_y, 2);
+
+  // A bare move is presented, with no band of the picture changed.
+  const int presents = host.presents;
+  const uint32_t shape = host.pointer.shape_id;
+  MouseDeviceMoved(210, 120);
+  ServiceDelay(1);
+  EXPECT_EQ(host.presents, presents + 1);
+  EXPECT_EQ(host.changed, Rects{});
+  EXPECT_EQ(host.pointer.x, 210);
+  EXPECT_EQ(host.pointer.shape_id, shape) << "the same shape keeps its id";
+
+  // Hidden, it goes once; moved while hidden, nothing shows differently.
+  MouseHide();
+  ServiceDelay(1);
+  EXPECT_FALSE(host.pointer.visible);
+  const int hidden = host.presents;
+  MouseDeviceMoved(300, 300);
+  ServiceDelay(1);
+  EXPECT_EQ(host.presents, hidden);
+
+  // A new shape gets a new id.
+  MouseShow();
+  const uint16_t masks[32] = {0xFFFF, 0xFFFF, 0x0000, 0x8000};
+  Registers regs{};
+  regs.AX = kSetPointerShape;
+  regs.ES = Seg(masks);
+  regs.DX = Ofs(masks);
+  Intr(kMouseInterrupt, regs);
+  ServiceDelay(1);
+  EXPECT_NE(host.pointer.shape_id, shape);
+  CloseGraph();
+}
+
+// The pointer laid over the picture as the driver always did, cut at the edges,
+// and the changes a composing host finds.
+TEST(PictureChanges, AComposedPictureIsThePictureWithThePointerAsTheDriverDrawsIt) {
+  TestHost host;
+  UseHost(host);
+  int16_t driver = Detect;
+  InitGraph(driver, 0, "");
+  MouseReset();
+  MouseShow();
+  SetFillStyle(SolidFill, 3);
+  Bar(0, 0, 639, 479);
+  ComposedPicture composed;
+  ChangedRect changed[kMaxChangedRects];
+  for (const auto& [x, y] : Pixels{{0, 0}, {320, 240}, {639, 479}, {633, 1}, {1, 467}}) {
+    MouseDeviceMoved(x, y);
+    MouseGetPos(MouseX, MouseY);
+    std::vector<uint8_t> expected(kScreenWidth * kScreenHeight);
+    ComposePicture(expected.data());
+    composed.Update(Framebuffer(), CurrentPointerImage(), changed);
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), composed.picture())) << x << "," << y;
+  }
+  MouseDeviceMoved(100, 100);
+  MouseGetPos(MouseX, MouseY);
+  ASSERT_EQ(composed.Update(Framebuffer(), CurrentPointerImage(), changed), 2);
+  EXPECT_EQ(changed[0].y, 98) << "the new arrow";
+  EXPECT_EQ(changed[1].y, 465) << "the old arrow, cut at the bottom";
+  EXPECT_EQ(composed.Update(Framebuffer(), CurrentPointerImage(), changed), 0);
+  composed.Forget();
+  ASSERT_EQ(composed.Update(Framebuffer(), CurrentPointerImage(), changed), 1);
+  EXPECT_EQ(changed[0].width, kScreenWidth);
+  EXPECT_EQ(changed[0].height, kScreenHeight);
+  CloseGraph();
+}
+
+// Where the arrow's pixels lie about its position: the edges where the
+// picture cuts it.
+TEST(PictureChanges, TheArrowsPixelsLieFromOneLeftAndTwoAboveToSevenRightAndThirteenBelow) {
+  PointerImage arrow{};
+  std::copy_n(PointerShapes[0].ScreenMask, kPointerSize, arrow.screen_mask);
+  std::copy_n(PointerShapes[0].CursorMask, kPointerSize, arrow.cursor_mask);
+  arrow.hot_x = PointerShapes[0].HotSpotX;
+  arrow.hot_y = PointerShapes[0].HotSpotY;
+  const ChangedRect bounds = PointerShapeBounds(arrow);
+  EXPECT_EQ(bounds.x, -1);
+  EXPECT_EQ(bounds.y, -2);
+  EXPECT_EQ(bounds.x + bounds.width - 1, 7);
+  EXPECT_EQ(bounds.y + bounds.height - 1, 13);
 }
 
 }  // namespace

@@ -85,7 +85,7 @@ park_pointer
 ox='' oy='' f='' desktop_colour=0000AA
 capture() {
   rovos_alive 'rovos ended'
-  import -window root -depth 8 "ppm:$tmp/shot.ppm" 2>/dev/null || return 1
+  shoot root || return 1
   read_shot || return 1
   local found
   found=$("$find_picture" "$tmp/shot.ppm" "$desktop_colour") || return 1

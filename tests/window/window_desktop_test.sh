@@ -52,7 +52,7 @@ capture() {
     capture_window || return 1
     target=$wid
   else
-    import -window "$target" -depth 8 "ppm:$tmp/shot.ppm" 2>/dev/null || return 1
+    shoot "$target" || return 1
     read_shot || return 1
   fi
   local found

@@ -25,7 +25,10 @@
 #   gone                      whether rovos has ended.
 #   expect_exit CODE [CAUSE]  waits for rovos to end and fails unless with CODE.
 #   rovos_window [OPTION...]  the id of rovos's window (xdotool search options).
-#   shoot_window              copies window $wid into $tmp/shot.ppm.
+#   shoot WINDOW              copies WINDOW (an id, or root) into $tmp/shot.ppm
+#                             as the user sees it, the X server's cursor laid
+#                             over it; $tmp/bare.ppm is the copy without.
+#   shoot_window              shoot "$wid".
 #   read_shot                 width, height and header of shot.ppm; fails unless P6.
 #   pixel_of X Y HEADER WIDTH FILE   a PPM pixel as RRGGBB.
 #   shot_pixel X Y            a pixel of shot.ppm as RRGGBB.
@@ -175,7 +178,14 @@ expect_exit() {
 
 rovos_window() { xdotool search "$@" --name 'R.O.V. OS' 2>/dev/null | tail -n 1; }
 
-shoot_window() { import -window "$wid" -depth 8 "ppm:$tmp/shot.ppm" 2>/dev/null; }
+# A copy of a window never holds the cursor, which shows the shell's arrow
+# where the system's cursor is the arrow (x_cursor.cpp, which CTest names).
+shoot() {
+  import -window "$1" -depth 8 "ppm:$tmp/bare.ppm" 2>/dev/null || return 1
+  [ -x "${X_CURSOR_TOOL:-}" ] || fail "X_CURSOR_TOOL names no x_cursor"
+  "$X_CURSOR_TOOL" lay "$1" "$tmp/bare.ppm" "$tmp/shot.ppm"
+}
+shoot_window() { shoot "$wid"; }
 
 read_shot() {
   local magic size max

@@ -1,6 +1,7 @@
 // The canvas's pointer events as the host's input: the mouse and a pen with
 // their buttons as they are, a finger by the rules of touch.js.
 import {InputQueue, kLeft, kRight} from './input_queue.js';
+import {pointerKind, pointerOver, pointerTaken} from './pointer.js';
 import {pictureAt} from './scale.js';
 import {Finger} from './touch.js';
 
@@ -44,6 +45,7 @@ export function listenForInput(canvas, onArrival) {
     // One finger or the mouse; a second finger is not a second pointer.
     if (!e.isPrimary) return;
     e.preventDefault();
+    pointerKind(e.pointerType);
     if (e.type === 'pointerdown') canvas.setPointerCapture(e.pointerId);
     const [x, y] = pictureAt(e.clientX, e.clientY, place());
     if (e.pointerType !== 'touch') {
@@ -60,6 +62,9 @@ export function listenForInput(canvas, onArrival) {
     canvas.addEventListener(type, onPointer);
   }
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  // Over the picture the arrow may be the browser's cursor; off it, it is drawn.
+  canvas.addEventListener('pointerenter', (e) => e.isPrimary && pointerOver(true));
+  canvas.addEventListener('pointerleave', (e) => e.isPrimary && pointerOver(false));
   // No wait-for-release loop may hang on a button let go elsewhere.
   window.addEventListener('blur', () => {
     finger.forget();
@@ -74,7 +79,10 @@ export function hasInput() {
 // The oldest input not yet taken, or undefined.
 export function nextInput() {
   const e = queue.shift();
-  if (e) takenButtons = e[2];
+  if (e) {
+    takenButtons = e[2];
+    pointerTaken();
+  }
   return e;
 }
 

@@ -11,6 +11,7 @@ import {createPlayer} from './player.js';
 import {answerParent} from './player_api.js';
 import {listenForPlayer} from './player_controls.js';
 import {endRecording, listenForRecording, recordingDone, recordingNumber, recordingStarted} from './recording.js';
+import {pointerGone, pointerWarped, showPointer, usePointer, whenPointerChanges} from './pointer.js';
 import {canvas, closeDisplay, consoleLineWrite, consoleWrite, note, openDisplay, show, showFailed, showRows,
   showWhole} from './screen.js';
 import {whenStorageFails} from './storage.js';
@@ -18,6 +19,7 @@ import {wait, wake} from './waiting.js';
 
 // What the page's test and benchmark look at, in the one file the page loads.
 export {lastTakenButtons} from './input.js';
+export {drawPointerAlways} from './pointer.js';
 export {observeWaits} from './waiting.js';
 export {makeGif} from './gif.js';
 export {offerGif};
@@ -35,6 +37,7 @@ const fullscreenButton = document.getElementById('fullscreen');
 const kResetQuery = 'reset';
 const resetAsked = new URL(window.location.href).searchParams.has(kResetQuery);
 
+usePointer(canvas, ofThisBuild);
 whenStorageFails(() => note('Prehliadac nedovoli ukladat: farba plochy sa neulozi.'));
 
 // The font is fetched while the module loads.
@@ -110,6 +113,7 @@ function end(code) {
   if (ended) return;
   ended = true;
   endInput();
+  pointerGone();
   endRecording();
   document.body.dataset.exitCode = String(code);
   if (code !== 0) showFailed();
@@ -136,8 +140,13 @@ resetButton.addEventListener('click', () => startAgain(true));
 
 // ---- What the host calls.
 const page = {
-  // inputCame(), recordAsked() and markAsked() tell the host, without a call into it.
-  attach(inputCame, recordAsked, markAsked) {
+  // inputCame(), recordAsked(), markAsked() and pointerAgain() tell the
+  // host, without a call into it.
+  attach(inputCame, recordAsked, markAsked, pointerAgain) {
+    whenPointerChanges(() => {
+      pointerAgain();
+      wake();
+    });
     listenForInput(canvas, () => {
       inputCame();
       wake();
@@ -157,6 +166,8 @@ const page = {
     lastPicture = picture;
     if (!playerHoldsCanvas()) show(picture, rects);
   },
+  pointer: showPointer,
+  warped: pointerWarped,
   nextInput,
   wait(until, forInput) {
     keepDisk();

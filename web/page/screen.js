@@ -1,5 +1,6 @@
 // The picture on the page's canvas, scaled to its space, and the lines
 // under it: the program's console line and the page's own notes.
+import {pointerGone, pointerLaidOut} from './pointer.js';
 import {crispPlace, kHeight, kWidth, pictureSize} from './scale.js';
 
 const screenBox = document.getElementById('screen');
@@ -23,6 +24,7 @@ function fit() {
     canvas.style.width = `${size.width}px`;
     canvas.style.height = `${size.height}px`;
     canvas.style.transform = '';
+    pointerLaidOut(0, ratio, false);
     return;
   }
   const factor = Math.round((size.width * ratio) / kWidth);
@@ -30,6 +32,7 @@ function fit() {
   canvas.style.width = `${kWidth * factor}px`;
   canvas.style.height = `${kHeight * factor}px`;
   canvas.style.transform = `translate(${x / ratio}px, ${y / ratio}px) scale(${1 / ratio})`;
+  pointerLaidOut(factor, ratio, true);
 }
 
 new ResizeObserver(fit).observe(screenBox);
@@ -42,6 +45,7 @@ export function openDisplay() {
 
 // Back to the text screen: the picture goes, the console line stays.
 export function closeDisplay() {
+  pointerGone();
   context.fillStyle = '#000';
   context.fillRect(0, 0, kWidth, kHeight);
 }

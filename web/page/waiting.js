@@ -64,7 +64,10 @@ export function wait(until, forInput, hasInput) {
         performance.mark(kInteractiveMark);
       }
       wakeWaiter = finish;
+      // Input wakes it, or its timer: no turn of its own to begin with.
+      step();
+    } else {
+      nextTurn(step);
     }
-    nextTurn(step);
   });
 }

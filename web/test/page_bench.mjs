@@ -79,8 +79,36 @@ console.log(`start menu: ${delays.length} waits in ${(delays.at(-1)[2] - delays[
 // without waiting for the page to answer it, as a hand's mouse sends them.
 // The CPU is each process's own from /proc: the page's renderer (the
 // renderer that worked most), and every process of the browser summed.
+// The floor is what the browser costs for the same events on a bare page:
+// a canvas of the same size and style whose pointer events do nothing.
 const kMovesPerSecond = 100;
 const kMotionSeconds = 10;
+
+async function motionCost(box) {
+  const before = cpuTicks(browserProcesses());
+  const started = performance.now();
+  for (let i = 0; i < kMovesPerSecond * kMotionSeconds; ++i) {
+    const angle = (2 * Math.PI * i) / kMovesPerSecond;
+    cdp.send('Input.dispatchMouseEvent', {
+      type: 'mouseMoved',
+      x: box.x + box.width / 2 + (box.width / 4) * Math.cos(angle),
+      y: box.y + box.height / 2 + (box.height / 4) * Math.sin(angle),
+    }).catch(() => {});
+    const next = started + ((i + 1) * 1000) / kMovesPerSecond;
+    await new Promise((resolve) => setTimeout(resolve, Math.max(0, next - performance.now())));
+  }
+  const seconds = (performance.now() - started) / 1000;
+  const after = cpuTicks(browserProcesses());
+  const used = [...after].map(([pid, {ticks, type}]) => [type, (ticks - (before.get(pid)?.ticks ?? 0)) /
+    kTicksPerSecond / seconds]);
+  const renderer = Math.max(0, ...used.filter(([type]) => type === 'renderer').map(([, share]) => share));
+  const all = used.reduce((sum, [, share]) => sum + share, 0);
+  const byType = {};
+  for (const [type, share] of used) byType[type] = (byType[type] || 0) + share;
+  return {renderer, all, byType};
+}
+
+const percent = (share) => `${(share * 100).toFixed(1)} %`;
 // On the desktop: a click above the start menu closes it.
 await page.mouse.move(box.x + (300.5 * box.width) / 640, box.y + (100.5 * box.height) / 480);
 await page.mouse.down();
@@ -91,30 +119,32 @@ await page.waitForFunction(() => {
   return data[0] === 0x00 && data[1] === 0xaa && data[2] === 0xaa;
 });
 await page.waitForTimeout(500);
-const motionBefore = cpuTicks(browserProcesses());
-const started = performance.now();
-for (let i = 0; i < kMovesPerSecond * kMotionSeconds; ++i) {
-  const angle = (2 * Math.PI * i) / kMovesPerSecond;
-  cdp.send('Input.dispatchMouseEvent', {
-    type: 'mouseMoved',
-    x: box.x + box.width / 2 + (box.width / 4) * Math.cos(angle),
-    y: box.y + box.height / 2 + (box.height / 4) * Math.sin(angle),
-  }).catch(() => {});
-  const next = started + ((i + 1) * 1000) / kMovesPerSecond;
-  await new Promise((resolve) => setTimeout(resolve, Math.max(0, next - performance.now())));
-}
-const seconds = (performance.now() - started) / 1000;
-const motionAfter = cpuTicks(browserProcesses());
-const used = [...motionAfter].map(([pid, {ticks, type}]) => [type, (ticks - (motionBefore.get(pid)?.ticks ?? 0)) /
-  kTicksPerSecond / seconds]);
-const renderer = Math.max(0, ...used.filter(([type]) => type === 'renderer').map(([, share]) => share));
-const all = used.reduce((sum, [, share]) => sum + share, 0);
-const byType = {};
-for (const [type, share] of used) byType[type] = (byType[type] || 0) + share;
-console.log(`pointer in circles, ${kMovesPerSecond} moves a second for ${kMotionSeconds} s: ` +
-            `the page's renderer ${(renderer * 100).toFixed(1)} % of a core (goal: at most 15 %), ` +
-            `the whole browser ${(all * 100).toFixed(1)} % (goal: at most 33 %); ` +
-            Object.entries(byType).map(([type, share]) => `${type} ${(share * 100).toFixed(1)} %`).join(', '));
+const motion = await motionCost(box);
+const cursor = await page.evaluate(() => getComputedStyle(document.getElementById('picture')).cursor);
+
+// The floor, in the same browser, at the same place of the same size.
+await page.goto('about:blank');
+await page.setContent(`<!DOCTYPE html><html><head><style>
+  html, body { margin: 0; height: 100%; overflow: hidden; background: #000; }
+  canvas { position: absolute; left: ${box.x}px; top: ${box.y}px; width: ${box.width}px; height: ${box.height}px;
+           image-rendering: pixelated; touch-action: none; }
+</style></head><body><canvas width="640" height="480"></canvas></body></html>`);
+await page.evaluate(() => {
+  const canvas = document.querySelector('canvas');
+  const nothing = (e) => e.preventDefault();
+  for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel']) canvas.addEventListener(type, nothing);
+});
+await page.waitForTimeout(500);
+const floor = await motionCost(box);
+
+console.log(`pointer in circles, ${kMovesPerSecond} moves a second for ${kMotionSeconds} s ` +
+            `(the canvas's cursor: ${cursor.startsWith('image-set') ? 'the arrow\'s image' : cursor}): ` +
+            `the page's renderer ${percent(motion.renderer)} of a core, the whole browser ${percent(motion.all)}; ` +
+            Object.entries(motion.byType).map(([type, share]) => `${type} ${percent(share)}`).join(', '));
+console.log(`the floor, a bare canvas with the same pointer events: the renderer ${percent(floor.renderer)}, ` +
+            `the whole browser ${percent(floor.all)}; the page above it: ` +
+            `${((motion.renderer - floor.renderer) * 100).toFixed(1)} and ${((motion.all - floor.all) * 100).toFixed(1)} ` +
+            `points (goal: at most 2 each)`);
 
 await browser.close();
 server.close();

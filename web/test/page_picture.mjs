@@ -44,6 +44,11 @@ try {
   await page.clock.setFixedTime(new Date('2026-12-21T10:30:00Z'));
   await page.goto(server.url);
   await expectPicture('the desktop', [[100, 100, 0x00aaaa], [300, 471, 0xaaaaaa]]);
+  // A screenshot has no cursor: the picture shows the arrow drawn.
+  await page.evaluate(async () => {
+    const {drawPointerAlways} = await import(document.querySelector('script[type=module]').src);
+    drawPointerAlways();
+  });
   // As examples/programs.txt does it.
   await moveTo(20, 470);
   await page.waitForTimeout(100);

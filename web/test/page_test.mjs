@@ -24,6 +24,7 @@ const url = server.url;
 // What a web host gets, and nothing else.
 const kSiteFiles = [
   'LITT.CHR',
+  ...[1, 2, 3, 4, 5, 6, 7, 8].map((factor) => `cursor-${factor}.png`),
   'examples',
   'gif_worker.js',
   'index.html',
@@ -230,18 +231,114 @@ await step('first visit: the cyan desktop, scaled by a whole factor, the start m
   check(look[0] === 'pixelated' && look[1] === 'none', `canvas style ${look}`);
 });
 
-await step('our pointer is drawn in the picture where the mouse is', async () => {
-  const at = await onPage({x: 200, y: 150});
-  await page.mouse.move(at.x, at.y);
-  // The arrow's hot spot is (1,2) in its shape: white edges, a black inside,
-  // and the desktop beside its tip.
-  await expectPicture('the pointer at (200,150)', [
-    [{x: 199, y: 148}, kColors.white],
-    [{x: 200, y: 148}, kColors.cyan],
-    [{x: 199, y: 150}, kColors.white],
-    [{x: 200, y: 150}, kColors.black],
-    [{x: 201, y: 150}, kColors.white],
-  ]);
+// The shell's arrow drawn in the picture with its position's pixel at p:
+// its hot spot is (1,2) in its shape, so white edges, a black inside, and
+// the picture kept beside its tip; at x = 0 its first column is cut.
+function drawnArrow(p, kept) {
+  const probes = [[{x: p.x, y: p.y - 1}, kColors.white], [{x: p.x, y: p.y}, kColors.black],
+    [{x: p.x + 1, y: p.y}, kColors.white]];
+  if (p.x > 0) probes.push([{x: p.x - 1, y: p.y - 2}, kColors.white], [{x: p.x, y: p.y - 2}, kept]);
+  return probes;
+}
+
+// The picture's pixels around p hold no arrow: all of them the colour kept.
+async function expectNoArrow(what, p, kept) {
+  const around = [];
+  for (let y = Math.max(p.y - 2, 0); y < Math.min(p.y + 14, kMaxY + 1); y += 3) {
+    for (let x = Math.max(p.x - 1, 0); x < p.x + 8; x += 2) around.push([{x, y}, kept]);
+  }
+  await expectPicture(what, around);
+}
+
+// The canvas's cursor: 'none', or the site's image at f device pixels a
+// picture pixel with its hot spot in CSS pixels, as the browser reads it.
+async function expectCursor(what, want) {
+  await page.waitForFunction((want) => {
+    const cursor = getComputedStyle(document.getElementById('picture')).cursor;
+    if (want === 'none') return cursor === 'none';
+    const m = /^image-set\(url\("([^"]+)"\) (\d+(?:\.\d+)?)dppx\) (\d+) (\d+), default$/.exec(cursor);
+    if (!m) return false;
+    const file = new URL(m[1]);
+    const build = new URL(document.querySelector('script[type=module]').src).searchParams.get('build');
+    return file.pathname === `/cursor-${want.factor}.png` && file.searchParams.get('build') === build &&
+      Number(m[2]) === window.devicePixelRatio && Number(m[3]) === want.hot[0] && Number(m[4]) === want.hot[1];
+  }, want, {timeout: kTimeout, polling: 20}).catch(async () => {
+    const cursor = await page.evaluate(() => getComputedStyle(document.getElementById('picture')).cursor);
+    throw new Error(`${what}: the canvas's cursor is ${cursor}, want ${JSON.stringify(want)}`);
+  });
+}
+
+await step('before the first move the arrow is drawn where the shell has it, the canvas shows no cursor', async () => {
+  await expectPicture('the arrow at (319,239)', drawnArrow(kCenter, kColors.cyan));
+  await expectCursor('before the first move', 'none');
+});
+
+await step('over the picture the arrow is the browser\'s cursor: the site\'s image for the factor, none drawn', async () => {
+  const at = {x: 200, y: 150};
+  const there = await onPage(at);
+  await page.mouse.move(there.x, there.y);
+  // At twice the picture on one device pixel a CSS pixel: 32 CSS pixels, hot spot (2, 4).
+  await expectCursor('over the desktop', {factor: 2, hot: [2, 4]});
+  await expectNoArrow('no arrow drawn at (200,150)', at, kColors.cyan);
+  // The image is the arrow at the factor: 32x32, the tip white, the hot spot's pixel black.
+  const image = await page.evaluate(async () => {
+    const cursor = getComputedStyle(document.getElementById('picture')).cursor;
+    const bitmap = await createImageBitmap(await (await fetch(/url\("([^"]+)"\)/.exec(cursor)[1])).blob());
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext('2d');
+    context.drawImage(bitmap, 0, 0);
+    const at = (x, y) => [...context.getImageData(x, y, 1, 1).data];
+    return {width: bitmap.width, height: bitmap.height, tip: at(0, 0), hot: at(2, 4), kept: at(31, 0)};
+  });
+  check(image.width === 32 && image.height === 32, `the cursor's image is ${image.width}x${image.height}`);
+  check(`${image.tip}` === '255,255,255,255' && `${image.hot}` === '0,0,0,255' && image.kept[3] === 0,
+      `the cursor's image: tip ${image.tip}, hot spot ${image.hot}, beside ${image.kept}`);
+});
+
+await step('a bare move under the browser\'s cursor sends the canvas nothing', async () => {
+  await page.evaluate(() => {
+    window.rovosPuts = [];
+    const proto = window.CanvasRenderingContext2D.prototype;
+    const put = proto.putImageData;
+    proto.putImageData = function(...args) {
+      window.rovosPuts.push(args.slice(3));
+      return put.apply(this, args);
+    };
+  });
+  for (let i = 0; i < 40; ++i) {
+    const p = await onPage({x: 200 + Math.round(80 * Math.cos(i / 4)), y: 180 + Math.round(60 * Math.sin(i / 4))});
+    await page.mouse.move(p.x, p.y);
+  }
+  // Then onto the left edge, where the arrow is drawn: once it shows, every move before it was taken.
+  const edge = {x: 0, y: 300};
+  const there = await onPage(edge);
+  await page.mouse.move(there.x, there.y);
+  await expectPicture('the arrow drawn at the left edge', drawnArrow(edge, kColors.cyan));
+  const puts = await page.evaluate(() => window.rovosPuts);
+  // The clock may turn a minute meanwhile, in the taskbar's rows.
+  const stray = puts.filter(([, y, , height]) => !(y <= edge.y + 14 && y + height >= edge.y - 2) && y < kMaxY - 20);
+  check(stray.length === 0, `the canvas was sent ${JSON.stringify(stray)} for moves under the cursor`);
+});
+
+await step('the arrow is drawn over the picture\'s edges and off the picture, the cursor over it again', async () => {
+  await expectCursor('at the left edge', 'none');
+  // The taskbar: the arrow reaches below the picture.
+  const low = {x: 300, y: 470};
+  let there = await onPage(low);
+  await page.mouse.move(there.x, there.y);
+  await expectPicture('the arrow drawn over the taskbar', drawnArrow(low, kColors.grey));
+  await expectCursor('over the taskbar', 'none');
+  const inside = {x: 200, y: 150};
+  there = await onPage(inside);
+  await page.mouse.move(there.x, there.y);
+  await expectCursor('over the desktop again', {factor: 2, hot: [2, 4]});
+  await expectNoArrow('the drawn arrow gone', low, kColors.grey);
+  // Off the picture, over the bar beside it: the shell's arrow stays where it was, drawn.
+  const box = await settledPicture();
+  await page.mouse.move(box.x / 2, there.y);
+  await expectPicture('the arrow drawn where the pointer left the picture', drawnArrow(inside, kColors.cyan));
+  await page.mouse.move(there.x, there.y);
+  await expectNoArrow('no arrow drawn once back', inside, kColors.cyan);
 });
 
 await step('Alt+Enter and the button switch full screen on and off', async () => {
@@ -268,8 +365,12 @@ await step('a click on the start button opens the start menu; a click above clos
 await step('a tap on the start button opens the start menu; a tap above closes it', async () => {
   await tap(kStartButton);
   await expectPicture('the start menu', [[kMenuProbe, kColors.grey]]);
-  await tap({x: 300, y: 200});
+  const above = {x: 300, y: 200};
+  await tap(above);
   await expectPicture('the start menu closed', [[kMenuProbe, kColors.cyan]]);
+  // A finger has no cursor: the arrow is drawn where it touched.
+  await expectPicture('the arrow drawn where the finger lifted', drawnArrow(above, kColors.cyan));
+  await expectCursor('after a tap', 'none');
 });
 
 // rovos-replay of the native build that `make test` names, or of build/.
@@ -287,7 +388,8 @@ async function download(selector) {
 
 // What chromium makes of a GIF and of a PNG, beside the picture the canvas
 // held when the recording stopped: the GIF's frames and their lengths in
-// hundredths, and where its last frame and the PNG differ from that picture.
+// hundredths, and where its last frame and the PNG differ from that picture:
+// first, and the box [left, top, right, bottom] all the differences lie in.
 async function decodedInChromium(gif, png) {
   return page.evaluate(async ([gif, png]) => {
     const bytes = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
@@ -305,6 +407,17 @@ async function decodedInChromium(gif, png) {
         }
       }
       return null;
+    };
+    const differencesBox = (a, b) => {
+      let box = null;
+      for (let i = 0; i < a.length; i += 4) {
+        if (a[i] === b[i] && a[i + 1] === b[i + 1] && a[i + 2] === b[i + 2]) continue;
+        const x = (i / 4) % 640;
+        const y = Math.floor(i / 4 / 640);
+        box = box ? [Math.min(box[0], x), Math.min(box[1], y), Math.max(box[2], x), Math.max(box[3], y)] :
+          [x, y, x, y];
+      }
+      return box;
     };
     const shown = window.rovosAtStop;
     const decoder = new ImageDecoder({data: bytes(gif), type: 'image/gif'});
@@ -324,7 +437,9 @@ async function decodedInChromium(gif, png) {
       frames,
       hundredths,
       gifDiffers: firstDifference(last, shown),
+      gifDiffersIn: differencesBox(last, shown),
       replayDiffers: replayed ? firstDifference(replayed, shown) : 'not replayed',
+      replayDiffersIn: replayed ? differencesBox(replayed, shown) : 'not replayed',
     };
   }, [gif.toString('base64'), png ? png.toString('base64') : null]);
 }
@@ -410,6 +525,49 @@ await step('"Nahrat" records the start menu opened: a script that replays to the
       `${body.length} lines of input and waits${tool ? ', replayed to the canvas\'s picture' : ''}`);
   await click({x: 300, y: 200}, null);
   await expectPicture('the start menu closed', [[kMenuProbe, kColors.cyan]]);
+});
+
+await step('a recording shows the arrow where the browser\'s cursor showed it, as a replay of its script does', async () => {
+  const record = page.locator('#record');
+  const reads = (text) => page.waitForFunction(
+      (text) => document.getElementById('record').textContent === text, text, {timeout: kTimeout});
+  // Started and stopped from the keyboard, so the mouse stays over the desktop.
+  await record.focus();
+  await page.keyboard.press('Space');
+  await reads('Zastavit');
+  const at = {x: 250, y: 160};
+  const there = await onPage(at);
+  await page.mouse.move(there.x, there.y);
+  await expectCursor('over the desktop while recording', {factor: 2, hot: [2, 4]});
+  await expectNoArrow('no arrow on the canvas', at, kColors.cyan);
+  await page.waitForTimeout(200);
+  await page.keyboard.press('Space');
+  await reads('Nahrat');
+  await page.evaluate(() => {
+    window.rovosAtStop = document.getElementById('picture').getContext('2d').getImageData(0, 0, 640, 480).data;
+  });
+  const script = await download('#recorded-script');
+  const movie = await download('#recorded-movie');
+  let replayed = null;
+  const tool = replayTool();
+  if (tool) {
+    const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'rovos-recorded-'));
+    try {
+      fs.writeFileSync(path.join(dir, script.name), Buffer.concat([script.bytes, Buffer.from('shot end.png\n')]));
+      const run = spawnSync(tool, ['--scratch', script.name], {cwd: dir, encoding: 'utf8'});
+      check(run.status === 0, `rovos-replay --scratch ${script.name}: ${run.status} ${run.stderr}`);
+      replayed = fs.readFileSync(path.join(dir, 'end.png'));
+    } finally {
+      fs.rmSync(dir, {recursive: true, force: true});
+    }
+  }
+  const seen = await decodedInChromium(movie.bytes, replayed);
+  // The arrow over the desktop, whole: one left of the position and two up, 9 wide, 16 high.
+  const arrow = JSON.stringify([at.x - 1, at.y - 2, at.x + 7, at.y + 13]);
+  check(JSON.stringify(seen.gifDiffersIn) === arrow,
+      `the GIF's last frame differs from the canvas in ${JSON.stringify(seen.gifDiffersIn)}, not the arrow's ${arrow}`);
+  check(!tool || JSON.stringify(seen.replayDiffersIn) === arrow,
+      `the replay's picture differs from the canvas in ${JSON.stringify(seen.replayDiffersIn)}, not the arrow's ${arrow}`);
 });
 
 await step('a recording that reaches the longest movie stops, says so under the picture and keeps what it has',
@@ -506,6 +664,8 @@ await step('"Vypnut R.O.V. OS" ends with the closing message and a way to start 
   await expectConsole('closing message', kStartMessage + kClosingMessage);
   await page.locator('#restart').waitFor({state: 'visible', timeout: kTimeout});
   await expectPicture('the picture gone', [[kDesktopProbe, kColors.black]]);
+  // The pointer went with the picture, the browser's cursor too.
+  await expectCursor('after the end', 'none');
   check((await page.getAttribute('body', 'data-exit-code')) === '0', 'exit code not 0');
   await page.click('#restart');
   await loadDesktop(kColors.blue);

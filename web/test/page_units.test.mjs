@@ -1,12 +1,14 @@
 // The page's rules that need no browser, with Node's own test runner:
 // the picture's size, where a pointer lands, the input's moves coalesced,
-// the rules of a finger, what a stored disk may hold, the player's time,
-// a recording's links and the player's calls across an iframe.
+// the rules of a finger, when the arrow is the browser's cursor, what a
+// stored disk may hold, the player's time, a recording's links and the
+// player's calls across an iframe.
 //
 // Usage: node --test web/test/   (make test runs it through ctest)
 import assert from 'node:assert/strict';
 import {test} from 'node:test';
 
+import {arrowInside, cursorHotSpot, cursorShows, cursorStyle} from '../page/cursor.js';
 import {bytesToText, parseStoredDisk, textToBytes} from '../page/disk_store.js';
 import {InputQueue, kLeft, kRight} from '../page/input_queue.js';
 import {
@@ -166,6 +168,67 @@ test('a new finger ends the click of the one before at once', () => {
   finger.up(10, 10, true);
   finger.down(50, 50, 300, 300);
   assert.deepEqual(pressed, [[10, 10, 0], [10, 10, kLeft], [10, 10, 0], [50, 50, 0]]);
+});
+
+test('the arrow is the browser\'s cursor only where the browser shows it as the picture would', () => {
+  // At factor 2 on a screen of one device pixel a CSS pixel: an arrow of 32 CSS pixels.
+  const yes = {factor: 2, ratio: 1, crisp: true, mouse: true, over: true, moved: true,
+    visible: true, arrow: true, inside: true, hotX: 1, hotY: 2, ready: true};
+  assert.equal(cursorShows(yes), true);
+  // [what differs, shown as the cursor]
+  const cases = [
+    [{factor: 1}, true],
+    // Above 32 CSS pixels Chromium may drop it unsaid.
+    [{factor: 3}, false],
+    [{factor: 4, ratio: 2}, true],
+    [{factor: 5, ratio: 2}, false],
+    // The hot spot half a CSS pixel in, which the browser would drop.
+    [{factor: 3, ratio: 2}, false],
+    [{factor: 5, ratio: 2.625}, false],
+    [{factor: 3, ratio: 1.5}, true],
+    [{factor: 6, ratio: 3}, true],
+    [{factor: 8, ratio: 4}, true],
+    [{factor: 2, ratio: 2, hotX: 3, hotY: 5}, true],
+    [{factor: 1, ratio: 2, hotX: 2, hotY: 4}, true],
+    [{factor: 1, ratio: 2}, false],
+    // The site has no image beyond 8.
+    [{factor: 9, ratio: 5}, false],
+    [{factor: 0}, false],
+    [{crisp: false}, false],
+    // A finger or a pen: drawn.
+    [{mouse: false}, false],
+    [{over: false}, false],
+    // Before the viewer's first move, or after the shell put its pointer somewhere.
+    [{moved: false}, false],
+    [{visible: false}, false],
+    [{arrow: false}, false],
+    [{inside: false}, false],
+    [{ready: false}, false],
+  ];
+  for (const [differs, shown] of cases) {
+    assert.equal(cursorShows({...yes, ...differs}), shown, JSON.stringify(differs));
+  }
+});
+
+test('the arrow is inside the picture where none of its pixels is cut', () => {
+  // The arrow's pixels from its position: one left, two up, 9 wide and 16 high.
+  const arrow = [-1, -2, 9, 16];
+  // [x, y] -> inside
+  const cases = [
+    [[1, 2], true], [[0, 2], false], [[1, 1], false], [[632, 466], true], [[633, 466], false],
+    [[632, 467], false], [[320, 240], true], [[639, 479], false],
+  ];
+  for (const [[x, y], inside] of cases) assert.equal(arrowInside(x, y, ...arrow), inside, `${x}, ${y}`);
+});
+
+test('the cursor\'s image is given at the device ratio, its hot spot in whole CSS pixels', () => {
+  // [factor, ratio] -> the hot spot of the arrow's (1, 2) in CSS pixels
+  const cases = [
+    [[1, 1], [1, 2]], [[2, 1], [2, 4]], [[4, 2], [2, 4]], [[3, 1.5], [2, 4]], [[6, 3], [2, 4]],
+    [[3, 2], null], [[5, 2.625], null], [[2, 3], null],
+  ];
+  for (const [[factor, ratio], at] of cases) assert.deepEqual(cursorHotSpot(factor, ratio, 1, 2), at, `${factor} at ${ratio}`);
+  assert.equal(cursorStyle('a.png', 1.5, [2, 4]), 'image-set(url("a.png") 1.5x) 2 4, default');
 });
 
 test('a stored disk is read only when it is an object of plain names and strings of bytes', () => {

@@ -14,11 +14,12 @@
 
 // clang-format off
 // The page tells of input by setting *waiting to 1, of the "Nahrat"
-// control pressed by setting *record_asked too, and of "Znacka" by
-// setting *mark_asked.
-EM_JS(void, PageAttach, (int* waiting, int* record_asked, int* mark_asked), {
+// control pressed by setting *record_asked, of "Znacka" by setting
+// *mark_asked, and of a change of its own that may change how it shows the
+// pointer by setting *pointer_again.
+EM_JS(void, PageAttach, (int* waiting, int* record_asked, int* mark_asked, int* pointer_again), {
   Module.page.attach(() => { HEAP32[waiting >> 2] = 1; }, () => { HEAP32[record_asked >> 2] = 1; },
-                     () => { HEAP32[mark_asked >> 2] = 1; });
+                     () => { HEAP32[mark_asked >> 2] = 1; }, () => { HEAP32[pointer_again >> 2] = 1; });
 });
 EM_JS(void, PageOpenDisplay, (), { Module.page.openDisplay(); });
 EM_JS(void, PageCloseDisplay, (), { Module.page.closeDisplay(); });
@@ -32,6 +33,15 @@ EM_JS(void, PageShow, (const uint32_t* rgba, int width, int height, const Change
   }
   Module.page.show(picture, changed);
 });
+// The shell's pointer at (x, y), shown or hidden, the site's arrow or not,
+// covering left, top, width, height from its position's pixel, which is
+// (hot_x, hot_y) in its square: 1 when the page shows it as the browser's
+// cursor, 0 when the canvas must draw it.
+EM_JS(int, PagePointer, (int x, int y, int visible, int arrow, int left, int top, int width, int height, int hot_x, int hot_y), {
+  return Module.page.pointer(x, y, visible !== 0, arrow !== 0, left, top, width, height, hot_x, hot_y);
+});
+// The shell put its pointer somewhere itself, away from the viewer's cursor.
+EM_JS(void, PageWarped, (), { Module.page.warped(); });
 // The oldest input event not yet taken, as x, y and the buttons held; 0 when none.
 EM_JS(int, PageNextInput, (int* event), {
   const e = Module.page.nextInput();

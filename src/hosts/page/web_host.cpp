@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <vector>
@@ -30,8 +31,10 @@
 #include "hosts/page/page_calls.h"
 #include "picture_files/byte_sink.h"
 #include "picture_files/picture_movie.h"
+#include "platform/arrow_shape.h"
 #include "platform/graphics/display.h"
 #include "platform/graphics/pixels.h"
+#include "platform/graphics/pointer_image.h"
 #include "platform/mouse_driver/mouse_driver.h"
 #include "platform/seam/host_clock.h"
 #include "platform/seam/program_end.h"
@@ -51,6 +54,7 @@ constexpr int kPumpsPerClockCheck = 64;
 // shell is answered from the reading before and sees the time it would
 // have seen. Every wait and every picture shown reads it afresh.
 constexpr int kAsksPerClockReading = 16;
+constexpr uint64_t kMicrosPerHundredth = 10'000;
 constexpr std::size_t kPictureSize = std::size_t(kScreenWidth) * kScreenHeight;
 
 uint64_t PageMicros() {
@@ -59,14 +63,19 @@ uint64_t PageMicros() {
 
 class PageHost final : public Host {
  public:
-  PageHost() { PageAttach(&input_waiting_, &record_asked_, &mark_asked_); }
+  PageHost() { PageAttach(&input_waiting_, &record_asked_, &mark_asked_, &pointer_again_); }
 
   bool OpenDisplay() override {
+    composed_.Forget();
+    bare_changed_ = true;
     PageOpenDisplay();
     return true;
   }
 
-  void CloseDisplay() override { PageCloseDisplay(); }
+  void CloseDisplay() override {
+    showing_ = false;
+    PageCloseDisplay();
+  }
 
   void PumpInput() override {
     if (++pumps_ == kPumpsPerClockCheck) {
@@ -90,6 +99,10 @@ class PageHost final : public Host {
         RecordMark(text);
       }
     }
+    if (pointer_again_ != 0) {
+      pointer_again_ = 0;
+      if (showing_) Show();
+    }
     if (input_waiting_ == 0) return;
     input_waiting_ = 0;
     // All of it: the driver spaces the button changes for the shell's polls.
@@ -100,22 +113,24 @@ class PageHost final : public Host {
     }
   }
 
-  // A page cannot move the user's cursor; ours is drawn in the picture and
-  // follows the next move from where the driver put it.
-  void WarpPointer(int, int) override {}
+  // A page cannot move the viewer's cursor: until the viewer moves, the
+  // shell's arrow is drawn where the driver put it.
+  void WarpPointer(int, int) override { PageWarped(); }
 
-  void Present(const uint8_t* picture, std::span<const ChangedRect> changed) override {
-    // Only what changed is converted, and kept for a movie started later,
-    // whose first frame it is; the rest is still there from before.
-    for (const ChangedRect& r : changed) {
-      PictureToPixels(picture, palette_, rgba_.data(), r);
+  void Present(const uint8_t* picture, std::span<const ChangedRect> changed,
+               const PointerImage& pointer) override {
+    // The picture without the pointer is kept, for the page to show it
+    // again with the pointer drawn or not as its own changes say.
+    for (const ChangedRect& r : changed)
       for (int y = r.y; y < r.y + r.height; ++y)
         std::copy_n(picture + y * kScreenWidth + r.x, r.width,
-                    shown_.begin() + y * kScreenWidth + r.x);
-    }
-    PageShow(rgba_.data(), kScreenWidth, kScreenHeight, changed.data(), int(changed.size()));
+                    bare_.begin() + y * kScreenWidth + r.x);
+    bare_changed_ = bare_changed_ || !changed.empty();
+    pointer_ = pointer;
+    showing_ = true;
+    Show();
     const uint64_t shown_at = ReadClock();
-    if (movie_) AddToMovie(picture, shown_at);
+    if (movie_) AddToMovie(RecordedPicture(), shown_at);
   }
 
   uint64_t FrameIntervalMicros() override { return 1'000'000 / 60; }
@@ -126,20 +141,31 @@ class PageHost final : public Host {
   }
 
   HostClock LocalClock() override {
-    timespec ts;
-    clock_gettime(CLOCK_REALTIME, &ts);
-    // The shell reads the clock on every turn of its loop, and the page's
-    // calendar is dear: it is asked once a second.
-    if (ts.tv_sec != clock_second_) {
-      clock_second_ = ts.tv_sec;
-      localtime_r(&ts.tv_sec, &clock_tm_);
+    // The shell reads the clock on every turn of its loop, thousands of
+    // times after a move, and each reading is a call out of the module: it
+    // is read once a hundredth of the page's own clock, which the shell's
+    // polls keep fresh, and the calendar once a second.
+    if (clock_second_ < 0 || now_ - clock_read_at_ >= kMicrosPerHundredth ||
+        now_ < clock_read_at_) {
+      clock_read_at_ = now_;
+      timespec ts;
+      clock_gettime(CLOCK_REALTIME, &ts);
+      if (ts.tv_sec != clock_second_) {
+        clock_second_ = ts.tv_sec;
+        localtime_r(&ts.tv_sec, &clock_tm_);
+      }
+      clock_hundredths_ = int(ts.tv_nsec / 10'000'000);
     }
-    return ClockFromCalendar(clock_tm_, int(ts.tv_nsec / 10'000'000));
+    return ClockFromCalendar(clock_tm_, clock_hundredths_);
   }
 
   void SleepUntil(uint64_t micros) override { Wait(micros, false); }
 
-  void WaitForInput(uint64_t micros) override { Wait(micros, true); }
+  // Input already come ends the wait before it begins: no turn of the
+  // browser's, and no unwinding of the program's stack for it.
+  void WaitForInput(uint64_t micros) override {
+    if (input_waiting_ == 0 && record_asked_ == 0 && pointer_again_ == 0) Wait(micros, true);
+  }
 
   bool ConsoleWrite(std::string_view text) override {
     PageConsole(text.data(), int(text.size()));
@@ -152,6 +178,50 @@ class PageHost final : public Host {
   }
 
  private:
+  // The canvas shows the picture and the pointer drawn over it, unless the
+  // page shows the pointer as the browser's cursor; only what changed is
+  // converted and sent, and nothing when only a pointer the canvas does
+  // not draw moved.
+  void Show() {
+    PointerImage drawn = pointer_;
+    const ChangedRect covers = PointerShapeBounds(pointer_);
+    if (PagePointer(pointer_.x, pointer_.y, pointer_.visible ? 1 : 0, IsArrow(pointer_) ? 1 : 0,
+                    covers.x, covers.y, covers.width, covers.height, pointer_.hot_x,
+                    pointer_.hot_y) != 0)
+      drawn.visible = false;
+    if (!bare_changed_ && SamePointerImage(drawn, drawn_)) return;
+    bare_changed_ = false;
+    drawn_ = drawn;
+    ChangedRect changed[kMaxChangedRects];
+    const int count = composed_.Update(bare_.data(), drawn, changed);
+    if (count == 0) return;
+    for (int i = 0; i < count; ++i)
+      PictureToPixels(composed_.picture(), palette_, rgba_.data(), changed[i]);
+    PageShow(rgba_.data(), kScreenWidth, kScreenHeight, changed, count);
+  }
+
+  // Whether the shape is the arrow of the site's cursor images.
+  bool IsArrow(const PointerImage& pointer) {
+    if (pointer.shape_id != arrow_checked_) {
+      arrow_checked_ = pointer.shape_id;
+      is_arrow_ = pointer.hot_x == kArrowShape.HotSpotX && pointer.hot_y == kArrowShape.HotSpotY &&
+                  std::equal(std::begin(pointer.screen_mask), std::end(pointer.screen_mask),
+                             std::begin(kArrowShape.ScreenMask)) &&
+                  std::equal(std::begin(pointer.cursor_mask), std::end(pointer.cursor_mask),
+                             std::begin(kArrowShape.CursorMask));
+    }
+    return is_arrow_;
+  }
+
+  // The picture as the shell has it, pointer and all, for a movie: the
+  // canvas's, unless the browser's cursor shows the pointer.
+  const uint8_t* RecordedPicture() {
+    if (drawn_.visible == pointer_.visible) return composed_.picture();
+    std::copy(bare_.begin(), bare_.end(), recorded_.begin());
+    DrawPointerImage(pointer_, recorded_.data());
+    return recorded_.data();
+  }
+
   // The session from the press of "Nahrat" to the next, or to the end: the
   // replay script, written by the recorder into the working directory, and
   // the GIF of the canvas, encoded as each picture is shown.
@@ -164,7 +234,7 @@ class PageHost final : public Host {
     longest_movie_ = asked > 0 ? asked : double(kLongestPageMovieBytes);
     AtProgramEnd(StopRecordingAtEnd);
     movie_->movie.Begin(movie_->gif);
-    movie_->movie.Show(shown_.data(), PageMicros());
+    movie_->movie.Show(RecordedPicture(), PageMicros());
     PageRecordingStarted(script_name_, int(std::strlen(script_name_)));
   }
 
@@ -203,7 +273,18 @@ class PageHost final : public Host {
 
   const PixelPalette palette_ = MakePixelPalette(PixelOrder::kRgbaBytes);
   std::vector<uint32_t> rgba_ = std::vector<uint32_t>(kScreenWidth * kScreenHeight, 0xFF000000u);
-  std::vector<uint8_t> shown_ = std::vector<uint8_t>(kPictureSize, 0);
+  ComposedPicture composed_;
+  // The picture without the pointer, whether it changed since the canvas
+  // showed it, the pointer, and the pointer as the canvas draws it.
+  std::vector<uint8_t> bare_ = std::vector<uint8_t>(kPictureSize, 0);
+  bool bare_changed_ = true;
+  // A picture was presented since the display opened, and it is still open.
+  bool showing_ = false;
+  PointerImage pointer_{};
+  PointerImage drawn_{};
+  uint32_t arrow_checked_ = 0;
+  bool is_arrow_ = false;
+  std::vector<uint8_t> recorded_ = std::vector<uint8_t>(kPictureSize, 0);
   struct Movie {
     MemorySink gif;
     PictureMovie movie;
@@ -214,12 +295,15 @@ class PageHost final : public Host {
   int mark_asked_ = 0;
   int marks_made_ = 0;
   int input_waiting_ = 0;
+  int pointer_again_ = 0;
   int pumps_ = 0;
   uint64_t last_yield_ = 0;
   uint64_t now_ = PageMicros();
   double longest_movie_ = 0;
   int clock_asks_ = 0;
   time_t clock_second_ = -1;
+  uint64_t clock_read_at_ = 0;
+  int clock_hundredths_ = 0;
   tm clock_tm_ = {};
 };
 

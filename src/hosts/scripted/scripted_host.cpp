@@ -58,12 +58,18 @@ int64_t ScriptedHost::StartOfClock() {
 }
 
 bool ScriptedHost::OpenDisplay() {
+  composed_.Forget();
   return display_available;
 }
 void ScriptedHost::CloseDisplay() {}
 void ScriptedHost::WarpPointer(int, int) {}
-void ScriptedHost::Present(const uint8_t* picture, std::span<const ChangedRect>) {
-  if (hooks_.present) hooks_.present(picture, now_micros_);
+// The hooks see the picture with the pointer laid over it, each picture that
+// shows differently, as a recording of the screen would.
+void ScriptedHost::Present(const uint8_t* picture, std::span<const ChangedRect>,
+                           const PointerImage& pointer) {
+  ChangedRect changed[kMaxChangedRects];
+  if (composed_.Update(picture, pointer, changed) == 0) return;
+  if (hooks_.present) hooks_.present(composed_.picture(), now_micros_);
 }
 
 HostClock ScriptedHost::LocalClock() {

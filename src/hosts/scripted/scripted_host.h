@@ -69,7 +69,8 @@ class ScriptedHost final : public Host {
   void CloseDisplay() override;
   void PumpInput() override;
   void WarpPointer(int x, int y) override;
-  void Present(const uint8_t* picture, std::span<const ChangedRect> changed) override;
+  void Present(const uint8_t* picture, std::span<const ChangedRect> changed,
+               const PointerImage& pointer) override;
   uint64_t FrameIntervalMicros() override { return 0; }
   uint64_t NowMicros() override { return now_micros_; }
   HostClock LocalClock() override;
@@ -113,6 +114,7 @@ class ScriptedHost final : public Host {
   int line_ = 0;
   ScriptedHostHooks hooks_;
   std::vector<uint8_t> picture_;
+  ComposedPicture composed_;
   uint64_t now_micros_ = 0;
   // Local time is this many seconds (since 1970, the local calendar) at virtual time 0.
   int64_t clock_base_seconds_;

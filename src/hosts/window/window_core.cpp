@@ -79,6 +79,10 @@ void WindowCore::Close() {
   presenter_.Close();
   open_ = false;
   target_ = {};
+  // The system's cursors went with the window.
+  cursor_ = SystemCursor::kNone;
+  cursor_made_ = false;
+  over_picture_ = over_window_ = false;
 }
 
 void WindowCore::CloseDisplay() {
@@ -174,27 +178,105 @@ void WindowCore::DisplayChanged() {
 
 // The changed parts of the picture go to the output, scaled, and only they
 // are sent to the screen.
-void WindowCore::Present(const uint8_t* picture, std::span<const ChangedRect> changed) {
+void WindowCore::Present(const uint8_t* picture, std::span<const ChangedRect> changed,
+                         const PointerImage& pointer) {
   if (!open_) return;
   for (const ChangedRect& r : changed)
-    for (int y = r.y; y < r.y + r.height; ++y)
-      std::memcpy(&picture_[y * kScreenWidth + r.x], picture + y * kScreenWidth + r.x,
-                  std::size_t(r.width));
-  // An output made afresh (the window was resized) holds nothing yet.
-  if (!presenter_.OutputCurrent()) {
-    Redraw();
-  } else {
-    ChangedRect sent[kMaxChangedRects + 1];
-    int count = 0;
-    for (const ChangedRect& r : changed) {
-      sent[count++] = ScaleIntoTarget(picture_.data(), r, colours_, placement_, target_);
-      // Shrunk, the whole picture was written at once.
-      if (placement_.factor < 1) break;
+    for (int y = r.y; y < r.y + r.height; ++y) {
+      const std::size_t at = std::size_t(y) * kScreenWidth + std::size_t(r.x);
+      std::memcpy(&picture_[at], picture + at, std::size_t(r.width));
+      std::memcpy(&shown_[at], picture + at, std::size_t(r.width));
     }
-    if (count > 0 && DrawNoteBox()) sent[count++] = note_box_;
-    presenter_.Send(sent, count);
+  pointer_ = pointer;
+  ShowFrame(changed);
+  if (captures_.movie().recording()) captures_.movie().Show(Composed(), presenter_.NowMicros());
+}
+
+// Sends what changed of shown_, the pointer drawn or not as chosen now, and
+// sets the cursor that goes with it as the picture is handed over.
+void WindowCore::ShowFrame(std::span<const ChangedRect> changed) {
+  // An output made afresh (the window was resized) holds nothing yet.
+  if (!presenter_.OutputCurrent()) return Redraw();
+  const PointerChoice choice = ChoosePointerNow();
+  ChangedRect squares[2];
+  const int moved = ShowPointer(choice.drawn, changed, squares);
+  ChangedRect sent[kMaxSentRects];
+  int count = 0;
+  const auto scale = [&](const ChangedRect& r) {
+    if (r.width <= 0 || (count > 0 && placement_.factor < 1)) return;
+    sent[count++] = ScaleIntoTarget(shown_.data(), r, colours_, placement_, target_);
+  };
+  // Shrunk, the whole picture is written at once.
+  for (const ChangedRect& r : changed) scale(r);
+  for (int i = 0; i < moved; ++i) scale(squares[i]);
+  if (count > 0 && DrawNoteBox()) sent[count++] = note_box_;
+  if (count > 0) presenter_.Send(sent, count);
+  SetCursor(choice.cursor);
+}
+
+// The arrow is the system's cursor where that shows it exactly (a cursor of
+// the shape at the current factor, made when the shape or factor is new);
+// elsewhere, or when none can be made, it is drawn.
+PointerChoice WindowCore::ChoosePointerNow() {
+  PointerChoice choice = ChoosePointer(
+      pointer_, {placement_.factor, over_picture_ && over_window_ && presenter_.PointerOverWindow(),
+                 presenter_.CursorAtOutputPixels(), positions_agree_});
+  if (choice.cursor != SystemCursor::kArrow) return choice;
+  const int factor = placement_.factor;
+  if (!cursor_made_ || cursor_shape_ != pointer_.shape_id || cursor_factor_ != factor) {
+    const std::vector<uint32_t> pixels = CursorPixels(pointer_, factor);
+    // The hot spot in the middle of its picture pixel, where a warp puts
+    // the system's pointer: there the cursor lies on the picture's pixels.
+    cursor_made_ = !pixels.empty() && presenter_.MakeCursor(pixels.data(), kPointerSize * factor,
+                                                            pointer_.hot_x * factor + factor / 2,
+                                                            pointer_.hot_y * factor + factor / 2);
+    cursor_shape_ = pointer_.shape_id;
+    cursor_factor_ = factor;
+    // A cursor already showing is the old one no more.
+    if (cursor_ == SystemCursor::kArrow) cursor_ = SystemCursor::kNone;
   }
-  if (captures_.movie().recording()) captures_.movie().Show(picture, presenter_.NowMicros());
+  return cursor_made_ ? choice : PointerChoice{true, SystemCursor::kNone};
+}
+
+void WindowCore::SetCursor(SystemCursor cursor) {
+  if (cursor == cursor_) return;
+  cursor_ = cursor;
+  presenter_.ShowCursor(cursor);
+}
+
+// Takes the pointer into shown_, drawn or not: where it was drawn is taken
+// back to the picture, and it is drawn at its new place. Writes the squares
+// of shown_ that changed and returns how many.
+int WindowCore::ShowPointer(bool drawn, std::span<const ChangedRect> changed,
+                            ChangedRect* squares) {
+  PointerImage now = pointer_;
+  now.visible = pointer_.visible && drawn;
+  const ChangedRect was = PointerSquare(drawn_);
+  // The picture redrawn under the pointer took it away there.
+  const bool covered = std::any_of(changed.begin(), changed.end(), [&](const ChangedRect& r) {
+    return was.width > 0 && r.x < was.x + was.width && was.x < r.x + r.width &&
+           r.y < was.y + was.height && was.y < r.y + r.height;
+  });
+  if (!covered && SamePointerImage(now, drawn_)) return 0;
+  int count = 0;
+  if (was.width > 0) {
+    for (int y = was.y; y < was.y + was.height; ++y) {
+      const std::size_t at = std::size_t(y) * kScreenWidth + std::size_t(was.x);
+      std::memcpy(&shown_[at], &picture_[at], std::size_t(was.width));
+    }
+    squares[count++] = was;
+  }
+  DrawPointerImage(now, shown_.data());
+  if (const ChangedRect square = PointerSquare(now); square.width > 0) squares[count++] = square;
+  drawn_ = now;
+  return count;
+}
+
+// The picture with the pointer laid over it, as the user sees it.
+const uint8_t* WindowCore::Composed() {
+  std::memcpy(composed_.data(), picture_.data(), composed_.size());
+  DrawPointerImage(pointer_, composed_.data());
+  return composed_.data();
 }
 
 void WindowCore::Redraw() {
@@ -210,20 +292,30 @@ void WindowCore::Redraw() {
     presenter_.WindowSize(shape.width, shape.height);
     presenter_.ScreenSize(shape.screen_width, shape.screen_height);
     if (hold_.Placed(shape, presenter_.PointerOverWindow())) WarpSystemPointer();
+    // The picture moved under a pointer the system cannot warp.
+    if (!presenter_.CanWarp()) positions_agree_ = false;
     PlaceNoteBox();
   }
+  // The factor may be new: the pointer is chosen for it.
+  const PointerChoice choice = ChoosePointerNow();
+  ChangedRect squares[2];
+  ShowPointer(choice.drawn, {}, squares);
   for (int y = 0; y < target_.height; ++y)
     std::memset(target_.pixels + std::size_t(y) * target_.pitch, 0, std::size_t(target_.width) * 4);
   const ChangedRect whole{0, 0, kScreenWidth, kScreenHeight};
-  ScaleIntoTarget(picture_.data(), whole, colours_, placement_, target_);
+  ScaleIntoTarget(shown_.data(), whole, colours_, placement_, target_);
   DrawNoteBox();
   const ChangedRect all{0, 0, target_.width, target_.height};
   presenter_.Send(&all, 1);
+  SetCursor(choice.cursor);
 }
 
 void WindowCore::WarpPointer(int x, int y) {
   pointer_x_ = x;
   pointer_y_ = y;
+  // Where the system's pointer is not moved with ours, it is elsewhere
+  // until the user moves.
+  positions_agree_ = false;
   if (!open_ || !presenter_.PointerOverWindow()) return;
   WarpSystemPointer();
 }
@@ -240,11 +332,18 @@ void WindowCore::WarpSystemPointer() {
   int screen_x = 0, screen_y = 0;
   presenter_.Warp(x, y, screen_x, screen_y);
   hold_.Warped(x, y, screen_x, screen_y);
+  // Moved, it is on the shell's pointer's pixel, over the picture; the
+  // report of the warp may come late or never.
+  if (!presenter_.CanWarp()) return;
+  positions_agree_ = true;
+  over_picture_ = over_window_ = true;
 }
 
 // Window coordinates to a picture pixel, clamped to the picture; nothing
 // while the window's change is still being reported.
 void WindowCore::PointerAt(int x, int y) {
+  // Any report, the user's or a change's, comes from over the window.
+  SystemPointerOver(over_picture_, true);
   if (!hold_.UsersMove(x, y, window_x_, window_y_)) return;
   int ww = 0, wh = 0;
   presenter_.WindowSize(ww, wh);
@@ -256,8 +355,25 @@ void WindowCore::PointerAt(int x, int y) {
   const int sy = int(std::floor((py - r.y) * kScreenHeight / r.height));
   pointer_x_ = std::clamp(sx, 0, kScreenWidth - 1);
   pointer_y_ = std::clamp(sy, 0, kScreenHeight - 1);
+  positions_agree_ = true;
+  // A played shell's arrow is the script's, drawn; the system's stays the viewer's.
   if (settings.input != nullptr) return settings.input->Moved(pointer_x_, pointer_y_);
+  SystemPointerOver(sx == pointer_x_ && sy == pointer_y_, true);
   MouseDeviceMoved(pointer_x_, pointer_y_);
+}
+
+void WindowCore::PointerLeft() {
+  SystemPointerOver(over_picture_, false);
+}
+
+// Onto the bars or off the window, the drawn arrow comes back at once, and
+// the system's ordinary cursor shows; back over the picture, the arrow may
+// be the cursor again.
+void WindowCore::SystemPointerOver(bool picture, bool window) {
+  if (picture == over_picture_ && window == over_window_) return;
+  over_picture_ = picture;
+  over_window_ = window;
+  if (open_) ShowFrame({});
 }
 
 void WindowCore::ButtonPressed(uint8_t button) {
@@ -297,8 +413,8 @@ void WindowCore::AltEnter() {
 void WindowCore::CtrlF5(bool shift) {
   if (!open_) return;
   const uint64_t now = presenter_.NowMicros();
-  SetTitle(shift ? captures_.ToggleMovie(settings.pictures_folder, picture_.data(), now)
-                 : captures_.SavePicture(settings.pictures_folder, picture_.data(), now));
+  SetTitle(shift ? captures_.ToggleMovie(settings.pictures_folder, Composed(), now)
+                 : captures_.SavePicture(settings.pictures_folder, Composed(), now));
 }
 
 void WindowCore::CtrlF6() {

@@ -17,11 +17,16 @@
 #include "hosts/window/button_tracking.h"
 #include "hosts/window/pointer_hold.h"
 #include "hosts/window/scaled_picture.h"
+#include "hosts/window/system_cursor.h"
 #include "hosts/window/window_captures.h"
 #include "hosts/window/window_host.h"
 #include "platform/graphics/display.h"
 #include "platform/mouse_driver/mouse_driver.h"
 #include "platform/seam/host.h"
+
+// The most rectangles the core sends at once: the picture's bands, the
+// pointer's old and new square, the note box.
+inline constexpr int kMaxSentRects = kMaxChangedRects + 3;
 
 // What a window system gives the core. Sizes and positions of the window
 // are in the window system's units, the output's in its pixels.
@@ -74,6 +79,14 @@ class WindowPresenter {
   virtual PixelTarget Target() = 0;
   virtual void Send(const ChangedRect* rects, int count) = 0;
 
+  // The system's cursor: whether one made of the output's pixels shows at
+  // them; the making of the shell's (CursorPixels, size x size, its hot
+  // spot in them), false when none is made; which one shows over the
+  // window from now on.
+  virtual bool CursorAtOutputPixels() = 0;
+  virtual bool MakeCursor(const uint32_t* argb, int size, int hot_x, int hot_y) = 0;
+  virtual void ShowCursor(SystemCursor cursor) = 0;
+
  protected:
   ~WindowPresenter() = default;
 };
@@ -96,7 +109,8 @@ class WindowCore final : public Host {
   void CloseDisplay() override;
   void PumpInput() override;
   void WarpPointer(int x, int y) override;
-  void Present(const uint8_t* picture, std::span<const ChangedRect> changed) override;
+  void Present(const uint8_t* picture, std::span<const ChangedRect> changed,
+               const PointerImage& pointer) override;
   uint64_t FrameIntervalMicros() override { return frame_interval_; }
   uint64_t NowMicros() override { return presenter_.NowMicros(); }
   HostClock LocalClock() override { return presenter_.LocalClock(); }
@@ -109,6 +123,8 @@ class WindowCore final : public Host {
   void PointerAt(int x, int y);
   void ButtonPressed(uint8_t button);
   void ButtonReleased(uint8_t button);
+  // The pointer went off the window.
+  void PointerLeft();
   // No wait-for-release loop may hang on a button let go elsewhere.
   void FocusLost();
   // Hidden, shown, entered, given the focus, restored: the buttons are in doubt.
@@ -140,6 +156,12 @@ class WindowCore final : public Host {
   void SetTitle(const char* title);
   void PlaceNoteBox();
   bool DrawNoteBox();
+  void ShowFrame(std::span<const ChangedRect> changed);
+  PointerChoice ChoosePointerNow();
+  int ShowPointer(bool drawn, std::span<const ChangedRect> changed, ChangedRect* squares);
+  void SetCursor(SystemCursor cursor);
+  void SystemPointerOver(bool picture, bool window);
+  const uint8_t* Composed();
 
   WindowPresenter& presenter_;
   bool open_ = false;
@@ -148,8 +170,26 @@ class WindowCore final : public Host {
   PixelTarget target_{};
   PicturePlacement placement_{};
   PixelPalette colours_{};
-  // The picture as shown, for Ctrl+F5 and for drawing it again.
+  // The picture without the pointer as last handed over, and the pointer;
+  // what the output shows, the pointer drawn in it where it is drawn; the
+  // two composed for Ctrl+F5 and the movie.
   std::vector<uint8_t> picture_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
+  PointerImage pointer_{};
+  std::vector<uint8_t> shown_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
+  // The pointer as drawn into shown_; not visible when it is not drawn.
+  PointerImage drawn_{};
+  std::vector<uint8_t> composed_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
+  // The system's pointer: over the picture itself or not, and on the shell's
+  // pointer's picture pixel or not (a place the shell set that the system
+  // could not warp to, until the user moves).
+  bool over_picture_ = false;
+  bool over_window_ = false;
+  bool positions_agree_ = true;
+  // The cursor that shows, and the shape and factor the made one is of.
+  SystemCursor cursor_ = SystemCursor::kNone;
+  bool cursor_made_ = false;
+  uint32_t cursor_shape_ = 0;
+  int cursor_factor_ = 0;
   // The shell's pointer as last told or reported, and its hold.
   int pointer_x_ = kScreenWidth / 2, pointer_y_ = kScreenHeight / 2;
   PointerHold hold_;

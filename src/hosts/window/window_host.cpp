@@ -232,6 +232,8 @@ class SdlPresenter final : public WindowPresenter {
     if (staging_ != nullptr) SDL_FreeSurface(staging_);
     if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (arrow_ != nullptr) SDL_FreeCursor(arrow_);
+    arrow_ = nullptr;
     texture_ = nullptr;
     renderer_ = nullptr;
     if (window_ != nullptr) SDL_DestroyWindow(window_);
@@ -368,9 +370,38 @@ class SdlPresenter final : public WindowPresenter {
     return {static_cast<uint8_t*>(s->pixels), s->pitch, s->w, s->h};
   }
 
+  // SDL 2.26 on Wayland commits a cursor at buffer scale 1, so on a scaled
+  // output it shows enlarged; and under weston, a window with a cursor of
+  // its own is no longer repainted once it has been full screen and back.
+  // There the arrow is drawn.
+  bool CursorAtOutputPixels() override { return !OnWayland(); }
+
+  bool MakeCursor(const uint32_t* argb, int size, int hot_x, int hot_y) override {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t*>(argb), size, size, 32, size * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return false;
+    SDL_Cursor* made = SDL_CreateColorCursor(surface, hot_x, hot_y);
+    SDL_FreeSurface(surface);
+    if (made == nullptr) return false;
+    // The old one is let go only once it no longer shows.
+    if (arrow_ != nullptr && SDL_GetCursor() == arrow_) SDL_SetCursor(made);
+    if (arrow_ != nullptr) SDL_FreeCursor(arrow_);
+    arrow_ = made;
+    return true;
+  }
+
+  void ShowCursor(SystemCursor cursor) override {
+    if (cursor == SystemCursor::kNone) {
+      SDL_ShowCursor(SDL_DISABLE);
+      return;
+    }
+    SDL_SetCursor(cursor == SystemCursor::kArrow ? arrow_ : SDL_GetDefaultCursor());
+    SDL_ShowCursor(SDL_ENABLE);
+  }
+
   void Send(const ChangedRect* rects, int count) override {
-    SDL_Rect sent[kMaxChangedRects + 1];
-    count = std::min(count, kMaxChangedRects + 1);
+    SDL_Rect sent[kMaxSentRects];
+    count = std::min(count, kMaxSentRects);
     for (int i = 0; i < count; ++i)
       sent[i] = SDL_Rect{rects[i].x, rects[i].y, rects[i].width, rects[i].height};
     if (texture_ != nullptr) {
@@ -550,6 +581,9 @@ class SdlPresenter final : public WindowPresenter {
             maximized_ = false;
             core.ButtonsInDoubt();
             break;
+          case SDL_WINDOWEVENT_LEAVE:
+            core.PointerLeft();
+            break;
           case SDL_WINDOWEVENT_HIDDEN:
           case SDL_WINDOWEVENT_MINIMIZED:
           case SDL_WINDOWEVENT_SHOWN:
@@ -589,6 +623,8 @@ class SdlPresenter final : public WindowPresenter {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int drawn_w_ = 0, drawn_h_ = 0;
+  // The shell's arrow as a cursor, once made.
+  SDL_Cursor* arrow_ = nullptr;
   time_t calendar_second_ = -1;
   HostClock calendar_{};
   bool maximized_ = false;

@@ -132,7 +132,7 @@ class Win32Presenter final : public WindowPresenter {
     wc.hInstance = instance;
     wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
     if (wc.hIcon == nullptr) wc.hIcon = LogoIconHandle();
-    wc.hCursor = nullptr;  // the shell draws its own pointer
+    wc.hCursor = nullptr;  // the core chooses it (WM_SETCURSOR)
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     wc.lpszClassName = kWindowClass;
     RegisterClassExW(&wc);
@@ -159,6 +159,10 @@ class Win32Presenter final : public WindowPresenter {
     window_ = nullptr;
     DestroyWindow(window);
     FreeSection();
+    if (arrow_ != nullptr) DestroyIcon(arrow_);
+    arrow_ = nullptr;
+    cursor_ = SystemCursor::kNone;
+    tracking_leave_ = false;
   }
 
   // Every message that came is taken: the driver spaces the button changes
@@ -291,6 +295,29 @@ class Win32Presenter final : public WindowPresenter {
     return {static_cast<uint8_t*>(bits_), drawn_w_ * 4, drawn_w_, drawn_h_};
   }
 
+  bool CursorAtOutputPixels() override { return true; }
+
+  bool MakeCursor(const uint32_t* argb, int size, int hot_x, int hot_y) override {
+    const HICON made = IconOf(argb, size, false, hot_x, hot_y);
+    if (made == nullptr) return false;
+    if (arrow_ != nullptr) {
+      if (GetCursor() == arrow_) SetCursor(made);
+      DestroyIcon(arrow_);
+    }
+    arrow_ = made;
+    return true;
+  }
+
+  void ShowCursor(SystemCursor cursor) override {
+    cursor_ = cursor;
+    POINT p;
+    if (GetCursorPos(&p) && WindowFromPoint(p) == window_ && ScreenToClient(window_, &p)) {
+      RECT client;
+      GetClientRect(window_, &client);
+      if (PtInRect(&client, p)) SetCursor(CursorShown());
+    }
+  }
+
   void Send(const ChangedRect* rects, int count) override {
     const HDC dc = GetDC(window_);
     for (int i = 0; i < count; ++i) {
@@ -357,7 +384,7 @@ class Win32Presenter final : public WindowPresenter {
         return false;
       case WM_SETCURSOR:
         if (LOWORD(lparam) != HTCLIENT) return false;
-        SetCursor(nullptr);  // the shell's own pointer is in the picture
+        SetCursor(CursorShown());
         result = TRUE;
         return true;
       case WM_MOUSEACTIVATE:
@@ -370,7 +397,15 @@ class Win32Presenter final : public WindowPresenter {
         result = MA_ACTIVATE;
         return true;
       case WM_MOUSEMOVE:
+        if (!tracking_leave_) {
+          TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, window_, 0};
+          tracking_leave_ = TrackMouseEvent(&track) != FALSE;
+        }
         core.PointerAt(GET_X_LPARAM(lparam), GET_Y_LPARAM(lparam));
+        return true;
+      case WM_MOUSELEAVE:
+        tracking_leave_ = false;
+        core.PointerLeft();
         return true;
       case WM_LBUTTONDOWN:
       case WM_RBUTTONDOWN:
@@ -443,10 +478,15 @@ class Win32Presenter final : public WindowPresenter {
 
   static HICON LogoIconHandle() {
     std::vector<uint32_t> icon = LogoIcon(kIconSize);
+    return IconOf(icon.data(), kIconSize, true, 0, 0);
+  }
+
+  // An icon or a cursor of size x size ARGB pixels, rows top down.
+  static HICON IconOf(const uint32_t* argb, int size, bool icon, int hot_x, int hot_y) {
     BITMAPV5HEADER header = {};
     header.bV5Size = sizeof header;
-    header.bV5Width = kIconSize;
-    header.bV5Height = -kIconSize;
+    header.bV5Width = size;
+    header.bV5Height = -size;
     header.bV5Planes = 1;
     header.bV5BitCount = 32;
     header.bV5Compression = BI_RGB;
@@ -454,13 +494,20 @@ class Win32Presenter final : public WindowPresenter {
     const HBITMAP colour = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&header),
                                             DIB_RGB_COLORS, &bits, nullptr, 0);
     if (colour == nullptr) return nullptr;
-    std::memcpy(bits, icon.data(), icon.size() * 4);
-    const HBITMAP mask = CreateBitmap(kIconSize, kIconSize, 1, 1, nullptr);
-    ICONINFO info = {TRUE, 0, 0, mask, colour};
+    std::memcpy(bits, argb, std::size_t(size) * std::size_t(size) * 4);
+    const HBITMAP mask = CreateBitmap(size, size, 1, 1, nullptr);
+    ICONINFO info = {icon ? TRUE : FALSE, DWORD(hot_x), DWORD(hot_y), mask, colour};
     const HICON handle = CreateIconIndirect(&info);
     DeleteObject(mask);
     DeleteObject(colour);
     return handle;
+  }
+
+  // The cursor that shows over the client area now.
+  HCURSOR CursorShown() const {
+    if (cursor_ == SystemCursor::kArrow) return arrow_;
+    if (cursor_ == SystemCursor::kOrdinary) return LoadCursorW(nullptr, IDC_ARROW);
+    return nullptr;
   }
 
   // The window's client area at the first scale (FirstScale) of the work
@@ -495,6 +542,10 @@ class Win32Presenter final : public WindowPresenter {
   int drawn_w_ = 0, drawn_h_ = 0;
   WINDOWPLACEMENT windowed_ = {sizeof(WINDOWPLACEMENT)};
   uint8_t believed_ = 0;  // the buttons as the window's messages last told them
+  // The shell's arrow as a cursor, and which cursor shows over the picture.
+  HCURSOR arrow_ = nullptr;
+  SystemCursor cursor_ = SystemCursor::kNone;
+  bool tracking_leave_ = false;
 };
 
 Win32Presenter& Presenter() {

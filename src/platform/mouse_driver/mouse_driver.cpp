@@ -13,8 +13,7 @@
 namespace {
 
 constexpr int kButtons = 2;
-constexpr int kShapeRows = 16;
-constexpr int kShapeColumns = 16;
+constexpr int kShapeRows = kPointerSize;
 constexpr std::size_t kShapeBytes = 64;  // screen mask, then cursor mask
 // Reports the shell's polls have not taken yet. A flood of clicks between two
 // polls beyond this is taken at once, the oldest first: nothing is lost but
@@ -42,6 +41,8 @@ struct DriverState {
 
 // Kept apart from the driver's state, which a reset clears.
 DriverPollObserver poll_observer = nullptr;
+// Counts the shapes loaded that differed from the one before; never reused.
+uint32_t shape_id = 0;
 
 // What the device reported, in order, kept until the shell's polls may see
 // it: each change of the buttons is seen by a poll, and stays a while, before
@@ -74,12 +75,13 @@ void NotePoll() {
 
 void PointerImageChanged() {
   if (driver.visibility == 0)
-    NotePictureChanged();
+    NotePointerChanged();
   else
     NoteActivity();
 }
 
 void LoadShape(const uint8_t* bytes, int hot_x, int hot_y) {
+  const DriverState before = driver;
   // Words come low byte first, as the driver reads them from memory.
   for (int row = 0; row < kShapeRows; ++row) {
     driver.screen_mask[row] = static_cast<uint16_t>(bytes[2 * row] | bytes[2 * row + 1] << 8);
@@ -88,6 +90,10 @@ void LoadShape(const uint8_t* bytes, int hot_x, int hot_y) {
   }
   driver.hot_x = hot_x;
   driver.hot_y = hot_y;
+  if (shape_id == 0 || before.hot_x != hot_x || before.hot_y != hot_y ||
+      std::memcmp(before.screen_mask, driver.screen_mask, sizeof driver.screen_mask) != 0 ||
+      std::memcmp(before.cursor_mask, driver.cursor_mask, sizeof driver.cursor_mask) != 0)
+    ++shape_id;
 }
 
 void SetPosition(int x, int y) {
@@ -211,10 +217,10 @@ void CallMouseDriver(DriverCall& regs) {
       Reset(regs);
       break;
     case kShowPointer:
-      if (driver.visibility < 0 && ++driver.visibility == 0) NotePictureChanged();
+      if (driver.visibility < 0 && ++driver.visibility == 0) NotePointerChanged();
       break;
     case kHidePointer:
-      if (driver.visibility-- == 0) NotePictureChanged();
+      if (driver.visibility-- == 0) NotePointerChanged();
       break;
     case kGetPosition:
       NotePoll();
@@ -249,29 +255,21 @@ void CallMouseDriver(DriverCall& regs) {
   }
 }
 
-void DrawPointerOver(uint8_t* picture) {
-  if (driver.visibility != 0) return;
-  const int left = driver.x - driver.hot_x, top = driver.y - driver.hot_y;
-  for (int row = 0; row < kShapeRows; ++row) {
-    const int y = top + row;
-    if (y < 0 || y >= kScreenHeight) continue;
-    for (int col = 0; col < kShapeColumns; ++col) {
-      const int x = left + col;
-      if (x < 0 || x >= kScreenWidth) continue;
-      const uint16_t bit = static_cast<uint16_t>(0x8000 >> col);
-      uint8_t& pixel = picture[y * kScreenWidth + x];
-      // AND with the screen mask over all four colour bits, then XOR with the cursor mask.
-      if (!(driver.screen_mask[row] & bit)) pixel = 0;
-      if (driver.cursor_mask[row] & bit) pixel ^= 0x0F;
-    }
-  }
+PointerImage CurrentPointerImage() {
+  PointerImage pointer{};
+  std::memcpy(pointer.screen_mask, driver.screen_mask, sizeof pointer.screen_mask);
+  std::memcpy(pointer.cursor_mask, driver.cursor_mask, sizeof pointer.cursor_mask);
+  pointer.x = driver.x;
+  pointer.y = driver.y;
+  pointer.hot_x = driver.hot_x;
+  pointer.hot_y = driver.hot_y;
+  pointer.visible = driver.visibility == 0;
+  pointer.shape_id = shape_id;
+  return pointer;
 }
 
-RowSpan PointerRows() {
-  RowSpan rows;
-  if (driver.visibility == 0)
-    rows.TakeIn(driver.y - driver.hot_y, driver.y - driver.hot_y + kShapeRows - 1);
-  return rows;
+void DrawPointerOver(uint8_t* picture) {
+  DrawPointerImage(CurrentPointerImage(), picture);
 }
 
 bool PointerVisible() {

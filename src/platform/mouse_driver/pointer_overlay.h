@@ -1,11 +1,11 @@
-// The driver's pointer, laid over a picture as the user sees it.
+// The driver's pointer, as the user sees it over the picture.
 #pragma once
 
 #include <cstdint>
 
-#include "platform/graphics/picture_changes.h"
+#include "platform/graphics/pointer_image.h"
 
+// Its shape, place and visibility now.
+PointerImage CurrentPointerImage();
 void DrawPointerOver(uint8_t* picture);
-// The rows DrawPointerOver draws in; none while the pointer is hidden.
-RowSpan PointerRows();
 bool PointerVisible();

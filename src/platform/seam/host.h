@@ -16,6 +16,7 @@
 #include <string_view>
 
 #include "platform/graphics/picture_changes.h"
+#include "platform/graphics/pointer_image.h"
 
 struct HostClock {
   uint16_t year, month, day, weekday;  // weekday 0 is Sunday
@@ -37,11 +38,14 @@ class Host {
   // Moves the host's own pointer where the driver has put ours.
   virtual void WarpPointer(int x, int y) = 0;
 
-  // Shows a changed picture: 640x480 colour indices, pointer included, as the
-  // services composed it, and the bands of rows that changed since the last
-  // Present (picture_changes.h); the first after OpenDisplay is the whole
-  // picture. Both are valid only during the call.
-  virtual void Present(const uint8_t* picture, std::span<const ChangedRect> changed) = 0;
+  // Shows a changed picture: 640x480 colour indices without the pointer, the
+  // bands of rows that changed since the last Present (picture_changes.h;
+  // none when only the pointer changed), and the pointer beside it, which
+  // the host shows over the picture, drawn (DrawPointerImage, or a
+  // ComposedPicture) or as its system's cursor. The first after OpenDisplay
+  // is the whole picture. All are valid only during the call.
+  virtual void Present(const uint8_t* picture, std::span<const ChangedRect> changed,
+                       const PointerImage& pointer) = 0;
   // Microseconds between two presented frames; 0 presents every change.
   virtual uint64_t FrameIntervalMicros() = 0;
 

@@ -5,7 +5,9 @@
 #include <span>
 
 #include "platform/graphics/display.h"
+#include "platform/graphics/framebuffer.h"
 #include "platform/graphics/picture_changes.h"
+#include "platform/mouse_driver/pointer_overlay.h"
 #include "platform/seam/host.h"
 #include "platform/seam/trace.h"
 
@@ -53,11 +55,11 @@ struct ServiceState {
   bool shown_valid = false;
 } state;
 
-// The picture last presented, and the rows that may have changed since,
-// composed to be compared with it: only those rows are composed, compared
-// and copied, so a pointer's move costs its own rows, not the screen.
+// The picture last presented, without the pointer, which goes beside it as
+// last presented. Only the rows drawn since are compared and copied, so a
+// frame costs what was drawn, and a bare move of the pointer none of them.
 uint8_t shown[kScreenWidth * kScreenHeight];
-uint8_t next_picture[kScreenWidth * kScreenHeight];
+PointerImage shown_pointer{};
 
 // No more frames than the display refreshes: one a refresh at most.
 uint64_t FrameAllowedAt(Host& host) {
@@ -71,19 +73,24 @@ void Present(Host& host, uint64_t now) {
   state.looked = true;
   state.cause_since_look = false;
   // A pointer hidden and shown again over an unchanged screen is no change.
-  if (!state.shown_valid) ForgetComposedRows();
-  const RowSpan rows = ComposeChangedRows(next_picture);
+  const PointerImage pointer = CurrentPointerImage();
+  RowSpan rows = TakeRowsWritten();
+  if (!state.shown_valid) rows = kAllRows;
   ChangedRect changed[kMaxChangedRects] = {kWholePicture};
-  const int count = state.shown_valid ? FindChangedRects(shown, next_picture, rows, changed) : 1;
-  if (count == 0) return;
-  const std::size_t first = std::size_t(rows.top) * kScreenWidth;
-  std::memcpy(shown + first, next_picture + first,
-              std::size_t(rows.bottom - rows.top + 1) * kScreenWidth);
+  int count = 0;
+  if (!rows.Empty()) {
+    const std::size_t first = std::size_t(rows.top) * kScreenWidth;
+    const std::size_t size = std::size_t(rows.bottom - rows.top + 1) * kScreenWidth;
+    count = state.shown_valid ? FindChangedRects(shown, Framebuffer(), rows, changed) : 1;
+    std::memcpy(shown + first, Framebuffer() + first, size);
+  }
+  if (count == 0 && SamePointerImage(pointer, shown_pointer)) return;
   state.shown_valid = true;
-  host.Present(shown, std::span<const ChangedRect>(changed, std::size_t(count)));
+  shown_pointer = pointer;
+  host.Present(shown, std::span<const ChangedRect>(changed, std::size_t(count)), pointer);
   ++state.frames;
   const uint64_t done = host.NowMicros();
-  TraceFrame(now, done, shown);
+  TraceFrame(now, done, pointer);
   state.last_frame = now;
 }
 
@@ -137,6 +144,11 @@ IdleWake IdleWakeTime(Host& host) {
 }  // namespace
 
 void NotePictureChanged() {
+  state.picture_changed = true;
+  state.activity = true;
+}
+
+void NotePointerChanged() {
   state.picture_changed = true;
   state.activity = true;
 }

@@ -14,6 +14,8 @@ void ServiceDelay(uint16_t ms);
 
 // Something the user can see changed: the framebuffer or the pointer.
 void NotePictureChanged();
+// Only the pointer changed, not the framebuffer.
+void NotePointerChanged();
 // Something the shell may react to happened (input, drawing).
 void NoteActivity();
 // The device reported a move or a change of the buttons.

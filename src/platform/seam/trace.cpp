@@ -7,8 +7,6 @@
 #include <cstring>
 
 #include "platform/files/system_file.h"
-#include "platform/graphics/display.h"
-#include "platform/graphics/framebuffer.h"
 
 namespace {
 
@@ -34,21 +32,9 @@ void OpenTrace() {
   trace_fd = path == nullptr ? -1 : OpenSystemDescriptor(path, SystemOpen::kAppend);
 }
 
-// Where the picture shows the pointer: its tip is the first pixel where the
-// picture differs from the screen, one left of and two above the position.
-void TraceFrame(uint64_t from, uint64_t to, const uint8_t* picture) {
-  if (trace_fd < 0) return;
-  const uint8_t* screen = Framebuffer();
-  // Row by row with memcmp: a byte at a time, the search down to a pointer
-  // low on the screen cost more than the frame it traces.
-  int y = 0;
-  while (y < kScreenHeight &&
-         std::memcmp(picture + y * kScreenWidth, screen + y * kScreenWidth, kScreenWidth) == 0)
-    ++y;
-  if (y == kScreenHeight) return Trace('F', from, to, -1, -1);
-  int x = 0;
-  while (picture[y * kScreenWidth + x] == screen[y * kScreenWidth + x]) ++x;
-  Trace('F', from, to, x + 1, y + 2);
+void TraceFrame(uint64_t from, uint64_t to, const PointerImage& pointer) {
+  if (!pointer.visible) return Trace('F', from, to, -1, -1);
+  Trace('F', from, to, pointer.x, pointer.y);
 }
 
 void TraceDelay(uint64_t from, uint64_t to, uint16_t ms) {

@@ -7,9 +7,11 @@
 
 #include <cstdint>
 
+#include "platform/graphics/pointer_image.h"
+
 // Opens the file on the first call; the later ones do nothing.
 void OpenTrace();
 
-void TraceFrame(uint64_t from, uint64_t to, const uint8_t* picture);
+void TraceFrame(uint64_t from, uint64_t to, const PointerImage& pointer);
 void TraceDelay(uint64_t from, uint64_t to, uint16_t ms);
 void TraceWait(uint64_t from, uint64_t to);
