@@ -92,8 +92,9 @@ class PosterAtSettle final : public Host {
   void CloseDisplay() override { played_.CloseDisplay(); }
   void PumpInput() override { played_.PumpInput(); }
   void WarpPointer(int x, int y) override { played_.WarpPointer(x, y); }
-  void Present(const uint8_t* picture, std::span<const ChangedRect> changed) override {
-    played_.Present(picture, changed);
+  void Present(const uint8_t* picture, std::span<const ChangedRect> changed,
+               const PointerImage& pointer) override {
+    played_.Present(picture, changed, pointer);
   }
   uint64_t FrameIntervalMicros() override { return played_.FrameIntervalMicros(); }
   uint64_t NowMicros() override { return played_.NowMicros(); }

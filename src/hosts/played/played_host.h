@@ -95,7 +95,8 @@ class PlayedHost final : public Host {
   void CloseDisplay() override;
   void PumpInput() override;
   void WarpPointer(int x, int y) override;
-  void Present(const uint8_t* picture, std::span<const ChangedRect> changed) override;
+  void Present(const uint8_t* picture, std::span<const ChangedRect> changed,
+               const PointerImage& pointer) override;
   uint64_t FrameIntervalMicros() override;
   uint64_t NowMicros() override;
   HostClock LocalClock() override;
@@ -145,7 +146,8 @@ class PlayedHost final : public Host {
   bool arrived_ = false;
   bool live_ = false;
   // The picture as last composed, for the whole picture at the start.
-  std::vector<uint8_t> picture_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
+  // The picture shown, the script's arrow laid over it.
+  ComposedPicture composed_;
   // Live: virtual and real time at the take-over, and the local clock then.
   uint64_t live_virtual_ = 0, live_real_ = 0;
   HostClock live_clock_{};

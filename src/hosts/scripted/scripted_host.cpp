@@ -65,10 +65,10 @@ void ScriptedHost::CloseDisplay() {}
 void ScriptedHost::WarpPointer(int, int) {}
 // The hooks see the picture with the pointer laid over it, each picture that
 // shows differently, as a recording of the screen would.
-void ScriptedHost::Present(const uint8_t* picture, std::span<const ChangedRect>,
+void ScriptedHost::Present(const uint8_t* picture, std::span<const ChangedRect> bands,
                            const PointerImage& pointer) {
   ChangedRect changed[kMaxChangedRects];
-  if (composed_.Update(picture, pointer, changed) == 0) return;
+  if (composed_.Update(picture, bands, pointer, changed) == 0) return;
   if (hooks_.present) hooks_.present(composed_.picture(), now_micros_);
 }
 

@@ -218,6 +218,9 @@ void WindowCore::ShowFrame(std::span<const ChangedRect> changed) {
 // the shape at the current factor, made when the shape or factor is new);
 // elsewhere, or when none can be made, it is drawn.
 PointerChoice WindowCore::ChoosePointerNow() {
+  // A played shell's arrow is the script's, drawn in its picture; the
+  // system's cursor is the viewer's.
+  if (settings.input != nullptr) return {true, SystemCursor::kOrdinary};
   PointerChoice choice = ChoosePointer(
       pointer_, {placement_.factor, over_picture_ && over_window_ && presenter_.PointerOverWindow(),
                  presenter_.CursorAtOutputPixels(), positions_agree_});

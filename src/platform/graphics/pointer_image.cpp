@@ -64,21 +64,38 @@ bool SamePointerImage(const PointerImage& a, const PointerImage& b) {
 }
 
 ComposedPicture::ComposedPicture()
-    : pictures_{std::vector<uint8_t>(kScreenWidth * kScreenHeight),
-                std::vector<uint8_t>(kScreenWidth * kScreenHeight)} {}
+    : composed_(kScreenWidth * kScreenHeight), scratch_(kScreenWidth * kScreenHeight) {}
 
 int ComposedPicture::Update(const uint8_t* picture, const PointerImage& pointer,
                             ChangedRect (&changed)[kMaxChangedRects]) {
-  const int next = 1 - current_;
-  std::memcpy(pictures_[next].data(), picture, pictures_[next].size());
-  DrawPointerImage(pointer, pictures_[next].data());
+  return Update(picture, std::span<const ChangedRect>(&kWholePicture, 1), pointer, changed);
+}
+
+int ComposedPicture::Update(const uint8_t* picture, std::span<const ChangedRect> bands,
+                            const PointerImage& pointer, ChangedRect (&changed)[kMaxChangedRects]) {
+  // Only the rows the bands name and those of the pointer, where it was and
+  // where it is, can show differently: a move costs its own rows.
+  RowSpan rows;
+  if (valid_) {
+    for (const ChangedRect& band : bands) rows.TakeIn(band.y, band.y + band.height - 1);
+    for (const ChangedRect& square : {PointerSquare(last_pointer_), PointerSquare(pointer)})
+      if (square.width > 0) rows.TakeIn(square.y, square.y + square.height - 1);
+  } else {
+    rows = kAllRows;
+  }
+  last_pointer_ = pointer;
+  if (rows.Empty()) return 0;
+  const std::size_t first = std::size_t(rows.top) * kScreenWidth;
+  const std::size_t size = std::size_t(rows.bottom - rows.top + 1) * kScreenWidth;
+  std::memcpy(scratch_.data() + first, picture + first, size);
+  DrawPointerImage(pointer, scratch_.data());
   int count = 1;
   if (valid_) {
-    count = FindChangedRects(pictures_[current_].data(), pictures_[next].data(), changed);
+    count = FindChangedRects(composed_.data(), scratch_.data(), rows, changed);
   } else {
     changed[0] = kWholePicture;
   }
   valid_ = true;
-  current_ = next;
+  std::memcpy(composed_.data() + first, scratch_.data() + first, size);
   return count;
 }

@@ -45,18 +45,23 @@ bool SamePointerImage(const PointerImage& a, const PointerImage& b);
 class ComposedPicture {
  public:
   ComposedPicture();
-  // Takes what the host is handed: the picture without the pointer, whole,
-  // and the pointer. Writes where the composed picture differs from the last
-  // one, as FindChangedRects does, and returns how many (0: nothing shows
-  // differently); the first is the whole picture.
+  // Takes what the host is handed: the picture without the pointer, the
+  // bands of it that changed, and the pointer. Writes where the composed
+  // picture differs from the last one, as FindChangedRects does, and returns
+  // how many (0: nothing shows differently); the first is the whole picture.
+  int Update(const uint8_t* picture, std::span<const ChangedRect> bands,
+             const PointerImage& pointer, ChangedRect (&changed)[kMaxChangedRects]);
+  // The same with the whole picture taken as changed.
   int Update(const uint8_t* picture, const PointerImage& pointer,
              ChangedRect (&changed)[kMaxChangedRects]);
-  const uint8_t* picture() const { return pictures_[current_].data(); }
+  const uint8_t* picture() const { return composed_.data(); }
   // A display opened afresh: the next Update is new everywhere.
   void Forget() { valid_ = false; }
 
  private:
-  std::vector<uint8_t> pictures_[2];
-  int current_ = 0;
+  std::vector<uint8_t> composed_;
+  // Where the rows that may have changed are composed, to be compared.
+  std::vector<uint8_t> scratch_;
+  PointerImage last_pointer_{};
   bool valid_ = false;
 };

@@ -421,8 +421,10 @@ class Player final : public WindowInput {
       if (message.generation != generation_) continue;
       switch (message.kind) {
         case FromChild::Kind::kShow:
+          // The script's arrow is drawn in the picture already.
           window.Present(shared_picture,
-                         std::span<const ChangedRect>(message.rects, std::size_t(message.count)));
+                         std::span<const ChangedRect>(message.rects, std::size_t(message.count)),
+                         PointerImage{});
           // What the shell showed before a seek on is not the seek's.
           if (live_ || (seeking_ && message.micros < seek_to_)) break;
           shown_ = message.micros;
