@@ -62,12 +62,12 @@ class TestLink final : public PlayLink {
     if (real_ >= end_after_) Finish();
     return std::nullopt;
   }
+  // The picture as a viewer sees it, the pointer laid over it.
   void Show(const uint8_t* picture, std::span<const ChangedRect> changed,
-            uint64_t micros) override {
-    for (const ChangedRect& r : changed)
-      for (int y = r.y; y < r.y + r.height; ++y)
-        std::memcpy(&picture_[std::size_t(y) * kScreenWidth + r.x],
-                    picture + std::size_t(y) * kScreenWidth + r.x, std::size_t(r.width));
+            const PointerImage& pointer, uint64_t micros) override {
+    ChangedRect composed[kMaxChangedRects];
+    composed_.Update(picture, changed, pointer, composed);
+    picture_.assign(composed_.picture(), composed_.picture() + picture_.size());
     if (shown_.empty()) first_ = picture_;
     shown_.push_back({micros, real_});
   }
@@ -96,6 +96,7 @@ class TestLink final : public PlayLink {
   std::size_t next_ = 0;
   uint64_t real_ = 0;
   std::vector<Shown> shown_;
+  ComposedPicture composed_;
   Picture picture_ = Picture(kScreenWidth * kScreenHeight, 0);
   Picture first_ = Picture(kScreenWidth * kScreenHeight, 0);
 };

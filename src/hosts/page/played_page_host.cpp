@@ -43,9 +43,14 @@ class PageLink final : public PlayLink {
     return command;
   }
 
-  // The band of rows that changed, whole, as RGBA.
-  void Show(const uint8_t* picture, std::span<const ChangedRect> changed,
+  // The band of rows that changed, whole, as RGBA, the shell's arrow drawn:
+  // the page's cursor stays the viewer's.
+  void Show(const uint8_t* bare, std::span<const ChangedRect> bands, const PointerImage& pointer,
             uint64_t micros) override {
+    ChangedRect composed[kMaxChangedRects];
+    const int count = composed_.Update(bare, bands, pointer, composed);
+    const uint8_t* picture = composed_.picture();
+    const std::span<const ChangedRect> changed(composed, std::size_t(count));
     int from = kScreenHeight, to = 0;
     for (const ChangedRect& r : changed) {
       from = std::min(from, r.y);
@@ -79,6 +84,7 @@ class PageLink final : public PlayLink {
   bool live_ = false;
   const PixelPalette palette_ = MakePixelPalette(PixelOrder::kRgbaBytes);
   std::vector<uint32_t> rgba_ = std::vector<uint32_t>(kPictureSize, 0xFF000000u);
+  ComposedPicture composed_;
 };
 
 // The played host, but for a poster of the first settled picture: the run
@@ -105,7 +111,9 @@ class PosterAtSettle final : public Host {
       std::vector<uint8_t> picture(kPictureSize);
       ComposePicture(picture.data());
       const ChangedRect whole{0, 0, kScreenWidth, kScreenHeight};
-      link_.Show(picture.data(), std::span<const ChangedRect>(&whole, 1), played_.NowMicros());
+      // The arrow is in the composed picture already.
+      link_.Show(picture.data(), std::span<const ChangedRect>(&whole, 1), PointerImage{},
+                 played_.NowMicros());
       PlayerHold();
     }
     played_.WaitForInput(micros);

@@ -136,7 +136,7 @@ void PlayedHost::Arrive() {
   clock_.Start(at, real);
   clock_.SetSpeed(settings_.speed, real);
   if (settings_.paused) clock_.Pause(real);
-  link_.Show(composed_.picture(), std::span<const ChangedRect>(&kWhole, 1), at);
+  link_.Show(picture_.data(), std::span<const ChangedRect>(&kWhole, 1), pointer_, at);
 }
 
 void PlayedHost::Obey(const PlayCommand& command) {
@@ -212,14 +212,13 @@ void PlayedHost::PaceTo(uint64_t micros) {
   }
 }
 
-void PlayedHost::Present(const uint8_t* picture, std::span<const ChangedRect> bands,
+void PlayedHost::Present(const uint8_t* picture, std::span<const ChangedRect> changed,
                          const PointerImage& pointer) {
-  // The played shell's arrow is the script's and is drawn in the picture;
-  // the system's cursor stays the viewer's.
-  ChangedRect composed[kMaxChangedRects];
-  const int count = composed_.Update(picture, bands, pointer, composed);
-  if (count == 0) return;
-  const std::span<const ChangedRect> changed(composed, std::size_t(count));
+  for (const ChangedRect& r : changed)
+    for (int y = r.y; y < r.y + r.height; ++y)
+      std::memcpy(&picture_[std::size_t(y) * kScreenWidth + r.x],
+                  picture + std::size_t(y) * kScreenWidth + r.x, std::size_t(r.width));
+  pointer_ = pointer;
   if (!live_) {
     ArriveWhenDue();
     if (!arrived_) return;
@@ -227,7 +226,7 @@ void PlayedHost::Present(const uint8_t* picture, std::span<const ChangedRect> ba
     // A seek on came meanwhile.
     if (!arrived_) return;
   }
-  link_.Show(composed_.picture(), changed, NowMicros());
+  link_.Show(picture, changed, pointer, NowMicros());
 }
 
 void PlayedHost::PumpInput() {

@@ -58,9 +58,12 @@ class PlayLink {
   // or none at the time. until at or before now only looks.
   virtual std::optional<PlayCommand> Wait(uint64_t until) = 0;
   // A picture to show, of virtual time micros (playing) or live: the
-  // picture, 640x480 colour indices, and its bands changed since the last.
+  // picture, 640x480 colour indices without the pointer, its bands changed
+  // since the last, and the shell's pointer beside it, as a host is handed
+  // them. While the script plays, its pointer is drawn (ComposedPicture);
+  // the system's cursor stays the viewer's.
   virtual void Show(const uint8_t* picture, std::span<const ChangedRect> changed,
-                    uint64_t micros) = 0;
+                    const PointerImage& pointer, uint64_t micros) = 0;
   // Where the played clock is while nothing is shown (paced or waiting).
   virtual void At(uint64_t micros) = 0;
   // The script has run out (code: the shell ended with it); the host waits
@@ -146,8 +149,9 @@ class PlayedHost final : public Host {
   bool arrived_ = false;
   bool live_ = false;
   // The picture as last composed, for the whole picture at the start.
-  // The picture shown, the script's arrow laid over it.
-  ComposedPicture composed_;
+  // The picture as last presented, without the pointer, and the pointer.
+  std::vector<uint8_t> picture_ = std::vector<uint8_t>(kScreenWidth * kScreenHeight, 0);
+  PointerImage pointer_{};
   // Live: virtual and real time at the take-over, and the local clock then.
   uint64_t live_virtual_ = 0, live_real_ = 0;
   HostClock live_clock_{};

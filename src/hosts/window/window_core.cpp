@@ -218,9 +218,7 @@ void WindowCore::ShowFrame(std::span<const ChangedRect> changed) {
 // the shape at the current factor, made when the shape or factor is new);
 // elsewhere, or when none can be made, it is drawn.
 PointerChoice WindowCore::ChoosePointerNow() {
-  // A played shell's arrow is the script's, drawn in its picture; the
-  // system's cursor is the viewer's.
-  if (settings.input != nullptr) return {true, SystemCursor::kOrdinary};
+  if (settings.input != nullptr && settings.input->Playing()) return {true, SystemCursor::kOrdinary};
   PointerChoice choice = ChoosePointer(
       pointer_, {placement_.factor, over_picture_ && over_window_ && presenter_.PointerOverWindow(),
                  presenter_.CursorAtOutputPixels(), positions_agree_});
@@ -359,9 +357,8 @@ void WindowCore::PointerAt(int x, int y) {
   pointer_x_ = std::clamp(sx, 0, kScreenWidth - 1);
   pointer_y_ = std::clamp(sy, 0, kScreenHeight - 1);
   positions_agree_ = true;
-  // A played shell's arrow is the script's, drawn; the system's stays the viewer's.
-  if (settings.input != nullptr) return settings.input->Moved(pointer_x_, pointer_y_);
   SystemPointerOver(sx == pointer_x_ && sy == pointer_y_, true);
+  if (settings.input != nullptr) return settings.input->Moved(pointer_x_, pointer_y_);
   MouseDeviceMoved(pointer_x_, pointer_y_);
 }
 

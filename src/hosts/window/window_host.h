@@ -30,6 +30,9 @@ class WindowInput {
   virtual void Buttons(uint8_t held) = 0;
   // Whether the key was taken.
   virtual bool Key(PlayerKey key) = 0;
+  // A script plays: its pointer is drawn, and the system's cursor stays the
+  // viewer's; after a take-over the shell's pointer is the viewer's.
+  virtual bool Playing() const = 0;
 
  protected:
   ~WindowInput() = default;

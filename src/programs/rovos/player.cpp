@@ -76,6 +76,7 @@ struct FromChild {
   int x = 0, y = 0;
   int count = 0;
   ChangedRect rects[kMostRects] = {};
+  PointerImage pointer = {};
 };
 
 // The picture the child shows and the window reads, shared by every process.
@@ -145,10 +146,11 @@ class ChildLink final : public PlayLink {
   }
 
   void Show(const uint8_t* picture, std::span<const ChangedRect> changed,
-            uint64_t micros) override {
+            const PointerImage& pointer, uint64_t micros) override {
     FromChild message;
     message.kind = FromChild::Kind::kShow;
     message.micros = micros;
+    message.pointer = pointer;
     if (changed.size() > std::size(message.rects)) {
       message.rects[0] = {0, 0, kScreenWidth, kScreenHeight};
       message.count = 1;
@@ -366,6 +368,8 @@ class Player final : public WindowInput {
     if (live_) Tell({.kind = PlayCommand::Kind::kButtons, .held = held});
   }
 
+  bool Playing() const override { return !live_; }
+
   bool Key(PlayerKey key) override {
     if (key == PlayerKey::kMark) {
       if (live_) Tell({.kind = PlayCommand::Kind::kMark});
@@ -421,10 +425,9 @@ class Player final : public WindowInput {
       if (message.generation != generation_) continue;
       switch (message.kind) {
         case FromChild::Kind::kShow:
-          // The script's arrow is drawn in the picture already.
           window.Present(shared_picture,
                          std::span<const ChangedRect>(message.rects, std::size_t(message.count)),
-                         PointerImage{});
+                         message.pointer);
           // What the shell showed before a seek on is not the seek's.
           if (live_ || (seeking_ && message.micros < seek_to_)) break;
           shown_ = message.micros;
