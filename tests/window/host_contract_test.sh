@@ -190,7 +190,8 @@ AltEnterKeepsThePointersPixel() {
 # arrow at the window's factor, and the window holds no drawn arrow;
 # Ctrl+F5 still shows it, pixel for pixel the cursor. Where the picture
 # cuts the arrow (the start button) and over the bars beside the picture,
-# it is drawn, and over the bars the ordinary cursor shows.
+# it is drawn, and over the bars the ordinary cursor shows. (Full screen on
+# X11 without a window manager is no test: the window is left where it was.)
 arrow_as_cursor() { capture && pointer_at "$1" "$2" && cursor_is_arrow && no_drawn_arrow "$1" "$2"; }
 ThePointerIsTheSystemsCursorWhereItIsExact() {
   start_desktop
@@ -209,9 +210,16 @@ ThePointerIsTheSystemsCursorWhereItIsExact() {
   drawn_at_edge() { capture && pointer_at 20 470 && ! cursor_is_arrow; }
   await drawn_at_edge || fail "the arrow cut by the picture's edge is not drawn: $seen"
   echo "ok: drawn on the start button"
-  # A window larger than the picture: black bars beside it.
-  xdotool windowsize "$(rovos_window --onlyvisible)" 900 600
-  await eval 'capture && [ "$ox" -gt 0 ]' || fail "no bars beside the picture; it is at ($ox,$oy) x$f"
+  # Black bars beside the picture: a window made larger by hand, or under
+  # Wine, which keeps a window at its own size, full screen.
+  if [ "$host" = wine ]; then
+    key alt+Return
+    await eval 'capture && full_screen' || fail "no centred full screen; the picture is at ($ox,$oy) x$f"
+    await drawn_at_edge || fail "in full screen the arrow is not drawn on the start button: $seen"
+  else
+    xdotool windowsize "$(rovos_window --onlyvisible)" 900 600
+    await eval 'capture && [ "$ox" -gt 0 ]' || fail "no bars beside the picture; it is at ($ox,$oy) x$f"
+  fi
   xdotool mousemove $((ox / 2)) $((oy + 200 * f))
   drawn_over_bars() { capture && shows 0 200 "$black" 1 200 "$white" && ! cursor_is_arrow; }
   await drawn_over_bars || fail "over the bars the arrow is not drawn at the picture's edge: $seen"
