@@ -21,13 +21,13 @@ set -u
 
 contract=(
   # case|scripted|x11|wayland|wine
-  "ThePointerIsTheSystemsCursorWhereItIsExact|n/a: no system cursor; its pictures compose the arrow as every capture does|run|held: SystemCursor.TheArrowIsTheCursorOnlyWhereTheSystemShowsItAsDrawn (tests/unit/system_cursor_test.cpp): SDL 2.26's cursors on Wayland, drawn instead|run"
   "PictureChangeReachesTheScreen|gtest|run|run|run"
   "ClickWholeBetweenTwoPollsIsAnswered|held: MainLoop.AClickThatCameWholeBetweenTwoPollsIsAnsweredAsAnyClick (tests/shell/main_loop_test.cpp)|run|run|run"
   "IdleWaitCostsNothingAndReturnsOnInput|gtest|run|run|run"
   "AltEnterKeepsThePointersPixel|n/a: no window and no keys|held: WindowHost.Desktop.x11.* (window_desktop_test.sh), under openbox at three screen sizes|held: WindowHost.Desktop.wayland.* (window_desktop_test.sh)|run"
   "ScaleThatDoesNotFitIsClamped|n/a: no screen to fit; rovos-replay's --scale only enlarges its pictures|held: WindowHost.Desktop.x11.1280x1024.once (window_desktop_test.sh), with a window manager's frame|run|run"
   "EveryWayOutFinishesRecordingAndMovie|gtest|run|run|run"
+  "ThePointerIsTheSystemsCursorWhereItIsExact|n/a: no system cursor; its pictures compose the arrow as every capture does|run|held: SystemCursor.TheArrowIsTheCursorOnlyWhereTheSystemShowsItAsDrawn (tests/unit/system_cursor_test.cpp): SDL 2.26's cursors on Wayland, drawn instead|run"
 )
 # The ways out each window host is ended by, in that case. With no window
 # at all there is no movie; that the recording is finished then is held by
@@ -194,6 +194,8 @@ AltEnterKeepsThePointersPixel() {
 # X11 without a window manager is no test: the window is left where it was.)
 arrow_as_cursor() { capture && pointer_at "$1" "$2" && cursor_is_arrow && no_drawn_arrow "$1" "$2"; }
 ThePointerIsTheSystemsCursorWhereItIsExact() {
+  # The screenshot takes the first number that no picture or movie has.
+  rm -f "$tmp"/run/rovos-*
   start_desktop
   point 300 200
   await arrow_as_cursor 300 200 || fail "the arrow is not the cursor at (300, 200): $seen"
