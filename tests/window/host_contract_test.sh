@@ -27,6 +27,7 @@ contract=(
   "AltEnterKeepsThePointersPixel|n/a: no window and no keys|held: WindowHost.Desktop.x11.* (window_desktop_test.sh), under openbox at three screen sizes|held: WindowHost.Desktop.wayland.* (window_desktop_test.sh)|run"
   "ScaleThatDoesNotFitIsClamped|n/a: no screen to fit; rovos-replay's --scale only enlarges its pictures|held: WindowHost.Desktop.x11.1280x1024.once (window_desktop_test.sh), with a window manager's frame|run|run"
   "EveryWayOutFinishesRecordingAndMovie|gtest|run|run|run"
+  "ThePointerIsTheSystemsCursorWhereItIsExact|n/a: no system cursor; its pictures compose the arrow as every capture does|run|held: SystemCursor.TheArrowIsTheCursorOnlyWhereTheSystemShowsItAsDrawn (tests/unit/system_cursor_test.cpp): SDL 2.26's cursors on Wayland, drawn instead|run"
 )
 # The ways out each window host is ended by, in that case. With no window
 # at all there is no movie; that the recording is finished then is held by
@@ -182,6 +183,49 @@ AltEnterKeepsThePointersPixel() {
   await eval 'capture && [ "$ox" -eq "$window_x" ] && [ "$oy" -eq "$window_y" ]' ||
     fail "not back in the window at ($window_x,$window_y); the picture is at ($ox,$oy) x$f"
   await shows_as "$tmp/menu.ppm" || fail "back in the window the picture changed: $seen"
+  stop_rovos
+}
+
+# Over the picture the arrow is the X server's cursor (Wine's too), the
+# arrow at the window's factor, and the window holds no drawn arrow;
+# Ctrl+F5 still shows it, pixel for pixel the cursor. Where the picture
+# cuts the arrow (the start button) and over the bars beside the picture,
+# it is drawn, and over the bars the ordinary cursor shows. (Full screen on
+# X11 without a window manager is no test: the window is left where it was.)
+arrow_as_cursor() { capture && pointer_at "$1" "$2" && cursor_is_arrow && no_drawn_arrow "$1" "$2"; }
+ThePointerIsTheSystemsCursorWhereItIsExact() {
+  # The screenshot takes the first number that no picture or movie has.
+  rm -f "$tmp"/run/rovos-*
+  start_desktop
+  point 300 200
+  await arrow_as_cursor 300 200 || fail "the arrow is not the cursor at (300, 200): $seen"
+  cursor_as_picture "$tmp/cursor16.ppm" || fail "the cursor's pixels cannot be read"
+  # A click on the desktop first, as a user's, gives the window the keys.
+  xdotool click 1
+  key ctrl+F5
+  await test -s "$tmp/run/rovos-0001.png" || fail "Ctrl+F5 saved no picture"
+  convert "$tmp/run/rovos-0001.png" -crop 16x16+299+198 +repage "ppm:$tmp/saved16.ppm"
+  [ "$(compare -metric AE "$tmp/saved16.ppm" "$tmp/cursor16.ppm" null: 2>&1)" = 0 ] ||
+    fail "Ctrl+F5's arrow is not the cursor's"
+  echo "ok: the cursor is the arrow, x$f, and Ctrl+F5 shows it"
+  point 20 470
+  drawn_at_edge() { capture && pointer_at 20 470 && ! cursor_is_arrow; }
+  await drawn_at_edge || fail "the arrow cut by the picture's edge is not drawn: $seen"
+  echo "ok: drawn on the start button"
+  # Black bars beside the picture: a window made larger by hand, or under
+  # Wine, which keeps a window at its own size, full screen.
+  if [ "$host" = wine ]; then
+    key alt+Return
+    await eval 'capture && full_screen' || fail "no centred full screen; the picture is at ($ox,$oy) x$f"
+    await drawn_at_edge || fail "in full screen the arrow is not drawn on the start button: $seen"
+  else
+    xdotool windowsize "$(rovos_window --onlyvisible)" 900 600
+    await eval 'capture && [ "$ox" -gt 0 ]' || fail "no bars beside the picture; it is at ($ox,$oy) x$f"
+  fi
+  xdotool mousemove $((ox / 2)) $((oy + 200 * f))
+  drawn_over_bars() { capture && shows 0 200 "$black" 1 200 "$white" && ! cursor_is_arrow; }
+  await drawn_over_bars || fail "over the bars the arrow is not drawn at the picture's edge: $seen"
+  echo "ok: drawn at its clamped place over the bars, with the ordinary cursor"
   stop_rovos
 }
 

@@ -124,6 +124,13 @@ if [ -n "$once" ]; then
   xdotool key alt+Return
   await eval 'capture && full_screen' || fail "no full screen"
   await shows_as "$tmp/desktop.ppm" || fail "the picture changed: $seen"
+  # On X11 the arrow is the X server's cursor at the full screen's factor,
+  # the window's own picture without it.
+  if [ "$system" = x11 ]; then
+    await eval 'capture && cursor_is_arrow && no_drawn_arrow 400 100' ||
+      fail "in full screen the arrow is not the cursor: $seen"
+    echo "ok: in full screen the arrow is the cursor, x$f"
+  fi
   border_lit() {
     capture || return 1
     convert "$tmp/shot.ppm" -crop "${screen_w}x$((screen_h - oy - 480 * f))+0+$((oy + 480 * f))" +repage \

@@ -46,6 +46,13 @@
 #                             clock covered, into FILE.
 #   shows_as FILE             whether a fresh capture shows the picture of FILE.
 #   pointer_at X Y            whether the shell's pointer is drawn at (X, Y).
+#   cursor_is_arrow           whether the X server's cursor is the shell's arrow
+#                             at factor f, its hot spot in the arrow's picture
+#                             pixel (1, 2); what was seen is in $seen.
+#   no_drawn_arrow X Y        whether bare.ppm, at ox, oy, factor f, holds only
+#                             the desktop's blue where the arrow at (X, Y) lies.
+#   cursor_as_picture FILE    the cursor's pixels, the clear ones on the
+#                             desktop's blue, at one picture pixel each, into FILE.
 #   start_menu_open           awaits the start menu, fully drawn.
 #   highlighted X Y           awaits the start menu's entry at (X, Y) lit.
 
@@ -244,6 +251,25 @@ see() {
 
 # The arrow's tip is black, the edge beside it white, whatever lies beneath.
 pointer_at() { shows "$1" "$2" 000000 $(($1 + 1)) "$2" FFFFFF $(($1 + 2)) $(($2 + 1)) FFFFFF; }
+
+cursor_is_arrow() {
+  local w h hx hy
+  read -r w h hx hy _ _ <<<"$("$X_CURSOR_TOOL" facts 2>/dev/null)"
+  seen="cursor ${w:-?}x${h:-?}, hot spot (${hx:-?},${hy:-?}), factor $f"
+  [ "${w:-0}" -eq $((16 * f)) ] && [ "${h:-0}" -eq $((16 * f)) ] &&
+    [ $((${hx:-0} / f)) -eq 1 ] && [ $((${hy:-0} / f)) -eq 2 ]
+}
+no_drawn_arrow() {
+  local found
+  found=$(convert "$tmp/bare.ppm" -crop "$((9 * f))x$((16 * f))+$((ox + ($1 - 1) * f))+$((oy + ($2 - 2) * f))" \
+    +repage -unique-colors -depth 8 -format '%w %[hex:p{0,0}]' info: 2>/dev/null)
+  seen="the arrow's place holds ${found%% *} colours"
+  [ "${found:0:8}" = "1 0000AA" ]
+}
+cursor_as_picture() {
+  "$X_CURSOR_TOOL" save "$tmp/cursor.ppm" &&
+    convert "$tmp/cursor.ppm" -fill '#0000AA' -opaque '#FF00FF' -sample '16x16!' "ppm:$1"
+}
 
 start_menu_open() { see 'the start menu' 120 350 AAAAAA 100 445 AAAAAA; }
 highlighted() { see "the start menu's entry at ($1, $2) lit" 100 "$2" 555555; }
