@@ -202,10 +202,12 @@ void PlayedHost::Pace(uint64_t virtual_micros) {
 }
 
 void PlayedHost::PaceTo(uint64_t micros) {
-  // A start before micros is reached here, where nothing changes; so is
+  // A start at or before micros is reached here, where nothing changes (an
+  // event at the start itself comes after its picture, as a shot of that
+  // moment does); so is
   // that of a seek on that comes while the host waits.
   while (!live_) {
-    if (micros > settings_.start_micros) Arrive();
+    if (micros >= settings_.start_micros) Arrive();
     if (!arrived_) return;
     Pace(micros);
     if (arrived_) return;
