@@ -222,8 +222,7 @@ SANITIZER_REPORT := runtime error:|ERROR: (AddressSanitizer|LeakSanitizer|Undefi
 
 .PHONY: test-sanitized fuzz soak
 
-# Warnings are errors here too (the preset); the one GCC gives falsely under
-# the instrumentation is silenced where it arises (tests/CMakeLists.txt).
+# Warnings are errors here too (the preset).
 test-sanitized: deps
 	$(call step,the suite under AddressSanitizer and UndefinedBehaviorSanitizer in $(ASAN_BUILD)/)
 	cmake --preset sanitizers -B $(ASAN_BUILD)

@@ -189,8 +189,9 @@ std::string ReadText(const std::string& path) {
   return text.str();
 }
 
-// TEXT with every FROM in it replaced by TO. Plain finds rather than
-// <regex>, whose automaton doubles this file's compile time.
+// TEXT with every FROM in it replaced by TO. The documents are read with
+// plain finds rather than <regex>, whose automaton would double this file's
+// compile time in every build.
 std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
   for (std::size_t at = text.find(from); at != std::string::npos;
        at = text.find(from, at + to.size()))
