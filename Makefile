@@ -106,6 +106,10 @@ deb: deps-deb
 	@ls $(DEB_BUILD)/rovos_*.deb
 
 test: DEB_WARNINGS_AS_ERRORS := ON
+# The cross builds take the generator tools from $(BUILD), built first,
+# rather than building them once more each; on its own, make web or make
+# windows builds its own (tools/CMakeLists.txt).
+test: NATIVE_TOOLS := $(abspath $(BUILD))
 test: build web web-deps deb tidy windows
 	$(call step,the whole suite in $(BUILD)/)
 	cd $(BUILD) && ROVOS_WEB_BUILD=$(abspath $(WEB_BUILD)) ROVOS_DEB_BUILD=$(abspath $(DEB_BUILD)) \
@@ -153,7 +157,7 @@ deps-windows:
 windows: deps-windows
 	$(call step,the Windows programs in $(WINDOWS_BUILD)/)
 	JOBS=$(JOBS) bash packaging/windows/debian_libpng.sh $(WINDOWS_BUILD)/libpng cmake/mingw-w64.cmake
-	cmake --preset windows -B $(WINDOWS_BUILD)
+	cmake --preset windows -B $(WINDOWS_BUILD) -DROVOS_NATIVE_TOOLS=$(NATIVE_TOOLS)
 	cmake --build $(WINDOWS_BUILD) -j $(JOBS)
 
 # The browser page: build-web/site/ holds all that a static web server needs,
@@ -164,7 +168,7 @@ WEB_PORT ?= 8000
 
 web: deps-web
 	$(call step,the browser page in $(WEB_BUILD)/)
-	emcmake cmake --preset browser -B $(WEB_BUILD)
+	emcmake cmake --preset browser -B $(WEB_BUILD) -DROVOS_NATIVE_TOOLS=$(NATIVE_TOOLS)
 	cmake --build $(WEB_BUILD) -j $(JOBS)
 
 web-serve: web
@@ -218,8 +222,7 @@ SANITIZER_REPORT := runtime error:|ERROR: (AddressSanitizer|LeakSanitizer|Undefi
 
 .PHONY: test-sanitized fuzz soak
 
-# Warnings are errors here too (the preset); the one GCC gives falsely under
-# the instrumentation is silenced where it arises (tests/CMakeLists.txt).
+# Warnings are errors here too (the preset).
 test-sanitized: deps
 	$(call step,the suite under AddressSanitizer and UndefinedBehaviorSanitizer in $(ASAN_BUILD)/)
 	cmake --preset sanitizers -B $(ASAN_BUILD)

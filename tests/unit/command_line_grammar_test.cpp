@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -77,13 +77,23 @@ std::set<std::string> Known(std::span<const OptionSpec> options) {
 }
 
 // The --names in text, with roff's \- read as a dash.
-std::set<std::string> Named(std::string text) {
-  text = std::regex_replace(text, std::regex(R"(\\-)"), "-");
+std::set<std::string> Named(const std::string& text) {
+  std::string plain;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\\' && i + 1 < text.size() && text[i + 1] == '-') ++i;
+    plain += text[i];
+  }
+  const auto lower = [&](std::size_t i) {
+    return i < plain.size() && plain[i] >= 'a' && plain[i] <= 'z';
+  };
   std::set<std::string> names;
-  const std::regex option("--[a-z]+");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), option);
-       it != std::sregex_iterator(); ++it)
-    names.insert(it->str());
+  for (std::size_t i = 0; i + 2 < plain.size(); ++i) {
+    if (plain[i] != '-' || plain[i + 1] != '-' || !lower(i + 2)) continue;
+    std::size_t end = i + 2;
+    while (lower(end)) ++end;
+    names.insert(plain.substr(i, end - i));
+    i = end - 1;
+  }
   return names;
 }
 
@@ -132,12 +142,49 @@ TEST(CommandLineGrammar, HelpAndTheManualPagesNameExactlyTheOptionsEachProgramTa
   }
 }
 
+// Whether c belongs to a word (a letter, a digit or _): a key's name stands
+// apart from them.
+bool WordChar(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
+
+// The documents are read with plain finds rather than <regex>, whose
+// automaton would double this file's compile time in every build.
+// The length of the key named at text[at]: one or more of Ctrl+, Alt+ and
+// Shift+, then Enter or F and its number, a word of its own; 0 if none is.
+std::size_t KeyAt(const std::string& text, std::size_t at) {
+  if (at > 0 && WordChar(text[at - 1])) return 0;
+  std::size_t end = at;
+  bool modified = false;
+  for (bool more = true; more;) {
+    more = false;
+    for (const std::string modifier : {"Ctrl+", "Alt+", "Shift+"})
+      if (text.compare(end, modifier.size(), modifier) == 0) {
+        end += modifier.size();
+        modified = more = true;
+      }
+  }
+  if (!modified) return 0;
+  if (text.compare(end, 5, "Enter") == 0) {
+    end += 5;
+  } else if (end + 1 < text.size() && text[end] == 'F' &&
+             std::isdigit(static_cast<unsigned char>(text[end + 1])) != 0) {
+    for (++end; end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) != 0;)
+      ++end;
+  } else {
+    return 0;
+  }
+  return end < text.size() && WordChar(text[end]) ? 0 : end - at;
+}
+
 // The keys a text names: Alt+Enter, Ctrl+F5, Ctrl+Shift+F5 and the like.
 std::set<std::string> KeysNamed(const std::string& text) {
-  static const std::regex kKey(R"(\b(?:(?:Ctrl|Alt|Shift)\+)+(?:Enter|F[0-9]+)\b)");
   std::set<std::string> keys;
-  for (std::sregex_iterator k(text.begin(), text.end(), kKey), end; k != end; ++k)
-    keys.insert(k->str());
+  for (std::size_t at = 0; at < text.size(); ++at)
+    if (const std::size_t length = KeyAt(text, at); length > 0) {
+      keys.insert(text.substr(at, length));
+      at += length - 1;
+    }
   return keys;
 }
 

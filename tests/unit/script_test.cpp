@@ -5,10 +5,10 @@
 
 #include <cstdio>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -189,6 +189,16 @@ std::string ReadText(const std::string& path) {
   return text.str();
 }
 
+// TEXT with every FROM in it replaced by TO. The documents are read with
+// plain finds rather than <regex>, whose automaton would double this file's
+// compile time in every build.
+std::string ReplaceAll(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t at = text.find(from); at != std::string::npos;
+       at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
 // The synopses of the language's document: the code in the first column of
 // its table of commands, with markdown's \| read as |.
 std::multiset<std::string> SynopsesOfTheDocument() {
@@ -201,10 +211,13 @@ std::multiset<std::string> SynopsesOfTheDocument() {
     if (!table || line.starts_with("| Command |") || line.starts_with("|---")) continue;
     if (!line.starts_with("|")) break;
     const std::string cell = line.substr(0, line.find(" | ", 1));
-    const std::regex code("`([^`]*)`");
-    for (auto it = std::sregex_iterator(cell.begin(), cell.end(), code);
-         it != std::sregex_iterator(); ++it)
-      synopses.insert(std::regex_replace(it->str(1), std::regex(R"(\\\|)"), "|"));
+    // Each pair of backticks holds one synopsis.
+    for (std::size_t open = cell.find('`'), close = 0; open != std::string::npos;
+         open = cell.find('`', close + 1)) {
+      close = cell.find('`', open + 1);
+      if (close == std::string::npos) break;
+      synopses.insert(ReplaceAll(cell.substr(open + 1, close - open - 1), "\\|", "|"));
+    }
   }
   return synopses;
 }
@@ -219,9 +232,8 @@ std::multiset<std::string> SynopsesOfTheManualPage() {
   while (std::getline(in, line)) {
     if (line.starts_with(".SH ")) section = line.substr(4);
     if (section == "SCRIPTS" && item) {
-      line = std::regex_replace(line, std::regex(R"(\\f[BIRP])"), "");
-      line = std::regex_replace(line, std::regex(R"(\\\(dq)"), "\"");
-      synopses.insert(std::regex_replace(line, std::regex(R"(\\-)"), "-"));
+      for (const char* font : {"\\fB", "\\fI", "\\fR", "\\fP"}) line = ReplaceAll(line, font, "");
+      synopses.insert(ReplaceAll(ReplaceAll(line, "\\(dq", "\""), "\\-", "-"));
     }
     item = line == ".TP";
   }
