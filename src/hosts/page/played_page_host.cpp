@@ -68,7 +68,11 @@ class PageLink final : public PlayLink {
   // A page cannot move the viewer's cursor.
   void Warp(int, int) override {}
 
-  void Console(std::string_view text) override { PlayerConsole(text.data(), int(text.size())); }
+  // The played shell's text is the viewer's only once taken over, as in the
+  // window: every fresh run of a seek would print its start-up line again.
+  void Console(std::string_view text) override {
+    if (live_) PlayerConsole(text.data(), int(text.size()));
+  }
 
   void TakingOver(int, int, uint8_t) override {
     live_ = true;
