@@ -18,6 +18,7 @@ enum class Act {
   kWarped,    // the warp put the pointer at (x, y), on the screen at (sx, sy)
   kReport,    // the pointer reported at (x, y), the window at (sx, sy); answer: the user's move
   kMoved,     // the window moved, its output unchanged (over); answer: warp again
+  kEntered,   // the pointer came over the window
 };
 
 // The screen, and the window on it at twice the picture.
@@ -155,13 +156,35 @@ const Sequence kSequences[] = {
       {.act = Act::kHold, .to = ChangeTo::kWindow},
       {.act = Act::kReport, .x = 960, .y = 540}}},
     {"NoWarpOnWayland",
-     "where the pointer cannot be moved, no warp: the next report is the user's",
+     "where the pointer cannot be moved, no warp: the next report elsewhere is the user's",
      false,
      {kUserAt100,
       {.act = Act::kHold, .to = ChangeTo::kFullScreen},
       {.act = Act::kPlaced, .x = kScreenW, .y = kScreenH, .sx = kScreenW, .sy = kScreenH},
-      {.act = Act::kReport, .x = 100, .y = 100, .answer = true},
+      {.act = Act::kReport, .x = 100, .y = 100},
+      {.act = Act::kReport, .x = 110, .y = 100, .answer = true},
+      {.act = Act::kReport, .x = 110, .y = 100, .answer = true},
       {.act = Act::kMoved}}},
+    {"ReenteredOnWayland",
+     "where the pointer cannot be moved, the compositor's entry of a still pointer into the "
+     "changed window is no move, before the placement or after it; the next report is",
+     false,
+     {kUserAt100,
+      {.act = Act::kHold, .to = ChangeTo::kFullScreen},
+      {.act = Act::kPlaced, .x = kScreenW, .y = kScreenH, .sx = kScreenW, .sy = kScreenH},
+      {.act = Act::kEntered},
+      {.act = Act::kReport, .x = 420, .y = 1000},
+      {.act = Act::kReport, .x = 420, .y = 1000},
+      {.act = Act::kReport, .x = 430, .y = 990, .answer = true},
+      {.act = Act::kHold, .to = ChangeTo::kWindow},
+      {.act = Act::kEntered},
+      {.act = Act::kReport, .x = 20, .y = 470},
+      {.act = Act::kPlaced, .x = kWindowW, .y = kWindowH, .sx = kScreenW, .sy = kScreenH},
+      {.act = Act::kReport, .x = 20, .y = 470},
+      {.act = Act::kReport, .x = 400, .y = 100, .answer = true},
+      // Entering without a change is the user's.
+      {.act = Act::kEntered},
+      {.act = Act::kReport, .x = 0, .y = 300, .answer = true}}},
 };
 
 class PointerHoldSequence : public testing::TestWithParam<Sequence> {};
@@ -190,6 +213,9 @@ TEST_P(PointerHoldSequence, AnswersEachEvent) {
         break;
       case Act::kMoved:
         EXPECT_EQ(hold.Moved(s.over), s.answer) << "warp again at step " << n;
+        break;
+      case Act::kEntered:
+        hold.Entered();
         break;
     }
   }

@@ -27,7 +27,7 @@ contract=(
   "AltEnterKeepsThePointersPixel|n/a: no window and no keys|held: WindowHost.Desktop.x11.* (window_desktop_test.sh), under openbox at three screen sizes|held: WindowHost.Desktop.wayland.* (window_desktop_test.sh)|run"
   "ScaleThatDoesNotFitIsClamped|n/a: no screen to fit; rovos-replay's --scale only enlarges its pictures|held: WindowHost.Desktop.x11.1280x1024.once (window_desktop_test.sh), with a window manager's frame|run|run"
   "EveryWayOutFinishesRecordingAndMovie|gtest|run|run|run"
-  "ThePointerIsTheSystemsCursorWhereItIsExact|n/a: no system cursor; its pictures compose the arrow as every capture does|run|held: SystemCursor.TheArrowIsTheCursorOnlyWhereTheSystemShowsItAsDrawn (tests/unit/system_cursor_test.cpp): SDL 2.26's cursors on Wayland, drawn instead|run"
+  "ThePointerIsTheSystemsCursorWhereItIsExact|n/a: no system cursor; its pictures compose the arrow as every capture does|run|held: SystemCursor.TheArrowIsTheCursorOnlyWhereTheSystemShowsItAsDrawn (tests/unit/system_cursor_test.cpp), the choice at each scale, and WindowHost.Desktop.wayland.* (window_desktop_test.sh), the arrow where the pointer is through Alt+Enter: weston lays its cursor into its output, which no capture tells from a drawn arrow|run"
 )
 # The ways out each window host is ended by, in that case. With no window
 # at all there is no movie; that the recording is finished then is held by

@@ -116,6 +116,18 @@ click_picture 400 100
 await shows "${desktop[@]}" || fail "the menu did not close; last seen: $seen"
 echo "ok: $step closes the menu: nothing was chosen, the pointer lands where shown"
 
+if [ "$system" = wayland ]; then
+  # Nothing holds the pointer in the window after the changes: off it, over
+  # the compositor's own desktop, and back, it lands where it is.
+  step='the pointer off the window and back after both changes'
+  capture || fail "no capture to aim by"
+  if [ "$ox" -ge 40 ]; then off_x=$((ox - 30)); else off_x=$((ox + 640 * f + 30)); fi
+  xdotool mousemove --window "$target" "$off_x" $((oy + 240 * f))
+  point 300 200
+  await pointer_at 300 200 || fail "the arrow is not at (300,200): $seen"
+  echo "ok: $step"
+fi
+
 if [ -n "$once" ]; then
   # --- A saved picture's note in full screen: beside the picture, where no
   # title shows, and never in the picture itself.

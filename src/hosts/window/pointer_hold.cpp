@@ -21,12 +21,15 @@ void PointerHold::Release() {
   warp_pending_ = false;
   warp_seen_ = false;
   reports_ignored_ = 0;
+  unwarped_change_ = false;
+  entered_ = false;
   warped_x_ = warped_y_ = warped_screen_x_ = warped_screen_y_ = 0;
 }
 
 void PointerHold::Hold(ChangeTo to) {
   Release();
   through_change_ = true;
+  unwarped_change_ = !can_warp_;
   to_ = to;
 }
 
@@ -48,7 +51,12 @@ bool PointerHold::InNewMode(const WindowShape& shape) const {
 
 bool PointerHold::Placed(const WindowShape& shape, bool pointer_over_window) {
   const bool held = through_change_ || warp_pending_;
-  if (!can_warp_ || (!held && !pointer_over_window)) {
+  if (!can_warp_) {
+    // The reports after the change tell whether the user moved.
+    through_change_ = false;
+    return false;
+  }
+  if (!held && !pointer_over_window) {
     Release();
     return false;
   }
@@ -83,7 +91,27 @@ void PointerHold::Warped(int x, int y, int screen_x, int screen_y) {
 // moved. After the warp's report, the first elsewhere is the user's. A
 // change refused may bring no placement nor warp: a few reports on, the
 // pointer is the user's again.
+void PointerHold::Entered() {
+  if (unwarped_change_) entered_ = true;
+}
+
+// Where nothing warps, the compositor tells a still pointer under the
+// changed window by entering it anew there: that report, and its repeats,
+// are the change's; any other is the user's.
 bool PointerHold::UsersMove(int x, int y, int window_x, int window_y) {
+  if (unwarped_change_) {
+    if (entered_) {
+      entered_ = false;
+      users_x_ = x;
+      users_y_ = y;
+      return false;
+    }
+    if (x == users_x_ && y == users_y_) return false;
+    Release();
+    users_x_ = x;
+    users_y_ = y;
+    return true;
+  }
   const bool held = (through_change_ && can_warp_) || warp_pending_;
   if (held && x == users_x_ && y == users_y_) return false;
   if (warp_pending_) {

@@ -8,8 +8,9 @@
 // pointer before the warp's own are the change's, no move of the user's. A
 // resize warps only a pointer over the window, which it is not while the
 // user drags the window's border. Where the pointer cannot be moved
-// (Wayland), and the compositor reports none for a still one, the shell's
-// pointer stays until the user moves, then goes to where the pointer is.
+// (Wayland), the shell's pointer stays until the user moves, then goes to
+// where the pointer is; the compositor's report of a still pointer as it
+// enters the changed window anew is no move.
 #pragma once
 
 #include <cstdint>
@@ -44,6 +45,9 @@ class PointerHold {
   bool Moved(bool output_unchanged);
   // Where a warp put the pointer: in the window and on the screen.
   void Warped(int x, int y, int screen_x, int screen_y);
+  // The pointer came over the window: a report that follows it while a
+  // change is held, where nothing warps, is the change's.
+  void Entered();
 
   // Whether a report of the pointer at window (x, y), with the window at
   // (window_x, window_y) on the screen as the report came, is the user's
@@ -60,6 +64,10 @@ class PointerHold {
   bool warp_pending_ = false;  // the pointer was warped after it
   bool warp_seen_ = false;     // and the warp's own report has come
   int reports_ignored_ = 0;
+  // Where nothing warps: a change since the user's last move, and the
+  // pointer entering the window since.
+  bool unwarped_change_ = false;
+  bool entered_ = false;
   int warped_x_ = 0, warped_y_ = 0;                // where the warp put it, in the window
   int warped_screen_x_ = 0, warped_screen_y_ = 0;  // and on the screen
   // The last report taken for the user's, in the window.

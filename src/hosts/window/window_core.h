@@ -123,8 +123,9 @@ class WindowCore final : public Host {
   void PointerAt(int x, int y);
   void ButtonPressed(uint8_t button);
   void ButtonReleased(uint8_t button);
-  // The pointer went off the window.
+  // The pointer went off the window, or came over it.
   void PointerLeft();
+  void PointerEntered() { hold_.Entered(); }
   // No wait-for-release loop may hang on a button let go elsewhere.
   void FocusLost();
   // Hidden, shown, entered, given the focus, restored: the buttons are in doubt.

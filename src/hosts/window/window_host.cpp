@@ -184,6 +184,10 @@ class SdlPresenter final : public WindowPresenter {
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // Wayland lets no program move the pointer; SDL would fake a move by
+    // locking the pointer in relative mode until a cursor shows, and the
+    // compositor's pointer would then stand still under the hand.
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_EMULATE_MOUSE_WARP, "0");
     // SDL takes the window's class only from these; a user's own wins.
     setenv("SDL_VIDEO_X11_WMCLASS", kWindowClass, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", kWindowClass, 0);
@@ -318,7 +322,7 @@ class SdlPresenter final : public WindowPresenter {
     SDL_GetWindowPosition(window_, &wx, &wy);
     screen_x = wx + x;
     screen_y = wy + y;
-    SDL_WarpMouseInWindow(window_, x, y);
+    if (CanWarp()) SDL_WarpMouseInWindow(window_, x, y);
   }
 
   // Whether what was last drawn on is still the window's output.
@@ -371,10 +375,14 @@ class SdlPresenter final : public WindowPresenter {
   }
 
   // SDL 2.26 on Wayland commits a cursor at buffer scale 1, so on a scaled
-  // output it shows enlarged; and under weston, a window with a cursor of
-  // its own is no longer repainted once it has been full screen and back.
-  // There the arrow is drawn.
-  bool CursorAtOutputPixels() override { return !OnWayland(); }
+  // output (the window's pixels more than its units) it shows enlarged.
+  bool CursorAtOutputPixels() override {
+    if (!OnWayland()) return true;
+    int ww = 0, wh = 0, pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GetWindowSizeInPixels(window_, &pw, &ph);
+    return ww > 0 && ww == pw && wh == ph;
+  }
 
   bool MakeCursor(const uint32_t* argb, int size, int hot_x, int hot_y) override {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
@@ -584,10 +592,13 @@ class SdlPresenter final : public WindowPresenter {
           case SDL_WINDOWEVENT_LEAVE:
             core.PointerLeft();
             break;
+          case SDL_WINDOWEVENT_ENTER:
+            core.PointerEntered();
+            core.ButtonsInDoubt();
+            break;
           case SDL_WINDOWEVENT_HIDDEN:
           case SDL_WINDOWEVENT_MINIMIZED:
           case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_ENTER:
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             core.ButtonsInDoubt();
             break;
