@@ -365,6 +365,8 @@ int main(int argc, char** argv) {
        played_idle, "%", "at most 0.2 %", played_idle <= 0.2},
       {"9 played", "rovos --play: CPU of the window and its children, 100 played moves/s",
        played_motion, "%", as_live, played_motion <= live_motion},
+      {"9 played", "rovos --play: of that, the window's own", m("play_motion_window_cpu"), "%",
+       "reported", true, false},
   };
   // Over the desktop the arrow is the X server's cursor: a bare move is
   // still presented and traced, but sends no pixels, so these time nothing

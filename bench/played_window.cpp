@@ -102,7 +102,8 @@ bool SeekIn(const WindowBenchSetup& setup, XSession& x, const fs::path& folder, 
 // The CPU of the window and the processes below it (the zygote and the
 // played shell) over seconds of playing, from the moment it has arrived.
 bool PlayingCpu(const WindowBenchSetup& setup, XSession& x, const fs::path& folder,
-                const char* script, int seconds, double& percent, std::string& error) {
+                const char* script, int seconds, double& percent, double& window_percent,
+                std::string& error) {
   x.Park();
   const pid_t pid = Play(setup.rovos, x.display(), folder, script, "0");
   if (!x.FindWindow("R.O.V. OS", kLimitMs) || Arrived(x) == 0) {
@@ -111,10 +112,11 @@ bool PlayingCpu(const WindowBenchSetup& setup, XSession& x, const fs::path& fold
     return false;
   }
   SleepMicros(1'000'000);
-  const uint64_t t0 = MonotonicMicros(), cpu0 = TreeCpuMicros(pid);
+  const uint64_t t0 = MonotonicMicros(), cpu0 = TreeCpuMicros(pid), own0 = CpuMicros(pid);
   SleepMicros(uint64_t(seconds) * 1'000'000);
-  const uint64_t t1 = MonotonicMicros(), cpu1 = TreeCpuMicros(pid);
+  const uint64_t t1 = MonotonicMicros(), cpu1 = TreeCpuMicros(pid), own1 = CpuMicros(pid);
   percent = 100.0 * double(cpu1 - cpu0) / double(t1 - t0);
+  window_percent = 100.0 * double(own1 - own0) / double(t1 - t0);
   Stop(pid);
   return true;
 }
@@ -134,7 +136,7 @@ bool RunPlayedWindowBench(const WindowBenchSetup& setup, Samples& samples, std::
   std::ofstream(folder / "idle.txt", std::ios::binary) << "move 300 300\nwait 600000\n";
   bool ok = true;
   for (int run = 0; run < setup.repetitions && ok; ++run) {
-    double open = NAN, back = NAN, cpu = NAN;
+    double open = NAN, back = NAN, cpu = NAN, window = NAN;
     // The last second of each, and back 5 s from there; the hour's middle.
     ok = SeekIn(setup, x, folder, "ten.txt", "9:59", open, &back, error);
     samples["play_ten_open"].push_back(open);
@@ -144,10 +146,11 @@ bool RunPlayedWindowBench(const WindowBenchSetup& setup, Samples& samples, std::
     samples["play_hour_back"].push_back(back);
     ok = ok && SeekIn(setup, x, folder, "hour.txt", "30:00", open, nullptr, error);
     samples["play_hour_middle"].push_back(open);
-    ok = ok && PlayingCpu(setup, x, folder, "idle.txt", setup.idle_seconds, cpu, error);
+    ok = ok && PlayingCpu(setup, x, folder, "idle.txt", setup.idle_seconds, cpu, window, error);
     samples["play_idle_cpu"].push_back(cpu);
-    ok = ok && PlayingCpu(setup, x, folder, "ten.txt", kMotionSeconds, cpu, error);
+    ok = ok && PlayingCpu(setup, x, folder, "ten.txt", kMotionSeconds, cpu, window, error);
     samples["play_motion_cpu"].push_back(cpu);
+    samples["play_motion_window_cpu"].push_back(window);
   }
   fs::remove_all(folder);
   return ok;
