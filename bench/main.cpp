@@ -18,6 +18,7 @@
 #include <string>
 
 #include "drawing.h"
+#include "played_window.h"
 #include "real_window.h"
 #include "replay_memory.h"
 #include "replay_speed.h"
@@ -209,6 +210,10 @@ int main(int argc, char** argv) {
                setup.repetitions);
   if (!RunWaylandBench(setup, samples, error))
     std::fprintf(stderr, "Wayland window: %s\n", error.c_str());
+  std::fprintf(stderr, "rovos --play under Xvfb: seeks and playing, %d runs...\n",
+               setup.repetitions);
+  if (!RunPlayedWindowBench(setup, samples, error))
+    std::fprintf(stderr, "played window: %s\n", error.c_str());
   const long allocations = CountedAllocations(ROVOS_ALLOCATION_TEST);
   std::fprintf(stderr, "rovos-replay over a script of 1 GiB...\n");
   const long replay_kib = ReplayPeakKiB(ROVOS_REPLAY, setup.font, error);
@@ -245,6 +250,16 @@ int main(int argc, char** argv) {
     return with_server ? Row{"0 motion", measure, v, "%", with_x, v <= kEmulatorWithXPercent}
                        : Row{"0 motion", measure, v, "%", "at most 5 %", v <= 5};
   };
+  auto worst_seek = [&](const char* measure, const char* name, double most_s) {
+    const double v = Max(samples[name]);
+    char target[32];
+    std::snprintf(target, sizeof target, "at most %g s", most_s);
+    return Row{"9 played", measure, v, "s", target, v <= most_s};
+  };
+  const double live_motion = m("motion_cpu"), played_motion = m("play_motion_cpu"),
+               played_idle = m("play_idle_cpu");
+  char as_live[64];
+  std::snprintf(as_live, sizeof as_live, "at most live motion's, %.2f %%", live_motion);
   std::vector<Row> rows = {
       cpu_row("CPU, 100 moves/s across the desktop", "motion_cpu", false),
       cpu_row("CPU with the X server's, across the desktop", "motion_cpu_x", true),
@@ -334,6 +349,24 @@ int main(int argc, char** argv) {
        "rovos-replay: an hour of steady motion (360,000 moves) to its last picture, "
        "worst run",
        hour_s, "s", "at most 3 s", hour_s <= 3},
+      // rovos --play: steady motion as above, seeks by --start and the keys.
+      worst_seek("rovos --play, 10 minutes (60,000 moves): exec to the picture of --start 9:59, "
+                 "worst",
+                 "play_ten_open", 1),
+      worst_seek("rovos --play, 10 minutes: Left from there, a fresh shell to 9:54, worst",
+                 "play_ten_back", 1),
+      worst_seek("rovos --play, the hour: exec to the picture of --start 59:59, worst",
+                 "play_hour_open", 3),
+      worst_seek("rovos --play, the hour: Left from there, a fresh shell to 59:54, worst",
+                 "play_hour_back", 3),
+      worst_seek("rovos --play, the hour: exec to the picture of --start 30:00, worst",
+                 "play_hour_middle", 3),
+      {"9 played", "rovos --play: CPU of the window and its children, a played idle stretch",
+       played_idle, "%", "at most 0.2 %", played_idle <= 0.2},
+      {"9 played", "rovos --play: CPU of the window and its children, 100 played moves/s",
+       played_motion, "%", as_live, played_motion <= live_motion},
+      {"9 played", "rovos --play: of that, the window's own", m("play_motion_window_cpu"), "%",
+       "reported", true, false},
   };
   // Over the desktop the arrow is the X server's cursor: a bare move is
   // still presented and traced, but sends no pixels, so these time nothing

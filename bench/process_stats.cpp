@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,4 +44,25 @@ long PeakResidentKiB(pid_t pid) {
 
 int ThreadCount(pid_t pid) {
   return int(StatusField(pid, "Threads:"));
+}
+
+std::vector<pid_t> Descendants(pid_t pid) {
+  std::vector<pid_t> found{pid};
+  // Children, read from each task's list, until no new ones come.
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    std::error_code error;
+    const std::string tasks = "/proc/" + std::to_string(found[i]) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+      std::ifstream in(task.path() / "children");
+      for (pid_t child = 0; in >> child;) found.push_back(child);
+    }
+  }
+  found.erase(found.begin());
+  return found;
+}
+
+uint64_t TreeCpuMicros(pid_t pid) {
+  uint64_t sum = CpuMicros(pid);
+  for (const pid_t below : Descendants(pid)) sum += CpuMicros(below);
+  return sum;
 }

@@ -102,6 +102,7 @@ bool XSession::FindWindow(const char* title, int timeout_ms) {
   const uint64_t until = MonotonicMicros() + uint64_t(timeout_ms) * 1000;
   do {
     if (Window w = Search(dpy_, DefaultRootWindow(dpy_), title)) {
+      window_ = w;
       Window child;
       XTranslateCoordinates(dpy_, w, DefaultRootWindow(dpy_), 0, 0, &origin_x_, &origin_y_, &child);
       return true;
@@ -128,4 +129,22 @@ uint64_t XSession::Button(int button, bool down) {
 void XSession::Park() {
   XTestFakeMotionEvent(dpy_, DefaultScreen(dpy_), 0, 0, CurrentTime);
   XSync(dpy_, False);
+}
+
+std::string XSession::Title() {
+  char* name = nullptr;
+  std::string title;
+  if (window_ != 0 && XFetchName(dpy_, window_, &name) && name != nullptr) {
+    title = name;
+    XFree(name);
+  }
+  return title;
+}
+
+void XSession::Key(const char* keysym) {
+  const KeyCode code = XKeysymToKeycode(dpy_, XStringToKeysym(keysym));
+  XSetInputFocus(dpy_, window_, RevertToParent, CurrentTime);
+  XTestFakeKeyEvent(dpy_, code, True, CurrentTime);
+  XTestFakeKeyEvent(dpy_, code, False, CurrentTime);
+  XFlush(dpy_);
 }

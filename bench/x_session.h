@@ -39,12 +39,17 @@ class XSession {
   uint64_t Button(int button, bool down);
   // Moves the pointer to a screen corner outside any window.
   void Park();
+  // The title of the window FindWindow found, now; empty when it has none.
+  std::string Title();
+  // Presses and releases a key (an X keysym name, "Left") in that window.
+  void Key(const char* keysym);
 
  private:
   pid_t server_ = -1;
   _XDisplay* dpy_ = nullptr;
   std::string display_name_;
   int origin_x_ = 0, origin_y_ = 0;
+  unsigned long window_ = 0;
 };
 
 uint64_t MonotonicMicros();

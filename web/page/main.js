@@ -12,7 +12,7 @@ import {answerParent} from './player_api.js';
 import {listenForPlayer} from './player_controls.js';
 import {endRecording, listenForRecording, recordingDone, recordingNumber, recordingStarted} from './recording.js';
 import {pointerGone, pointerWarped, showPointer, usePointer, whenPointerChanges} from './pointer.js';
-import {canvas, closeDisplay, consoleLineWrite, consoleWrite, note, openDisplay, show, showFailed, showRows,
+import {canvas, closeDisplay, consoleLineWrite, consoleWrite, note, openDisplay, show, showFailed, showRect,
   showWhole} from './screen.js';
 import {whenStorageFails} from './storage.js';
 import {wait, wake} from './waiting.js';
@@ -79,7 +79,7 @@ window.addEventListener('keydown', (e) => {
 // own and never touches the one in storage.
 let lastPicture = null;
 export const player = createPlayer({
-  show: showRows,
+  show: showRect,
   workerUrl: ofThisBuild('player_worker.js'),
   font: fontBytes,
 });

@@ -28,7 +28,7 @@ function flag(value) {
   return value === true || value === '' || value === '1' || value === 'true' || value === 1;
 }
 
-// options: show(rgba, y, height) draws rows of the picture; workerUrl, the
+// options: show(rgba, x, y, width, height) draws a rectangle of the picture; workerUrl, the
 // worker's script; font: a Promise of the font's bytes or null.
 export function createPlayer(options) {
   const player = new EventTarget();
@@ -139,7 +139,7 @@ export function createPlayer(options) {
         resolve();
         return;
       case 'rows':
-        options.show(new Uint8ClampedArray(data.rgba), data.y, data.height);
+        options.show(new Uint8ClampedArray(data.rgba), data.x, data.y, data.width, data.height);
         emit('picture');
         return;
       case 'reached':

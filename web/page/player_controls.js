@@ -2,7 +2,7 @@
 // while one plays, play and pause, the timeline with its markers, the time,
 // the speed, the loop, full screen and "Prevziat". Space plays and pauses,
 // the arrow keys step (Shift: the short step), + and - change the speed.
-import {formatTime, kShortStepSeconds, kSpeeds, kStepSeconds, stepSpeed, timeAt} from './player_time.js';
+import {formatTime, kShortStepSeconds, kSpeeds, kStepSeconds, stepSpeed, timeAt, untilShownChanges} from './player_time.js';
 
 const openButton = document.getElementById('open-recording');
 const fileInput = document.getElementById('recording-file');
@@ -30,25 +30,45 @@ export function listenForPlayer(player, say) {
   });
 
   const live = () => player.state === 'live';
+  // Each is written only when it changes: a write costs the page a layout
+  // and a paint, and while a recording plays they change seldom.
+  const shown = {};
+  const put = (key, value, write) => {
+    if (shown[key] === value) return;
+    shown[key] = value;
+    write(value);
+  };
+  // The timeline's width in whole pixels, so the bar moves a pixel at a time.
+  const barPixels = () => Math.max(1, Math.round(timeline.getBoundingClientRect().width));
   const update = () => {
     const duration = player.duration;
     const at = player.currentTime;
-    timeText.textContent = `${formatTime(at)} / ${formatTime(duration)}`;
-    done.style.width = `${duration > 0 ? (100 * at) / duration : 0}%`;
-    timeline.setAttribute('aria-valuenow', String(Math.round(at * 10) / 10));
-    timeline.setAttribute('aria-valuetext', timeText.textContent);
+    const text = `${formatTime(at)} / ${formatTime(duration)}`;
+    put('text', text, (v) => {
+      timeText.textContent = v;
+      timeline.setAttribute('aria-valuetext', v);
+    });
+    const pixels = barPixels();
+    put('done', duration > 0 ? Math.floor((pixels * at) / duration) / pixels : 0,
+        (v) => (done.style.width = `${100 * v}%`));
+    put('now', String(Math.floor(at)), (v) => timeline.setAttribute('aria-valuenow', v));
     const playing = player.state === 'playing';
-    playButton.textContent = playing ? 'Pauza' : 'Hrat';
-    playButton.setAttribute('aria-pressed', String(playing));
+    put('playing', playing, (v) => {
+      playButton.textContent = v ? 'Pauza' : 'Hrat';
+      playButton.setAttribute('aria-pressed', String(v));
+    });
   };
+  // While it plays, the controls are looked at again when the time shown
+  // next changes: its next whole second, or the bar's next pixel.
   let ticking = 0;
   const tick = () => {
+    clearTimeout(ticking);
+    ticking = 0;
     update();
-    ticking = player.state === 'playing' ? requestAnimationFrame(tick) : 0;
+    if (player.state !== 'playing') return;
+    ticking = setTimeout(tick, untilShownChanges(player.currentTime, player.duration, barPixels(), player.speed));
   };
-  const keepTicking = () => {
-    if (!ticking) ticking = requestAnimationFrame(tick);
-  };
+  const keepTicking = tick;
 
   player.addEventListener('load', () => {
     bar.hidden = false;

@@ -100,3 +100,13 @@ export function timeAt(x, left, width, duration) {
   const fraction = Math.min(1, Math.max(0, (x - left) / width));
   return fraction * duration;
 }
+
+// The real milliseconds, at speed, from the timeline's time at until the
+// controls show something else: the time's next whole second, or the bar's
+// next of its pixels along duration; never less than a display refresh.
+export function untilShownChanges(at, duration, pixels, speed) {
+  const toSecond = Math.floor(at) + 1 - at;
+  const perPixel = duration > 0 && pixels > 0 ? duration / pixels : 0;
+  const toPixel = perPixel > 0 ? perPixel - (at % perPixel) : toSecond;
+  return Math.max(1000 / 60, (Math.min(toSecond, toPixel) / speed) * 1000);
+}

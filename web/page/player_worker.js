@@ -113,8 +113,8 @@ const player = {
       step();
     });
   },
-  show(rgba, y, height, t) {
-    postMessage({type: 'rows', rgba: rgba.buffer, y, height}, [rgba.buffer]);
+  show(rgba, x, y, width, height, t) {
+    postMessage({type: 'rows', rgba: rgba.buffer, x, y, width, height}, [rgba.buffer]);
     if (shown || t < 0) return;
     // The first picture is the start's: the host's clock begins there.
     shown = true;

@@ -56,9 +56,9 @@ export function show(picture, rects) {
   for (const [x, y, width, height] of rects) context.putImageData(picture, 0, 0, x, y, width, height);
 }
 
-// Rows of a picture made elsewhere (the player's), as RGBA, from row y.
-export function showRows(rgba, y, height) {
-  context.putImageData(new ImageData(rgba, kWidth, height), 0, y);
+// A rectangle of a picture made elsewhere (the player's), as RGBA.
+export function showRect(rgba, x, y, width, height) {
+  context.putImageData(new ImageData(rgba, width, height), x, y);
 }
 
 // The whole of a picture as show() takes it.

@@ -1,7 +1,9 @@
 // The page's figures against its goals: the size of the module and its
 // script, the time from loading to a desktop that takes input, what an idle
 // desktop costs the page, how long the start menu's 119 one-millisecond
-// steps take, and what the pointer moving costs the browser's processes.
+// steps take, what the pointer moving costs the browser's processes, and
+// the player's: how long its seeks take in recordings of steady motion, the
+// worst of several, and what playing costs, idle and in motion.
 // Not a test: timings depend on the machine.
 //
 // Usage: node page_bench.mjs [BUILD_WEB_DIR]
@@ -84,19 +86,11 @@ console.log(`start menu: ${delays.length} waits in ${(delays.at(-1)[2] - delays[
 const kMovesPerSecond = 100;
 const kMotionSeconds = 10;
 
-async function motionCost(box) {
+// What the browser's processes use while during() runs.
+async function cpuDuring(during) {
   const before = cpuTicks(browserProcesses());
   const started = performance.now();
-  for (let i = 0; i < kMovesPerSecond * kMotionSeconds; ++i) {
-    const angle = (2 * Math.PI * i) / kMovesPerSecond;
-    cdp.send('Input.dispatchMouseEvent', {
-      type: 'mouseMoved',
-      x: box.x + box.width / 2 + (box.width / 4) * Math.cos(angle),
-      y: box.y + box.height / 2 + (box.height / 4) * Math.sin(angle),
-    }).catch(() => {});
-    const next = started + ((i + 1) * 1000) / kMovesPerSecond;
-    await new Promise((resolve) => setTimeout(resolve, Math.max(0, next - performance.now())));
-  }
+  await during();
   const seconds = (performance.now() - started) / 1000;
   const after = cpuTicks(browserProcesses());
   const used = [...after].map(([pid, {ticks, type}]) => [type, (ticks - (before.get(pid)?.ticks ?? 0)) /
@@ -107,6 +101,24 @@ async function motionCost(box) {
   for (const [type, share] of used) byType[type] = (byType[type] || 0) + share;
   return {renderer, all, byType};
 }
+
+function motionCost(box) {
+  return cpuDuring(async () => {
+    const started = performance.now();
+    for (let i = 0; i < kMovesPerSecond * kMotionSeconds; ++i) {
+      const angle = (2 * Math.PI * i) / kMovesPerSecond;
+      cdp.send('Input.dispatchMouseEvent', {
+        type: 'mouseMoved',
+        x: box.x + box.width / 2 + (box.width / 4) * Math.cos(angle),
+        y: box.y + box.height / 2 + (box.height / 4) * Math.sin(angle),
+      }).catch(() => {});
+      const next = started + ((i + 1) * 1000) / kMovesPerSecond;
+      await new Promise((resolve) => setTimeout(resolve, Math.max(0, next - performance.now())));
+    }
+  });
+}
+
+const still = (seconds) => cpuDuring(() => new Promise((resolve) => setTimeout(resolve, seconds * 1000)));
 
 const percent = (share) => `${(share * 100).toFixed(1)} %`;
 // On the desktop: a click above the start menu closes it.
@@ -121,6 +133,75 @@ await page.waitForFunction(() => {
 await page.waitForTimeout(500);
 const motion = await motionCost(box);
 const cursor = await page.evaluate(() => getComputedStyle(document.getElementById('picture')).cursor);
+await page.mouse.move(box.x + (300.5 * box.width) / 640, box.y + (100.5 * box.height) / 480);
+await page.waitForTimeout(500);
+const liveIdle = await still(kMotionSeconds);
+
+// ---- The player: window.rovosPlayer with recordings of steady motion, a
+// move every 10 ms in circles above the taskbar (as make bench's headless
+// hour), 10 minutes (60,000 moves) and an hour (360,000). Every run of a
+// script is a fresh worker from the script's start; there are no kept points
+// along the timeline.
+function steadyMotion(moves) {
+  const lines = [];
+  for (let i = 0; i < moves; ++i) {
+    const angle = i / 50;
+    lines.push(`move ${320 + Math.trunc(200 * Math.cos(angle))} ${240 + Math.trunc(150 * Math.sin(angle))}\nwait 10\n`);
+  }
+  return lines.join('');
+}
+
+// Opens the script at its last second, playing (from the call to its
+// picture: the first seek after opening), then, paused, seeks back to the
+// middle and on to the last second again; milliseconds each.
+function seeks(text, last, middle) {
+  return page.evaluate(async ([text, last, middle]) => {
+    const player = window.rovosPlayer;
+    const reached = () => new Promise((resolve) =>
+      player.addEventListener('reached', () => resolve(performance.now()), {once: true}));
+    let began = performance.now();
+    let arrived = reached();
+    await player.load(text, {name: 'steady.txt', t: last, autoplay: true});
+    const open = (await arrived) - began;
+    player.pause();
+    began = performance.now();
+    arrived = reached();
+    player.seek(middle);
+    const back = (await arrived) - began;
+    began = performance.now();
+    arrived = reached();
+    player.seek(last);
+    const on = (await arrived) - began;
+    return {open, back, on};
+  }, [text, last, middle]);
+}
+
+// Plays the script from its start at 1x: the CPU over kMotionSeconds, from a
+// second after its first picture.
+async function playingCost(text) {
+  await page.evaluate(async (text) => {
+    const player = window.rovosPlayer;
+    const reached = new Promise((resolve) => player.addEventListener('reached', resolve, {once: true}));
+    await player.load(text, {name: 'played.txt', t: 0, autoplay: true});
+    await reached;
+  }, text);
+  await page.waitForTimeout(1000);
+  return still(kMotionSeconds);
+}
+
+const kSeekRuns = 3;
+const seekFigures = [];
+for (const [name, moves, last, middle, goal] of [['10 minutes', 60_000, 599, 300, 1000],
+  ['the hour', 360_000, 3599, 1800, 3000]]) {
+  const text = steadyMotion(moves);
+  const runs = [];
+  for (let i = 0; i < kSeekRuns; ++i) runs.push(await seeks(text, last, middle));
+  const worst = (key) => Math.max(...runs.map((r) => r[key])).toFixed(0);
+  seekFigures.push(`${name} (${moves} moves): opened at ${last} s ${worst('open')} ms, back to ${middle} s ` +
+                   `${worst('back')} ms, on to ${last} s ${worst('on')} ms (goal: at most ${goal} ms each)`);
+}
+const playedIdle = await playingCost('move 300 300\nwait 600000\n');
+const playedMotion = await playingCost(steadyMotion(60_000));
 
 // The floor, in the same browser, at the same place of the same size.
 await page.goto('about:blank');
@@ -145,6 +226,14 @@ console.log(`the floor, a bare canvas with the same pointer events: the renderer
             `the whole browser ${percent(floor.all)}; the page above it: ` +
             `${((motion.renderer - floor.renderer) * 100).toFixed(1)} and ${((motion.all - floor.all) * 100).toFixed(1)} ` +
             `points (goal: at most 2 each)`);
+
+console.log(`player seeks, the worst of ${kSeekRuns} runs each:\n  ${seekFigures.join('\n  ')}`);
+console.log(`idle, the page's renderer (its workers' threads included) and the whole browser: ` +
+            `the live desktop ${percent(liveIdle.renderer)} and ${percent(liveIdle.all)}, ` +
+            `a played idle stretch ${percent(playedIdle.renderer)} and ${percent(playedIdle.all)}`);
+console.log(`motion, 100 moves a second: live (above) ${percent(motion.renderer)} and ${percent(motion.all)}, ` +
+            `played ${percent(playedMotion.renderer)} and ${percent(playedMotion.all)} ` +
+            `(goal: played at most live)`);
 
 await browser.close();
 server.close();

@@ -16,7 +16,7 @@ import {
   linkOfScript, playAddress, playerOptions, scriptFragment, scriptOfFragment,
 } from '../page/links.js';
 import {answerParent, callOf, replyOrigin} from '../page/player_api.js';
-import {clampSpeed, formatTime, parseTime, stepSpeed, timeAt, Timeline} from '../page/player_time.js';
+import {clampSpeed, formatTime, parseTime, stepSpeed, timeAt, Timeline, untilShownChanges} from '../page/player_time.js';
 import {crispPlace, pictureAt, pictureSize} from '../page/scale.js';
 import {Finger, kClickMs, kHoldMs, kHoldRadius} from '../page/touch.js';
 
@@ -465,6 +465,17 @@ test('a link\'s time is seconds or minutes and seconds', () => {
   assert.equal(formatTime(65.9), '1:05');
   assert.equal(formatTime(3723), '1:02:03');
   assert.equal(formatTime(5.25, true), '0:05.2');
+});
+
+test('playing, the controls are looked at again when the time or the bar they show next changes', () => {
+  // [at, duration, bar pixels, speed, ms]: the next whole second, the bar's
+  // next pixel, at the speed, never sooner than a refresh.
+  const cases = [[0.25, 3600, 500, 1, 750], [10, 3600, 500, 1, 1000], [0.5, 3600, 500, 2, 250],
+    [0, 10, 500, 1, 20], [0, 1, 500, 1, 1000 / 60], [0.4, 0, 500, 1, 600], [0.9, 600, 0, 0.25, 400]];
+  for (const [at, duration, pixels, speed, ms] of cases) {
+    const got = untilShownChanges(at, duration, pixels, speed);
+    assert.ok(Math.abs(got - ms) < 1e-6, `${at} of ${duration} s on ${pixels} px at ${speed}x: ${got} ms, not ${ms}`);
+  }
 });
 
 test('the speed stays within a quarter and eight times, and steps along its list', () => {

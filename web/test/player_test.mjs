@@ -268,6 +268,32 @@ try {
       null, {timeout: kTimeout}).then(() => check(true, 'a looped script plays again from its start'),
       () => check(false, 'a looped script plays again from its start'));
 
+  // ---- A long still stretch playing: the controls are written when what
+  // they show changes (the time's text each second, the bar by whole
+  // pixels), not on every frame of the page.
+  const writes = await page.evaluate(() => new Promise((resolve) => {
+    const player = window.rovosPlayer;
+    const bar = document.getElementById('playbar');
+    const time = document.getElementById('play-time');
+    const done = document.getElementById('timeline-done');
+    const shown = new Set();
+    let records = 0;
+    const observer = new MutationObserver((list) => {
+      records += list.length;
+      shown.add(`${time.textContent} ${Math.round(done.getBoundingClientRect().width)}`);
+    });
+    player.addEventListener('reached', () => {
+      observer.observe(bar, {attributes: true, childList: true, characterData: true, subtree: true});
+      setTimeout(() => {
+        observer.disconnect();
+        resolve({records, shown: shown.size});
+      }, 1500);
+    }, {once: true});
+    player.load('move 300 300\nwait 600000\n', {name: 'still.txt', autoplay: true});
+  }));
+  check(writes.shown >= 1 && writes.records <= 4 * writes.shown,
+      `playing, the controls are written only as they change (${JSON.stringify(writes)})`);
+
   check(pageErrors.length === 0, `no page errors ${pageErrors.join('; ')}`);
 } catch (e) {
   console.error(e);

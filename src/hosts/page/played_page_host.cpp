@@ -43,22 +43,27 @@ class PageLink final : public PlayLink {
     return command;
   }
 
-  // The band of rows that changed, whole, as RGBA, the shell's arrow drawn:
-  // the page's cursor stays the viewer's.
+  // The rectangle around what changed, as RGBA, the shell's arrow drawn:
+  // the page's cursor stays the viewer's. A moving arrow is a few dozen
+  // pixels a side, not whole rows.
   void Show(const uint8_t* bare, std::span<const ChangedRect> bands, const PointerImage& pointer,
             uint64_t micros) override {
     ChangedRect composed[kMaxChangedRects];
     const int count = composed_.Update(bare, bands, pointer, composed);
     const uint8_t* picture = composed_.picture();
     const std::span<const ChangedRect> changed(composed, std::size_t(count));
-    int from = kScreenHeight, to = 0;
+    int top = kScreenHeight, bottom = 0, left = kScreenWidth, right = 0;
     for (const ChangedRect& r : changed) {
-      from = std::min(from, r.y);
-      to = std::max(to, r.y + r.height);
+      top = std::min(top, r.y);
+      bottom = std::max(bottom, r.y + r.height);
+      left = std::min(left, r.x);
+      right = std::max(right, r.x + r.width);
     }
-    if (from >= to) return;
-    PictureToPixels(picture, palette_, rgba_.data(), {0, from, kScreenWidth, to - from});
-    PlayerShow(rgba_.data(), from, to - from, live_ ? -1.0 : double(micros) / 1e6);
+    if (top >= bottom || left >= right) return;
+    const ChangedRect around{left, top, right - left, bottom - top};
+    PictureToPixels(picture, palette_, rgba_.data(), around);
+    PlayerShow(rgba_.data(), around.x, around.y, around.width, around.height,
+               live_ ? -1.0 : double(micros) / 1e6);
   }
 
   void At(uint64_t) override {}

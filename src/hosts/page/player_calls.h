@@ -37,10 +37,15 @@ EM_ASYNC_JS(int, PlayerWait, (double until, int* command, double* speed), {
   HEAPF64[speed >> 3] = c.speed || 1;
   return 1;
 });
-// Rows y to y + height of the picture as RGBA, copied, of the script's time t
-// in seconds (live: -1).
-EM_JS(void, PlayerShow, (const uint32_t* rgba, int y, int height, double t), {
-  Module.player.show(HEAPU8.slice(rgba + y * 640 * 4, rgba + (y + height) * 640 * 4), y, height, t);
+// The rectangle x, y, width, height of the picture as RGBA, copied out of
+// the whole picture's pixels, of the script's time t in seconds (live: -1).
+EM_JS(void, PlayerShow, (const uint32_t* rgba, int x, int y, int width, int height, double t), {
+  const out = new Uint8Array(width * height * 4);
+  for (let row = 0; row < height; ++row) {
+    const from = rgba + ((y + row) * 640 + x) * 4;
+    out.set(HEAPU8.subarray(from, from + width * 4), row * width * 4);
+  }
+  Module.player.show(out, x, y, width, height, t);
 });
 EM_JS(void, PlayerConsole, (const char* text, int length), {
   Module.player.console(String.fromCharCode.apply(null, HEAPU8.subarray(text, text + length)));
