@@ -9,11 +9,22 @@ build=$1 jobs=$2 root=$3
 filter="$root/(src|tests|tools|bench|fuzz)/"
 log=$build/tidy.log
 
-total=$(grep -o '"file": "[^"]*"' "$build/compile_commands.json" | sort -u | grep -cE "$filter")
+# GCC's precompiled header is no file clang can read, and GCC's warning
+# options for it are none of clang's: clang-tidy reads the build's commands
+# without them, each source with its own includes, as it would without one.
+db=$build
+if grep -q 'cmake_pch\.hxx' "$build/compile_commands.json"; then
+  db=$build/tidy
+  mkdir -p "$db"
+  sed -E 's# -Winvalid-pch -include [^ ]*/cmake_pch\.hxx##; s# -Wno-(array-bounds|stringop-overflow|stringop-overread|restrict)##g' \
+    "$build/compile_commands.json" >"$db/compile_commands.json"
+fi
+
+total=$(grep -o '"file": "[^"]*"' "$db/compile_commands.json" | sort -u | grep -cE "$filter")
 [ -t 1 ] && terminal=1 || terminal=0
 echo "clang-tidy: $total files, with $jobs at a time"
 # Unbuffered, so that each file is counted as it passes.
-PYTHONUNBUFFERED=1 run-clang-tidy -p "$build" -quiet -j "$jobs" "$filter" 2>&1 | tee "$log" | {
+PYTHONUNBUFFERED=1 run-clang-tidy -p "$db" -quiet -j "$jobs" "$filter" 2>&1 | tee "$log" | {
   n=0 tenth=0
   while IFS= read -r line; do
     [[ $line =~ ^[^\ ]*clang-tidy[^\ ]*\ --use-color\ .*-p= ]] || continue
