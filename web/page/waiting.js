@@ -16,11 +16,14 @@ let interactive = false;
 
 // Ends the wait for input under way, if any.
 let wakeWaiter = null;
-// Told of every wait as it ends, for the page's benchmark.
-let observer = null;
+// Told of every wait as it ends, for the page's tests and benchmark.
+const observers = new Set();
 
+// f(start, until, forInput, end) for each wait that ends; the function
+// returned stops it.
 export function observeWaits(f) {
-  observer = f;
+  observers.add(f);
+  return () => observers.delete(f);
 }
 
 export function wake() {
@@ -39,7 +42,7 @@ export function wait(until, forInput, hasInput) {
       done = true;
       clearTimeout(timer);
       if (wakeWaiter === finish) wakeWaiter = null;
-      if (observer) observer(start, until, forInput, performance.now());
+      for (const f of observers) f(start, until, forInput, performance.now());
       resolve();
     };
     const step = () => {

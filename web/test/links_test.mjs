@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-import {launchBrowser, servePage, webBuildDir} from './page_harness.mjs';
+import {launchBrowser, servePage, shellWaited, webBuildDir} from './page_harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const siteDir = path.join(webBuildDir(), 'site');
@@ -222,8 +222,9 @@ await step('an embed shows the picture and plays, keeps nothing and registers no
   }));
   check(shown.length === 0, `the embed shows ${shown.join(' ')}`);
   check(await frame.isVisible('#playbar'), 'the embed shows no player\'s controls');
-  // Long enough for the page's first disk to have been kept, were it kept.
-  await frame.waitForTimeout(1500);
+  // The page keeps its disk as its shell begins a wait: after one, a page
+  // that kept anything would have kept its first disk.
+  await shellWaited(frame);
   const kept = await frame.evaluate(async () => ({
     local: localStorage.length,
     session: sessionStorage.length,

@@ -12,7 +12,7 @@ import path from 'node:path';
 
 import {browserProcesses, cpuTicks, kTicksPerSecond} from './process_cpu.mjs';
 
-import {launchBrowser, servePage, webBuildDir} from './page_harness.mjs';
+import {launchBrowser, servePage, shellWaited, webBuildDir} from './page_harness.mjs';
 
 const dir = path.join(webBuildDir(), 'site');
 const size = (name) => fs.statSync(path.join(dir, name)).size;
@@ -130,11 +130,11 @@ await page.waitForFunction(() => {
   const data = document.getElementById('picture').getContext('2d').getImageData(110, 347, 1, 1).data;
   return data[0] === 0x00 && data[1] === 0xaa && data[2] === 0xaa;
 });
-await page.waitForTimeout(500);
+await shellWaited(page);
 const motion = await motionCost(box);
 const cursor = await page.evaluate(() => getComputedStyle(document.getElementById('picture')).cursor);
 await page.mouse.move(box.x + (300.5 * box.width) / 640, box.y + (100.5 * box.height) / 480);
-await page.waitForTimeout(500);
+await shellWaited(page);
 const liveIdle = await still(kMotionSeconds);
 
 // ---- The player: window.rovosPlayer with recordings of steady motion, a
@@ -185,7 +185,8 @@ async function playingCost(text) {
     await player.load(text, {name: 'played.txt', t: 0, autoplay: true});
     await reached;
   }, text);
-  await page.waitForTimeout(1000);
+  // Measured once it has played a second.
+  await page.waitForFunction(() => window.rovosPlayer.currentTime >= 1, null, {timeout: 30000});
   return still(kMotionSeconds);
 }
 
@@ -215,7 +216,8 @@ await page.evaluate(() => {
   const nothing = (e) => e.preventDefault();
   for (const type of ['pointerdown', 'pointermove', 'pointerup', 'pointercancel']) canvas.addEventListener(type, nothing);
 });
-await page.waitForTimeout(500);
+// Laid out and painted: two frames of the browser's.
+await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
 const floor = await motionCost(box);
 
 console.log(`pointer in circles, ${kMovesPerSecond} moves a second for ${kMotionSeconds} s ` +

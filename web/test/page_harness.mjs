@@ -18,6 +18,30 @@ function skip(why) {
 
 // The folder `make web` builds in: the first argument, $ROVOS_WEB_BUILD, or
 // build-web. The page is its site/ folder.
+// Resolves once the page's own shell has ended a wait begun after this call:
+// by then it has had a whole turn at what came before (the input taken, the
+// picture shown, the disk kept), however long the machine takes; rejects
+// after limitMs. where: a page or a frame.
+export function shellWaited(where, limitMs = 30000) {
+  return where.evaluate(async (limit) => {
+    const {observeWaits} = await import(document.querySelector('script[type=module]').src);
+    const asked = performance.now();
+    await new Promise((resolve, reject) => {
+      let stop = () => {};
+      const timer = setTimeout(() => {
+        stop();
+        reject(new Error(`the page's shell ended no wait in ${limit} ms`));
+      }, limit);
+      stop = observeWaits((start) => {
+        if (start < asked) return;
+        clearTimeout(timer);
+        stop();
+        resolve();
+      });
+    });
+  }, limitMs);
+}
+
 export function webBuildDir() {
   const dir = path.resolve(
       process.argv[2] || process.env.ROVOS_WEB_BUILD || path.join(here, '..', '..', 'build-web'));

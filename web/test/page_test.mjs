@@ -13,7 +13,7 @@ import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath} from 'node:url';
 
-import {launchBrowser, servePage, webBuildDir} from './page_harness.mjs';
+import {launchBrowser, servePage, shellWaited, webBuildDir} from './page_harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const buildDir = webBuildDir();
@@ -540,7 +540,8 @@ await step('a recording shows the arrow where the browser\'s cursor showed it, a
   await page.mouse.move(there.x, there.y);
   await expectCursor('over the desktop while recording', {factor: 2, hot: [2, 4]});
   await expectNoArrow('no arrow on the canvas', at, kColors.cyan);
-  await page.waitForTimeout(200);
+  // The shell has taken the move into the recording and its movie.
+  await shellWaited(page);
   await page.keyboard.press('Space');
   await reads('Nahrat');
   await page.evaluate(() => {

@@ -15,7 +15,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {launchBrowser, servePage, webBuildDir} from './page_harness.mjs';
+import {launchBrowser, servePage, shellWaited, webBuildDir} from './page_harness.mjs';
 
 const replay = process.env.ROVOS_REPLAY;
 if (!replay || !fs.existsSync(replay)) {
@@ -139,9 +139,10 @@ try {
   await page.waitForFunction(() => !document.getElementById('record').disabled, null, {timeout: kTimeout});
   await page.click('#record');
   await page.waitForFunction(() => !document.getElementById('mark').hidden, null, {timeout: kTimeout});
-  await page.waitForTimeout(200);
+  await shellWaited(page);
   await page.click('#mark');
-  await page.waitForTimeout(200);
+  // The host takes the mark at its next look, which must come before the stop.
+  await shellWaited(page);
   await page.click('#record');
   await page.waitForFunction(() => !document.getElementById('recorded').hidden, null, {timeout: kTimeout});
   const [download] = await Promise.all([page.waitForEvent('download', {timeout: kTimeout}),
@@ -189,7 +190,8 @@ try {
   const recoloured = await colourAt(100, 100);
   check(recoloured !== kColours.cyan, `the played desktop has its new colour (${recoloured.toString(16)})`);
   const paused = await page.evaluate(() => window.rovosPlayer.currentTime);
-  await page.waitForTimeout(300);
+  // A turn of the page's own shell, its clock running meanwhile.
+  await shellWaited(page);
   check(await page.evaluate(() => window.rovosPlayer.currentTime) === paused, 'paused, the clock stands');
 
   // ---- Keys: the arrows step 5 s (with Shift 0.1 s) and space plays; the
