@@ -204,6 +204,22 @@ fs.writeFileSync(path.join(parentDir, 'index.html'), `<!DOCTYPE html>
 const parentServer = await servePage(parentDir);
 const parent = embedder.page;
 parent.on('pageerror', (e) => pageErrors.push(e.message));
+// Every call that would keep something, counted in each frame as it is made:
+// a call is told at once, however long what it starts takes to show.
+await embedder.context.addInitScript(() => {
+  window.rovosKeeping = [];
+  const count = (object, name, what) => {
+    const original = object[name];
+    object[name] = function(...args) {
+      window.rovosKeeping.push(what);
+      return original.apply(this, args);
+    };
+  };
+  count(Storage.prototype, 'setItem', 'storage');
+  if (navigator.serviceWorker) count(ServiceWorkerContainer.prototype, 'register', 'service worker');
+  count(IDBFactory.prototype, 'open', 'database');
+  count(CacheStorage.prototype, 'open', 'cache');
+});
 
 function embedFrame() {
   return parent.frames().find((f) => f.url().startsWith(server.url));
@@ -222,9 +238,12 @@ await step('an embed shows the picture and plays, keeps nothing and registers no
   }));
   check(shown.length === 0, `the embed shows ${shown.join(' ')}`);
   check(await frame.isVisible('#playbar'), 'the embed shows no player\'s controls');
-  // The page keeps its disk as its shell begins a wait: after one, a page
-  // that kept anything would have kept its first disk.
+  // A page that keeps things keeps its first disk as its shell begins a wait
+  // and registers its service worker once loaded: by both, any call is made.
+  await frame.waitForFunction(() => document.readyState === 'complete', null, {timeout: kTimeout});
   await shellWaited(frame);
+  const calls = await frame.evaluate(() => window.rovosKeeping);
+  check(calls.length === 0, `the embed asked to keep: ${calls.join(', ')}`);
   const kept = await frame.evaluate(async () => ({
     local: localStorage.length,
     session: sessionStorage.length,
