@@ -27,7 +27,8 @@ const inPage = {
   ImageDecoder: 'readonly', createImageBitmap: 'readonly', getComputedStyle: 'readonly',
   innerWidth: 'readonly', innerHeight: 'readonly', Storage: 'readonly', localStorage: 'readonly', DOMException: 'readonly', DataTransfer: 'readonly', File: 'readonly',
   sessionStorage: 'readonly', indexedDB: 'readonly', EventTarget: 'readonly', Event: 'readonly',
-  MutationObserver: 'readonly',
+  MutationObserver: 'readonly', ServiceWorkerContainer: 'readonly', IDBFactory: 'readonly',
+  CacheStorage: 'readonly',
 };
 
 export default [
