@@ -2,43 +2,19 @@
 // pixel of its square enlarged by the factor, black and white where the
 // driver draws them and transparent where it keeps the screen.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "platform/mouse.h"
+#include "tool_output.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kShapeSize = 16;
-
-struct Rgba {
-  uint8_t r, g, b, a;
-  bool operator==(const Rgba&) const = default;
-};
-
-struct Image {
-  int width = 0, height = 0;
-  std::vector<Rgba> pixels;
-};
-
-Image ReadRgba(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGBA;
-  Image result{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-  result.pixels.resize(PNG_IMAGE_SIZE(image) / 4);
-  if (!png_image_finish_read(&image, nullptr, result.pixels.data(), 0, nullptr)) return {};
-  return result;
-}
 
 // The arrow's pixel as the driver lays it over the screen: AND with the
 // screen mask, then XOR with the cursor mask; kept, it is transparent.
@@ -51,30 +27,18 @@ Rgba ArrowPixel(int row, int col) {
   return invert ? Rgba{255, 255, 255, 255} : Rgba{0, 0, 0, 255};
 }
 
-class MakeCursors : public ::testing::Test {
+class MakeCursors : public ToolOutputTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "rovos-cursors-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
+  int Run(const std::string& arguments) {
+    return ToolOutputTest::Run(ROVOS_MAKE_CURSORS, arguments);
   }
-  void TearDown() override { fs::remove_all(folder); }
-
-  int Run(const std::string& factors) {
-    const std::string command =
-        "'" ROVOS_MAKE_CURSORS "' '" + folder.string() + "' " + factors + " 2>/dev/null";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  fs::path folder;
 };
 
 TEST_F(MakeCursors, EachImageIsTheArrowEnlargedByItsFactor) {
   ASSERT_EQ(Run("1 2 3 8"), 0);
   for (const int factor : {1, 2, 3, 8}) {
     SCOPED_TRACE("factor " + std::to_string(factor));
-    const Image image = ReadRgba(folder / ("cursor-" + std::to_string(factor) + ".png"));
+    const RgbaImage image = ReadRgba(folder / ("cursor-" + std::to_string(factor) + ".png"));
     ASSERT_EQ(image.width, kShapeSize * factor);
     ASSERT_EQ(image.height, kShapeSize * factor);
     int wrong = 0;

@@ -1,11 +1,7 @@
 // make_icons as the build runs it: each icon is the logo the start button
 // draws, every pixel of it, enlarged and centred on a transparent square.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +10,7 @@
 #include "platform/graph.h"
 #include "platform/graphics/display.h"
 #include "test_host.h"
+#include "tool_output.h"
 
 namespace {
 
@@ -21,11 +18,6 @@ namespace fs = std::filesystem;
 
 constexpr int16_t kFace = 7;  // a colour the logo does not hold
 constexpr int kLogoLeft = 6, kLogoTopFromBottom = 14, kLogoWidth = 27, kLogoHeight = 12;
-
-struct Rgba {
-  uint8_t r, g, b, a;
-  bool operator==(const Rgba&) const = default;
-};
 
 // The logo as DrawLogo paints it on the button's face: transparent where the face shows.
 std::vector<Rgba> DrawnLogo() {
@@ -50,39 +42,9 @@ std::vector<Rgba> DrawnLogo() {
   return logo;
 }
 
-struct Image {
-  int width = 0, height = 0;
-  std::vector<Rgba> pixels;
-};
-
-Image ReadRgba(const fs::path& path) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
-  image.format = PNG_FORMAT_RGBA;
-  Image result{static_cast<int>(image.width), static_cast<int>(image.height), {}};
-  result.pixels.resize(PNG_IMAGE_SIZE(image) / 4);
-  if (!png_image_finish_read(&image, nullptr, result.pixels.data(), 0, nullptr)) return {};
-  return result;
-}
-
-class MakeIcons : public ::testing::Test {
+class MakeIcons : public ToolOutputTest {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "rovos-icons-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
-  }
-  void TearDown() override { fs::remove_all(folder); }
-
-  int Run(const std::string& sizes) {
-    const std::string command =
-        "'" ROVOS_MAKE_ICONS "' '" + folder.string() + "' " + sizes + " 2>/dev/null";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
-  fs::path folder;
+  int Run(const std::string& arguments) { return ToolOutputTest::Run(ROVOS_MAKE_ICONS, arguments); }
 };
 
 TEST_F(MakeIcons, EachIconIsTheLogoEnlargedByTheLargestWholeFactorAndCentred) {
@@ -96,7 +58,7 @@ TEST_F(MakeIcons, EachIconIsTheLogoEnlargedByTheLargestWholeFactorAndCentred) {
   const std::vector<Rgba> logo = DrawnLogo();
   for (const Case& c : cases) {
     SCOPED_TRACE("size " + std::to_string(c.size));
-    const Image icon = ReadRgba(folder / ("rovos-" + std::to_string(c.size) + ".png"));
+    const RgbaImage icon = ReadRgba(folder / ("rovos-" + std::to_string(c.size) + ".png"));
     ASSERT_EQ(icon.width, c.size);
     ASSERT_EQ(icon.height, c.size);
     const int left = (c.size - kLogoWidth * c.factor) / 2;
