@@ -131,6 +131,10 @@ check:
 	cmake --build $(BUILD) -j $(JOBS)
 	cd $(BUILD) && ctest -j $(JOBS) --progress --output-on-failure -LE 'window|page|package|slow'
 
+# The page is emscripten's build, the same whichever build's suite runs: it is
+# tested once, in $(BUILD)/, and the sanitizer and clang suites leave it out.
+NOT_THE_PAGE := -LE page
+
 # A packager's build beside our own, so that other compilers and build types
 # cannot rot unseen: plain cmake, Release, with clang, its tests run. It is
 # the one build without a preset, on purpose: a packager has none. Warnings
@@ -141,7 +145,7 @@ test-clang: deps
 	cmake -S . -B $(CLANG_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DROVOS_TESTS=ON
 	cmake --build $(CLANG_BUILD) -j $(JOBS)
-	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(CLANG_BUILD) && ctest --output-on-failure -j $(JOBS) $(NOT_THE_PAGE)
 
 # The Windows programs, cross-built with MinGW-w64 in build-windows/, with
 # rovos-VERSION-win64.zip and the installer rovos-VERSION-setup.exe; libpng
@@ -228,7 +232,7 @@ test-sanitized: deps
 	cmake --preset sanitizers -B $(ASAN_BUILD)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) || exit 1; status=0; \
-	  $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) || status=$$?; \
+	  $(SANITIZER_ENV) ctest --output-on-failure -j $(JOBS) $(NOT_THE_PAGE) || status=$$?; \
 	  if grep -Eq '$(SANITIZER_REPORT)' Testing/Temporary/LastTest.log; then \
 	    grep -E -m 5 -B2 -A12 '$(SANITIZER_REPORT)' Testing/Temporary/LastTest.log; \
 	    echo "Sanitizer reports in $(ASAN_BUILD)/Testing/Temporary/LastTest.log"; status=1; \
