@@ -36,8 +36,11 @@ std::string PlayRule(const ScriptEvent& event) {
 // The shell's side of the link: the messages to the window and the shared picture.
 class ShellLink final : public PlayLink {
  public:
-  ShellLink(uint32_t generation, std::string record, bool force)
-      : generation_(generation), record_(std::move(record)), force_(force) {}
+  ShellLink(uint32_t generation, const ShellStart& start)
+      : generation_(generation),
+        record_(start.record),
+        given_(start.record_given),
+        force_(start.force) {}
 
   uint64_t RealMicros() override { return MonotonicMicros(); }
 
@@ -115,7 +118,7 @@ class ShellLink final : public PlayLink {
     if (problem.empty() && !StartRecording(record_.c_str(), force_))
       problem = errno == EEXIST ? "the file exists; --force writes over it" : std::strerror(errno);
     if (!problem.empty())
-      std::fprintf(stderr, "rovos: cannot record to %s: %s\n", ShownName(record_).c_str(),
+      std::fprintf(stderr, "rovos: cannot record to %s: %s\n", ShownName(given_).c_str(),
                    problem.c_str());
     RecordPoll(x, y, held);
   }
@@ -141,7 +144,7 @@ class ShellLink final : public PlayLink {
   }
 
   uint32_t generation_;
-  std::string record_;
+  std::string record_, given_;
   bool force_;
   bool live_ = false;
 };
@@ -182,7 +185,7 @@ void RunShell(const ShellStart& start, uint32_t generation, const PlaySettings& 
   static ScriptFile file;
   if (!OpenPlayedScript(start.script, start.given, file)) std::_Exit(kCannotStart);
   file.Append({start.end_micros, 0, CallProbe{}});
-  static ShellLink link(generation, start.record, start.force);
+  static ShellLink link(generation, start);
   static PlayedHost host(file, link, settings);
   UseHost(host);
   ShellMain();

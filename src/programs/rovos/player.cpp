@@ -223,6 +223,7 @@ int PlayInWindow(const WindowOptions& options, const std::string& script, Window
   start.script = script;
   start.given = options.play;
   start.record = record;
+  start.record_given = options.record;
   start.force = options.force;
   start.end_micros = whole.end_micros;
   if (!record.empty()) {

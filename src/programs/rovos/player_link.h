@@ -42,7 +42,9 @@ struct FromShell {
 
 // What every fresh shell of one --play is started with.
 struct ShellStart {
-  std::string script, given, record;  // absolute; the name as given; empty: no recording
+  // The script, absolute, and its name as given; the recording's the same,
+  // empty for none.
+  std::string script, given, record, record_given;
   bool force = false;
   uint64_t end_micros = 0;
 };

@@ -23,9 +23,9 @@ namespace {
 
 constexpr char kShellOption[] = "--played-shell";
 // The handles of the two pipes and of the section, the generation, the
-// settings, the force, the script's end, the script, its name as given and
-// the recording.
-constexpr int kShellArguments = 13;
+// settings, the force, the script's end, the script and the recording, each
+// with its name as given.
+constexpr int kShellArguments = 14;
 constexpr std::size_t kPictureBytes = std::size_t(kScreenWidth) * kScreenHeight;
 // Room in each pipe for this many messages before the writer waits.
 constexpr DWORD kPipeRoom = 64 * sizeof(FromShell);
@@ -121,7 +121,7 @@ std::string ShellArguments(HANDLE reads, HANDLE writes, uint32_t generation,
                 settings.paused ? 1 : 0, shell_start.force ? 1 : 0,
                 static_cast<unsigned long long>(shell_start.end_micros));
   return numbers + HexWord(shell_start.script) + " " + HexWord(shell_start.given) + " " +
-         HexWord(shell_start.record);
+         HexWord(shell_start.record) + " " + HexWord(shell_start.record_given);
 }
 
 // rovos.exe started as the shell, inheriting its ends, the section and the
@@ -364,7 +364,8 @@ void RunPlayedShellIfAsked(int argc, char** argv) {
       !Number(argv[5], generation) || !Number(argv[6], start_micros) || *speed_end != '\0' ||
       !Number(argv[8], paused) || !Number(argv[9], force) || !Number(argv[10], end_micros) ||
       !Text(argv[11], start.script) || !Text(argv[12], start.given) ||
-      !Text(argv[13], start.record) || !IsPipe(HandleOf(reads)) || !IsPipe(HandleOf(writes)))
+      !Text(argv[13], start.record) || !Text(argv[14], start.record_given) ||
+      !IsPipe(HandleOf(reads)) || !IsPipe(HandleOf(writes)))
     return;
   void* view = MapViewOfFile(HandleOf(shared), FILE_MAP_WRITE, 0, 0, kPictureBytes);
   heard = CreateEventW(nullptr, TRUE, FALSE, nullptr);
