@@ -6,9 +6,10 @@
 # the picture saved with Ctrl+F5 is rovos-replay's shot of that moment, pixel
 # for pixel; a take-over lets go of the button the script holds, so that the
 # viewer's click opens the start menu, and the recording begins with that
-# release; what the shell taken over says on stderr reaches the console as
-# the window's own lines do; --loop plays again from the start; the user's
-# config.cfg stays as it was, and the played disk goes with the window.
+# release and takes Ctrl+F6's mark; what the shell taken over says on
+# stderr reaches the console as the window's own lines do; --loop plays
+# again from the start; the user's config.cfg stays as it was, and the
+# played disk goes with the window.
 #
 #   windows_play_test.sh ROVOS LITT.CHR ROVOS-REPLAY WINE-PREFIX
 #
@@ -148,11 +149,14 @@ await pointer_at 22 470 || fail "the shell's pointer does not follow the viewer'
 xdotool click 1
 start_menu_open
 echo "ok: after the take-over the viewer's click opens the start menu"
+key ctrl+F6
+await settled ' - mark 1' || fail "Ctrl+F6 is not told; the title says: $(title)"
 close
+grep -q '^mark "1"' "$tmp/run/taken.txt" || fail "Ctrl+F6 put no mark in the recording"
 first=$(grep -m 3 -E '^(move|down|up) ' "$tmp/run/taken.txt" | tr -d '\r' | tr '\n' ,)
 [ "$first" = 'move 300 300,down left,up left,' ] ||
   fail "the recording begins '$first', not with the script's pointer and button let go"
-echo "ok: the recording made with the take-over begins with the script's button let go"
+echo "ok: the recording made with the take-over begins with the script's button let go, and Ctrl+F6 marks it"
 
 step="the shell's own line"
 start_rovos --play held.txt --record late.txt

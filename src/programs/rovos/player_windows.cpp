@@ -179,10 +179,10 @@ bool Spawn(uint32_t generation, const PlaySettings& settings) {
 
 // The last shell ends: one that plays at once, a live one of itself.
 void EndShell() {
+  if (shell != nullptr && !live) TerminateProcess(shell, 1);
   Close(to_shell);
   Close(from_shell);
   if (shell == nullptr) return;
-  if (!live) TerminateProcess(shell, 1);
   WaitForSingleObject(shell, INFINITE);
   CloseHandle(shell);
   shell = nullptr;
@@ -327,9 +327,11 @@ Heard HearWindow(uint64_t until, ToShell& message) {
     }
     reading = false;
     DWORD got = 0;
-    if (!GetOverlappedResult(from_window, &hearing, &got, FALSE) &&
-        GetLastError() != ERROR_MORE_DATA)
-      return Heard::kWindowGone;
+    if (!GetOverlappedResult(from_window, &hearing, &got, FALSE)) {
+      // A longer message is none of the window's: its parts are dropped.
+      if (GetLastError() != ERROR_MORE_DATA) return Heard::kWindowGone;
+      got = 0;
+    }
     if (got == sizeof incoming) {
       message = incoming;
       return Heard::kMessage;
