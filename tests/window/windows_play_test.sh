@@ -7,9 +7,10 @@
 # for pixel; a take-over lets go of the button the script holds, so that the
 # viewer's click opens the start menu, and the recording begins with that
 # release and takes Ctrl+F6's mark; what the shell taken over says on
-# stderr reaches the console as the window's own lines do; --loop plays
-# again from the start; the user's config.cfg stays as it was, and the
-# played disk goes with the window.
+# stderr and stdout reaches the console as the window's own lines do, and
+# its shut-down ends the program with its code; --loop plays again from the
+# start; the user's config.cfg stays as it was, and the played disk goes
+# with the window.
 #
 #   windows_play_test.sh ROVOS LITT.CHR ROVOS-REPLAY WINE-PREFIX
 #
@@ -166,9 +167,19 @@ printf 'mine\n' >"$tmp/run/late.txt"
 key t
 late='rovos: cannot record to late.txt: the file exists; --force writes over it'
 await test "$(said)" = "$late" || fail "stderr says: $(said)"
-close
 [ "$(cat "$tmp/run/late.txt")" = mine ] || fail "late.txt was written over"
 echo "ok: the shell taken over says on the console: $(said)"
+# Shut down from the start menu: the shell's closing message and its exit code.
+xdotool mousemove --window "$wid" 20 470 click 1
+start_menu_open
+xdotool mousemove --window "$wid" 60 445
+see '"Vypnut R.O.V. OS" highlighted' 6 439 FFFFFF 110 450 555555
+xdotool click 1
+expect_exit 0 'the shut-down'
+[ "$(tr -d '\r' <"$tmp/out")" = 'Normalne ukoncenie R.O.V. OS BETA1...' ] ||
+  fail "the shell's console says: $(cat -A "$tmp/out")"
+[ -z "$(temp_folders)" ] || fail "the played disk is left: $(temp_folders)"
+echo "ok: shut down from the start menu: exit code 0, the closing message, and no played disk left"
 
 step='--loop'
 printf 'config "3\\r\\n"\nmove 300 300\nwait 2000\n' >"$tmp/run/short.txt"

@@ -170,6 +170,9 @@ class Player final : public WindowInput {
           window.WarpPointer(message.x, message.y);
           break;
         case FromShell::Kind::kExit:
+          // As a shell's own end does: what is open finishes (the shell
+          // has ended, the played disk goes), then the window ends.
+          FinishProgram(message.code);
           window.Exit(message.code);
       }
     }
