@@ -8,8 +8,9 @@
 # viewer's click opens the start menu, and the recording begins with that
 # release and takes Ctrl+F6's mark; what the shell taken over says on
 # stderr and stdout reaches the console as the window's own lines do, and
-# its shut-down ends the program with its code; --loop plays again from the
-# start; the user's config.cfg stays as it was, and the played disk goes
+# its shut-down ends the program with its code; the console's Ctrl+C ends
+# it with 130, the recording finished (in_console.py); --loop plays again
+# from the start; the user's config.cfg stays as it was, and the played disk goes
 # with the window.
 #
 #   windows_play_test.sh ROVOS LITT.CHR ROVOS-REPLAY WINE-PREFIX
@@ -180,6 +181,26 @@ expect_exit 0 'the shut-down'
   fail "the shell's console says: $(cat -A "$tmp/out")"
 [ -z "$(temp_folders)" ] || fail "the played disk is left: $(temp_folders)"
 echo "ok: shut down from the start menu: exit code 0, the closing message, and no played disk left"
+
+# The console's Ctrl+C is the window's: it ends the program with 130, and
+# the shell taken over finishes its recording first.
+step='Ctrl+C on the console'
+printf '#!/bin/sh\nexec python3 "%s" "%s" "%s" "$@"\n' "$(dirname "$(readlink -f "$0")")/in_console.py" \
+  "$tmp/ctrl-c" "$rovos" >"$tmp/in-console"
+chmod +x "$tmp/in-console"
+from_cmd=$rovos rovos=$tmp/in-console
+start_rovos --play held.txt --record interrupted.txt
+rovos=$from_cmd
+await capture || fail "no window"
+await settled '0:01.' || fail "the title says: $(title)"
+key t
+await test "$(title)" = 'R.O.V. OS BETA1' || fail "the title says: $(title)"
+touch "$tmp/ctrl-c"
+expect_exit 130 'Ctrl+C'
+last=$(tail -n 1 "$tmp/run/interrupted.txt" | tr -d '\r')
+[[ $last == 'wait '* ]] || fail "the recording ends '$last', not with its last wait"
+[ -z "$(temp_folders)" ] || fail "the played disk is left: $(temp_folders)"
+echo "ok: Ctrl+C ends with 130, the recording finished, and no played disk left"
 
 step='--loop'
 printf 'config "3\\r\\n"\nmove 300 300\nwait 2000\n' >"$tmp/run/short.txt"
