@@ -115,6 +115,7 @@ stranger_names() {
     "rovos-replay.exe|shot CON.png|121|s.txt:2: a shot's name may not be a device's (CON, PRN, AUX, NUL, COM1, LPT1, ...)"
     "rovos.exe|--record,LITT.CHR.|64|rovos: cannot record to LITT.CHR.: $the_font; a recording never replaces it"
     "rovos.exe|--record,config.cfg |64|rovos: cannot record to config.cfg : $settings; a recording never replaces it"
+    "rovos.exe|--play,NUL|121|rovos: NUL: --play needs a file it can read again, not a pipe or a device"
     "rovos.exe|--play,s.txt,--record,config.cfg |64|rovos: cannot record to config.cfg : $settings; a recording never replaces it"
   )
   for c in "${cases[@]}"; do

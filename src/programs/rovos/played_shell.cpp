@@ -2,6 +2,7 @@
 // process of its own, linked to the window by the system's messages. The
 // played disk is a scratch folder made from the script's config line, so a
 // colour the script or the viewer chooses never reaches the user's config.cfg.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -149,13 +150,27 @@ class ShellLink final : public PlayLink {
   bool live_ = false;
 };
 
+// Whether each fresh shell reads the script as the check did: a file on a
+// disk. A device by a name the system gives it in any folder (NUL on
+// Windows) shows only once it is open.
+bool ReadableAgain(const std::string& path) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(PathFromUtf8(path), error);
+  if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+    return false;
+  const int fd = OpenSystemDescriptor(path.c_str(), SystemOpen::kReadWithoutWaiting);
+  if (fd < 0) return true;  // the script's own open tells why
+  struct stat info {};
+  const bool regular = fstat(fd, &info) != 0 || S_ISREG(info.st_mode);
+  close(fd);
+  return regular;
+}
+
 }  // namespace
 
 bool OpenPlayedScript(const std::string& path, const std::string& given, ScriptFile& file) {
   const std::string shown = ShownName(given);
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(PathFromUtf8(path), error);
-  if (!error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+  if (!ReadableAgain(path)) {
     std::fprintf(stderr,
                  "rovos: %s: --play needs a file it can read again, not a pipe or a device\n",
                  shown.c_str());
