@@ -9,8 +9,8 @@
 # release and takes Ctrl+F6's mark; what the shell taken over says on
 # stderr and stdout reaches the console as the window's own lines do, and
 # its shut-down ends the program with its code; the console's Ctrl+C ends
-# it with 130, the recording finished (in_console.py); --loop plays again
-# from the start; the user's config.cfg stays as it was, and the played disk goes
+# it with 130, the recording finished (in_console.py), and so does the
+# window killed from outside; --loop plays again from the start; the user's config.cfg stays as it was, and the played disk goes
 # with the window.
 #
 #   windows_play_test.sh ROVOS LITT.CHR ROVOS-REPLAY WINE-PREFIX
@@ -201,6 +201,26 @@ last=$(tail -n 1 "$tmp/run/interrupted.txt" | tr -d '\r')
 [[ $last == 'wait '* ]] || fail "the recording ends '$last', not with its last wait"
 [ -z "$(temp_folders)" ] || fail "the played disk is left: $(temp_folders)"
 echo "ok: Ctrl+C ends with 130, the recording finished, and no played disk left"
+
+# rovos.exe killed from outside: the shell taken over sees its window gone,
+# finishes its recording and removes the played disk itself.
+step='rovos.exe killed'
+cp "$tmp/run/held.txt" "$tmp/run/killed.txt"
+start_rovos --play killed.txt --record killed-session.txt
+await capture || fail "no window"
+await settled '0:01.' || fail "the title says: $(title)"
+key t
+await test "$(title)" = 'R.O.V. OS BETA1' || fail "the title says: $(title)"
+window_process=$(pgrep -f -- 'rovos\.exe"? --play killed\.txt')
+[ -n "$window_process" ] || fail "no rovos.exe --play killed.txt among the processes"
+kill -KILL "$window_process"
+await gone || fail "rovos.com did not end with the rovos.exe it started"
+wait "$rovos_pid"
+rovos_pid=''
+await test -z "$(temp_folders)" || fail "the played disk is left: $(temp_folders)"
+last=$(tail -n 1 "$tmp/run/killed-session.txt" | tr -d '\r')
+[[ $last == 'wait '* ]] || fail "the recording ends '$last', not with its last wait"
+echo "ok: with rovos.exe killed, the shell finishes its recording and removes the played disk"
 
 step='--loop'
 printf 'config "3\\r\\n"\nmove 300 300\nwait 2000\n' >"$tmp/run/short.txt"

@@ -141,6 +141,7 @@ class ShellLink final : public PlayLink {
   // The window has ended: a session taken over ends as stopped from outside.
   [[noreturn]] static void WindowGone() {
     FinishProgram(std::nullopt);
+    LeaveWithTheWindow();
     std::_Exit(0);
   }
 

@@ -84,6 +84,10 @@ Heard HearWindow(uint64_t until, ToShell& message);
 bool TellWindow(const FromShell& message);
 // The console's text of a shell taken over, as the window program's own.
 void WriteShellText(std::string_view text);
+// The window has gone, and what is open has finished: where the window
+// could not remove the played disk (Windows, a window killed), the shell
+// does; the shell ends next.
+void LeaveWithTheWindow();
 
 // --- Both sides (played_shell.cpp).
 

@@ -176,5 +176,8 @@ void WriteShellText(std::string_view text) {
   (void)WriteAll(STDOUT_FILENO, text);
 }
 
+// The zygote removes the played disk, however the window ended.
+void LeaveWithTheWindow() {}
+
 // Each shell is a fork here: no start of the program is one.
 void RunPlayedShellIfAsked(int, char**) {}

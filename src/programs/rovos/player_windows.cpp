@@ -12,9 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "platform/files/system_folders.h"
 #include "platform/files/wide_paths_windows.h"
 #include "programs/rovos/player.h"
 #include "programs/rovos/player_link.h"
@@ -24,8 +26,8 @@ namespace {
 constexpr char kShellOption[] = "--played-shell";
 // The handles of the two pipes and of the section, the generation, the
 // settings, the force, the script's end, the script and the recording, each
-// with its name as given.
-constexpr int kShellArguments = 14;
+// with its name as given, and the played disk.
+constexpr int kShellArguments = 15;
 constexpr std::size_t kPictureBytes = std::size_t(kScreenWidth) * kScreenHeight;
 // Room in each pipe for this many messages before the writer waits.
 constexpr DWORD kPipeRoom = 64 * sizeof(FromShell);
@@ -37,6 +39,7 @@ uint8_t* picture = nullptr;
 // --- The window's side.
 
 std::wstring program;
+std::string played_disk;  // the scratch folder, the current one
 ShellStart shell_start;
 ConfigText played_config;
 HANDLE shell = nullptr;  // the shell's process
@@ -121,7 +124,8 @@ std::string ShellArguments(HANDLE reads, HANDLE writes, uint32_t generation,
                 settings.paused ? 1 : 0, shell_start.force ? 1 : 0,
                 static_cast<unsigned long long>(shell_start.end_micros));
   return numbers + HexWord(shell_start.script) + " " + HexWord(shell_start.given) + " " +
-         HexWord(shell_start.record) + " " + HexWord(shell_start.record_given);
+         HexWord(shell_start.record) + " " + HexWord(shell_start.record_given) + " " +
+         HexWord(played_disk);
 }
 
 // rovos.exe started as the shell, inheriting its ends, the section and the
@@ -232,6 +236,8 @@ bool IsPipe(HANDLE handle) {
 
 bool OpenShells(const ShellStart& start, const ConfigText& config) {
   program = OwnPath();
+  std::error_code error;
+  played_disk = Utf8FromPath(std::filesystem::current_path(error));
   SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
   section = CreateFileMappingW(INVALID_HANDLE_VALUE, &inherited, PAGE_READWRITE, 0,
                                DWORD(kPictureBytes), nullptr);
@@ -355,6 +361,15 @@ void WriteShellText(std::string_view text) {
   }
 }
 
+void LeaveWithTheWindow() {
+  // Only a scratch folder of ours: the word comes from the command line.
+  const std::filesystem::path disk = PathFromUtf8(played_disk);
+  if (!disk.filename().string().starts_with("rovos-replay-")) return;
+  std::error_code error;
+  std::filesystem::current_path(disk.parent_path(), error);
+  std::filesystem::remove_all(disk, error);
+}
+
 void RunPlayedShellIfAsked(int argc, char** argv) {
   if (argc != kShellArguments + 1 || std::strcmp(argv[1], kShellOption) != 0) return;
   unsigned long long reads = 0, writes = 0, shared = 0, generation = 0, start_micros = 0,
@@ -367,7 +382,7 @@ void RunPlayedShellIfAsked(int argc, char** argv) {
       !Number(argv[8], paused) || !Number(argv[9], force) || !Number(argv[10], end_micros) ||
       !Text(argv[11], start.script) || !Text(argv[12], start.given) ||
       !Text(argv[13], start.record) || !Text(argv[14], start.record_given) ||
-      !IsPipe(HandleOf(reads)) || !IsPipe(HandleOf(writes)))
+      !Text(argv[15], played_disk) || !IsPipe(HandleOf(reads)) || !IsPipe(HandleOf(writes)))
     return;
   void* view = MapViewOfFile(HandleOf(shared), FILE_MAP_WRITE, 0, 0, kPictureBytes);
   heard = CreateEventW(nullptr, TRUE, FALSE, nullptr);
