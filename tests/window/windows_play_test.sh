@@ -123,7 +123,7 @@ same_as c.png
 echo "ok: seeks forward show the replay's pictures; $(title)"
 
 step='seeks back'
-key Left Left Left Left shift+Right shift+Right
+key Left Left Left Left shift+Right shift+Right shift+Left
 await settled '0:07.' || fail "the title says: $(title)"
 same_as a.png
 echo "ok: seeks back, each shell a fresh rovos.exe, show the replay's pictures; $(title)"
