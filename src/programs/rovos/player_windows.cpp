@@ -69,9 +69,10 @@ bool MakePipe(bool inbound, HANDLE& window_end, HANDLE& shell_end) {
   const std::wstring name = L"\\\\.\\pipe\\rovos-play-" + std::to_wstring(GetCurrentProcessId()) +
                             L"-" + std::to_wstring(++pipes_made);
   const DWORD access = inbound ? PIPE_ACCESS_OUTBOUND | FILE_FLAG_OVERLAPPED : PIPE_ACCESS_INBOUND;
-  window_end = CreateNamedPipeW(name.c_str(), access | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                                PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT, 1, kPipeRoom,
-                                kPipeRoom, 0, nullptr);
+  window_end = CreateNamedPipeW(
+      name.c_str(), access | FILE_FLAG_FIRST_PIPE_INSTANCE,
+      PIPE_TYPE_MESSAGE | PIPE_READMODE_MESSAGE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
+      kPipeRoom, kPipeRoom, 0, nullptr);
   if (window_end == INVALID_HANDLE_VALUE) return false;
   SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
   // The shell waits on what it reads, so its reading end is overlapped.
@@ -135,6 +136,7 @@ bool Spawn(uint32_t generation, const PlaySettings& settings) {
   if (!MakePipe(true, to_shell, reads)) return false;
   if (!MakePipe(false, from_shell, writes)) {
     Close(reads);
+    Close(to_shell);
     return false;
   }
   std::wstring line =
