@@ -5,6 +5,8 @@
 # line answers as the Linux program's does, a bad option with 64; the real
 # rovos.exe window on the journey of journey_test.sh, with real X input,
 # and a --scale that does not fit clamped with one line (windows_scale_test.sh);
+# rovos --play from the console, its seeks, take-over and ends as on Linux
+# (windows_play_test.sh);
 # and the installer run silently, started from its shortcut, and removed
 # again (windows_installer_test.sh); the zip unzipped, double-clicked and
 # in cmd (windows_zip_test.sh). One Wine prefix, the build's, and one
@@ -26,7 +28,7 @@ build=$(readlink -f "$ROVOS_WINDOWS_BUILD")
 for tool in Xvfb xdotool xev import od strings unzip python3; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool is missing" >&2; exit 77; }
 done
-for file in rovos.exe rovos-replay.exe rovos_windows_files_test.exe LITT.CHR wine-run "rovos-$version-setup.exe" "rovos-$version-win64.zip"; do
+for file in rovos.exe rovos.com rovos-replay.exe rovos_windows_files_test.exe LITT.CHR wine-run "rovos-$version-setup.exe" "rovos-$version-win64.zip"; do
   [ -e "$build/$file" ] || { echo "FAIL: no $build/$file (make windows)" >&2; exit 1; }
 done
 
@@ -113,7 +115,8 @@ stranger_names() {
     "rovos-replay.exe|shot CON.png|121|s.txt:2: a shot's name may not be a device's (CON, PRN, AUX, NUL, COM1, LPT1, ...)"
     "rovos.exe|--record,LITT.CHR.|64|rovos: cannot record to LITT.CHR.: $the_font; a recording never replaces it"
     "rovos.exe|--record,config.cfg |64|rovos: cannot record to config.cfg : $settings; a recording never replaces it"
-    "rovos.exe|--play,s.txt|64|rovos: --play is not there yet on Windows; rovos-replay plays a script"
+    "rovos.exe|--play,NUL|121|rovos: NUL: --play needs a file it can read again, not a pipe or a device"
+    "rovos.exe|--play,s.txt,--record,config.cfg |64|rovos: cannot record to config.cfg : $settings; a recording never replaces it"
   )
   for c in "${cases[@]}"; do
     IFS='|' read -r program args code message <<<"$c"
@@ -149,6 +152,11 @@ run_part "a stranger's names as Windows opens them" stranger_names
 printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$build/wine-run" "$build/rovos.exe" >"$work/rovos"
 run_part "the journey in rovos.exe's window" bash "$here/journey_test.sh" "$work/rovos" "$build/LITT.CHR"
 run_part "a --scale that does not fit" bash "$here/windows_scale_test.sh" "$work/rovos" "$build/LITT.CHR"
+printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$build/wine-run" "$build/rovos.com" >"$work/rovos-console"
+printf '#!/bin/sh\nexec "%s" "%s" "$@"\n' "$build/wine-run" "$build/rovos-replay.exe" >"$work/rovos-replay"
+chmod +x "$work/rovos-console" "$work/rovos-replay"
+run_part "--play in rovos.exe's window" bash "$here/windows_play_test.sh" "$work/rovos-console" \
+  "$build/LITT.CHR" "$work/rovos-replay" "$build/wine-prefix"
 run_part "the installer" bash "$here/windows_installer_test.sh" "$build" "$version"
 run_part "the zip" bash "$here/windows_zip_test.sh" "$build" "$version"
 

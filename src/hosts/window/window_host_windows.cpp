@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -343,6 +344,32 @@ class Win32Presenter final : public WindowPresenter {
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
+  // The keys of a player, without Ctrl, Alt or the Windows key; a held
+  // arrow repeats.
+  static std::optional<PlayerKey> KeyOfPlayer(WPARAM key) {
+    for (const int other : {VK_CONTROL, VK_MENU, VK_LWIN, VK_RWIN})
+      if (GetKeyState(other) < 0) return std::nullopt;
+    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    switch (key) {
+      case VK_SPACE:
+        return PlayerKey::kPause;
+      case VK_LEFT:
+        return shift ? PlayerKey::kBackStep : PlayerKey::kBack;
+      case VK_RIGHT:
+        return shift ? PlayerKey::kForwardStep : PlayerKey::kForward;
+      case VK_OEM_PLUS:  // + and =
+      case VK_ADD:
+        return PlayerKey::kFaster;
+      case VK_OEM_MINUS:
+      case VK_SUBTRACT:
+        return PlayerKey::kSlower;
+      case 'T':
+        return PlayerKey::kTakeOver;
+      default:
+        return std::nullopt;
+    }
+  }
+
   static uint8_t Held(WPARAM wparam) {
     return uint8_t((wparam & MK_LBUTTON ? kLeftButton : 0) |
                    (wparam & MK_RBUTTON ? kRightButton : 0));
@@ -444,6 +471,10 @@ class Win32Presenter final : public WindowPresenter {
         }
         if (wparam == VK_F6 && (lparam & (1 << 30)) == 0 && GetKeyState(VK_CONTROL) < 0) {
           core.CtrlF6();
+          return true;
+        }
+        if (const std::optional<PlayerKey> key = KeyOfPlayer(wparam)) {
+          core.KeyForPlayer(*key);
           return true;
         }
         return false;

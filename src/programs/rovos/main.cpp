@@ -66,6 +66,7 @@ bool MoveIntoHomeFolder(WindowSettings& settings) {
 
 int main(int argc, char** argv) {
   TakeMissingStandardDescriptors();
+  RunPlayedShellIfAsked(argc, argv);
   const ParsedOptions parsed = ParseWindowOptions(argc, argv);
   if (!parsed.error.empty()) {
     std::fprintf(stderr, "%s\n", parsed.error.c_str());

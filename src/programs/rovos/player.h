@@ -12,3 +12,7 @@
 // program's exit code.
 int PlayInWindow(const WindowOptions& options, const std::string& script, WindowSettings settings,
                  const std::string& record);
+
+// Where each played shell is a fresh start of this program (Windows), runs
+// the one argv asks for and never returns; returns for any other argv.
+void RunPlayedShellIfAsked(int argc, char** argv);
