@@ -93,6 +93,13 @@ capture() {
   read -r ox oy f <<<"$found"
 }
 to_window() { wx=$((ox + $1 * f + f / 2)) wy=$((oy + $2 * f + f / 2)); }
+# The X pointer is over picture pixel (x, y).
+system_pointer_on() {
+  local X Y
+  eval "$(xdotool getmouselocation --shell 2>/dev/null | grep -E '^[XY]=[0-9]+$')"
+  seen="the system pointer at (${X:-?},${Y:-?}), the picture at ($ox,$oy) x$f"
+  [ -n "${X:-}" ] && [ $(((X - ox) / f)) = "$1" ] && [ $(((Y - oy) / f)) = "$2" ]
+}
 # The X pointer onto picture pixel (x, y); the screen is the X server's.
 point() { capture || fail "no capture to aim by"; to_window "$1" "$2"; xdotool mousemove "$wx" "$wy"; }
 # The window that takes the keys: rovos's own, or on Wayland the compositor's.
@@ -221,6 +228,11 @@ ThePointerIsTheSystemsCursorWhereItIsExact() {
   else
     xdotool windowsize "$(rovos_window --onlyvisible)" 900 600
     await eval 'capture && [ "$ox" -gt 0 ]' || fail "no bars beside the picture; it is at ($ox,$oy) x$f"
+    # On X11 the resize puts the system pointer back on the shell's, on the
+    # start button: the move over the bars comes after that, as a user's would.
+    if [ "$host" = x11 ]; then
+      await system_pointer_on 20 470 || fail "the resize left the system pointer elsewhere: $seen"
+    fi
   fi
   xdotool mousemove $((ox / 2)) $((oy + 200 * f))
   drawn_over_bars() { capture && shows 0 200 "$black" 1 200 "$white" && ! cursor_is_arrow; }
