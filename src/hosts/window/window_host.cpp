@@ -37,6 +37,7 @@
 #include "platform/files/write_all.h"
 #include "platform/graphics/pixels.h"
 #include "platform/seam/host_clock.h"
+#include "platform/seam/monotonic_clock.h"
 
 namespace {
 
@@ -60,12 +61,6 @@ void OnSignal(int sig) {
     (void)WriteAll(STDOUT_FILENO, "\n");
     _exit(128 + sig);
   }
-}
-
-uint64_t MonotonicMicros() {
-  timespec ts;
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return uint64_t(ts.tv_sec) * 1'000'000 + uint64_t(ts.tv_nsec) / 1000;
 }
 
 // Whether SDL opened only its invisible offscreen or dummy display, which it

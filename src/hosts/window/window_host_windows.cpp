@@ -29,6 +29,7 @@
 #include "hosts/window/window_host.h"
 #include "platform/files/wide_paths_windows.h"
 #include "platform/graphics/pixels.h"
+#include "platform/seam/monotonic_clock.h"
 
 namespace {
 
@@ -43,18 +44,6 @@ constexpr int kInterruptedCode = 130;
 constexpr DWORD kHighResolutionTimer = 0x00000002;
 
 WindowCore& Core();
-
-uint64_t MonotonicMicros() {
-  static const uint64_t frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return uint64_t(f.QuadPart);
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  const uint64_t ticks = uint64_t(now.QuadPart);
-  return ticks / frequency * 1'000'000 + ticks % frequency * 1'000'000 / frequency;
-}
 
 std::atomic<HWND> console_quit_window{nullptr};
 

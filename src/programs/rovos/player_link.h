@@ -17,6 +17,7 @@
 #include "hosts/played/played_host.h"
 #include "platform/graphics/display.h"
 #include "platform/graphics/pointer_image.h"
+#include "platform/seam/monotonic_clock.h"
 #include "programs/rovos-replay/scratch_folder.h"
 #include "script/script_file.h"
 
@@ -73,7 +74,6 @@ void CloseShells(std::optional<int> exit_code);
 
 // --- The shell's side (the system's own).
 
-uint64_t MonotonicMicros();
 // The shared picture, to put what the shell shows in.
 uint8_t* ShellPicture();
 enum class Heard : uint8_t { kNothing, kMessage, kWindowGone };

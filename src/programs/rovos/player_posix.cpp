@@ -137,12 +137,6 @@ void CloseShells(std::optional<int>) {
   zygote = -1;
 }
 
-uint64_t MonotonicMicros() {
-  timespec now{};
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  return uint64_t(now.tv_sec) * 1'000'000 + uint64_t(now.tv_nsec) / 1000;
-}
-
 uint8_t* ShellPicture() {
   return shared_picture;
 }

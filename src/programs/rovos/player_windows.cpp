@@ -298,18 +298,6 @@ void CloseShells(std::optional<int>) {
   LeaveScratchFolder();
 }
 
-uint64_t MonotonicMicros() {
-  static const uint64_t frequency = [] {
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    return uint64_t(f.QuadPart);
-  }();
-  LARGE_INTEGER now;
-  QueryPerformanceCounter(&now);
-  const uint64_t ticks = uint64_t(now.QuadPart);
-  return ticks / frequency * 1'000'000 + ticks % frequency * 1'000'000 / frequency;
-}
-
 uint8_t* ShellPicture() {
   return picture;
 }
