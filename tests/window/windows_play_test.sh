@@ -41,30 +41,8 @@ rc=$?
 [ "$(said)" = 'bad.txt:2: expected move X Y' ] || fail "stderr says: $(said)"
 echo "ok: $(said), exit code 121"
 
-# Long still stretches, each with its shot: the desktop (a) until 12 s, the
-# start menu (b) until 24 s, then its Programs submenu (c) to the end (d).
-cat >"$tmp/run/play.txt" <<'EOF'
-date 2026-12-21
-time 10:30
-config "1\r\n"
-move 300 300
-wait 2500
-shot a.png
-mark "desktop"
-wait 9500
-move 20 470
-click 20 470
-wait 4950
-shot b.png
-wait 7000
-move 60 425
-wait 100
-move 60 385
-wait 2900
-shot c.png
-wait 13000
-shot d.png
-EOF
+# The script of still stretches and their shots, a to d.
+cp "$(dirname "$0")/played_stretches.txt" "$tmp/run/play.txt"
 step='the straight run'
 (cd "$tmp/run" && exec "$replay" --scratch play.txt) >"$tmp/replay.out" 2>"$tmp/replay.err" ||
   fail "rovos-replay of the script: $(tr -d '\r' <"$tmp/replay.err")"
