@@ -77,6 +77,12 @@ await settled '0:07.' || fail "the title says: $(title)"
 same_as a.png
 echo "ok: seeks back show the replay's pictures; $(title)"
 
+step='to its end'
+key space Right Right Right Right Right
+await settled '0:40.0 / 0:40.0 - 1x - desktop - ended' || fail "the title says: $(title)"
+same_as d.png
+echo "ok: played to its end, the replay's last picture and the whole length; $(title)"
+
 step='closing'
 python3 "$(dirname "$0")/close_window.py" "$wid"
 expect_exit 0 'closed'

@@ -77,7 +77,7 @@ await capture || fail "no window"
 await settled ' / 0:40.0 - 0.5x' || fail "the title says: $(title)"
 key plus plus plus plus
 await settled ' / 0:40.0 - 8x' || fail "+ four times from 0.5x: the title says: $(title)"
-await settled ' / 0:40.0 - 8x - desktop - ended' || fail "the title says: $(title)"
+await settled '0:40.0 / 0:40.0 - 8x - desktop - ended' || fail "the title says: $(title)"
 same_as d.png
 echo "ok: at 8x to its end, the replay's last picture; $(title)"
 close

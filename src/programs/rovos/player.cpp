@@ -161,9 +161,11 @@ class Player final : public WindowInput {
           if (loop_ && !live_) {
             Start(0, false);
           } else {
+            // Played to its end: the title says the whole length, as
+            // the page's timeline does.
             ended_ = true;
             seeking_ = false;
-            shown_ = std::min(std::max(shown_, message.micros), length_);
+            shown_ = length_;
           }
           break;
         case FromShell::Kind::kWarp:
