@@ -60,13 +60,13 @@ async function pixel(where, {x, y}) {
 }
 
 async function expectPixel(where, what, point, rgb) {
-  const deadline = Date.now() + kTimeout;
-  let seen;
-  while (Date.now() < deadline) {
-    if ((seen = await pixel(where, point)) === rgb) return;
-    await where.waitForTimeout(20);
-  }
-  throw new Error(`${what}: (${point.x},${point.y}) is #${seen.toString(16).padStart(6, '0')}`);
+  await where.waitForFunction(({x, y, rgb}) => {
+    const data = document.getElementById('picture').getContext('2d').getImageData(x, y, 1, 1).data;
+    return ((data[0] << 16) | (data[1] << 8) | data[2]) === rgb;
+  }, {...point, rgb}, {timeout: kTimeout, polling: 20}).catch(async () => {
+    const seen = await pixel(where, point);
+    throw new Error(`${what}: (${point.x},${point.y}) is #${seen.toString(16).padStart(6, '0')}`);
+  });
 }
 
 async function onPage(where, {x, y}) {
